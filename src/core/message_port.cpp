@@ -1,0 +1,58 @@
+#include "core/message_port.h"
+
+#include <cstdio>
+
+namespace quarrix {
+namespace {
+
+QString buttonsText(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return QStringLiteral("OK");
+    case MessageButtons::OkCancel:
+        return QStringLiteral("OK/Cancel");
+    case MessageButtons::YesNo:
+        return QStringLiteral("Yes/No");
+    case MessageButtons::YesNoCancel:
+        return QStringLiteral("Yes/No/Cancel");
+    }
+    return {};
+}
+
+// With nobody to answer, a box is written to stderr and takes its default button.
+class StderrMessagePort final : public MessagePort {
+public:
+    MessageAnswer show(const QString& text, const QString& title, MessageButtons buttons,
+                       MessageIcon) override {
+        const QString line = QStringLiteral("[%1] %2 (%3)\n")
+                                 .arg(title, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                      buttonsText(buttons));
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        return defaultAnswer(buttons);
+    }
+};
+
+MessagePort* installed = nullptr;
+
+} // namespace
+
+MessageAnswer defaultAnswer(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel:
+        return MessageAnswer::Ok;
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Yes;
+    }
+    return MessageAnswer::Ok;
+}
+
+MessagePort& messagePort() {
+    static StderrMessagePort fallback;
+    return installed ? *installed : fallback;
+}
+
+void setMessagePort(MessagePort* port) { installed = port; }
+
+} // namespace quarrix

@@ -1,0 +1,14 @@
+#pragma once
+// The program's own folder, where Conf.txt, reglist.txt, log.txt and the other files live.
+#include <QString>
+
+namespace quarrix {
+
+// The executable's folder when it holds a Conf.txt (portable use), else the application data folder
+// (~/.local/share/Quarrix, moved by XDG_DATA_HOME). Created when missing. No trailing "/".
+QString ProgramFolder();
+
+// Tests point the program at a folder of their own.
+void SetProgramFolderOverride(const QString& folder);
+
+} // namespace quarrix

@@ -1,0 +1,32 @@
+#pragma once
+// The program's own text files: code page 932 with CR LF line ends, as the stored formats are.
+// A text that code page 932 cannot hold is written as UTF-8 with a byte order mark instead of losing
+// characters; every reader accepts both.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace quarrix {
+
+// Decodes file bytes: UTF-8 when they begin with its byte order mark, else code page 932.
+QString DecodeFileText(const QByteArray& bytes);
+// Encodes for a file: code page 932 when every character fits, else UTF-8 with a byte order mark.
+QByteArray EncodeFileText(const QString& text);
+
+// Splits at CR LF, a lone CR or a lone LF; a final line end does not start another line.
+QStringList SplitLines(const QString& text);
+
+// The lines of a file; empty when it cannot be read.
+std::optional<QStringList> ReadTextLines(const QString& path);
+// The whole text of a file; empty when it cannot be read.
+std::optional<QString> ReadWholeText(const QString& path);
+
+// Writes the lines, each followed by CR LF, replacing the file whole or not at all.
+bool WriteTextLines(const QString& path, const QStringList& lines);
+// Writes the text as it is (line ends are the caller's), whole or not at all.
+bool WriteWholeText(const QString& path, const QString& text);
+// Appends text to a file, keeping the encoding the file already has.
+bool AppendText(const QString& path, const QString& text);
+
+} // namespace quarrix

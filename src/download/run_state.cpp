@@ -1,0 +1,10 @@
+#include "download/run_state.h"
+
+namespace quarrix {
+
+RunState& runState() {
+    static RunState state;
+    return state;
+}
+
+} // namespace quarrix

@@ -1,0 +1,11 @@
+// Test programs run with a core application, so event processing, timers and codecs work as in the
+// program; the ui and app tests bring their own main with a widgets application.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quarrix"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
