@@ -1,11 +1,13 @@
 #pragma once
 // The state shared by every long operation of a run.
+#include <QString>
+
 namespace quarrix {
 
 struct RunState {
     bool CancelRequested = false; // set by the Cancel button, polled by every long loop
     bool RunHadErrors = false;    // some file of the run failed
-    bool BulkRowActive = false;   // a bulk run is downloading one of its rows
+    QString BulkRowActive;        // "一括" while a bulk run downloads one of its rows, else ""
 };
 
 // The process-wide run state.
