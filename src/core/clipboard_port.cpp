@@ -21,6 +21,8 @@ ClipboardPort& clipboardPort() {
     return installed ? *installed : fallback;
 }
 
-void setClipboardPort(ClipboardPort* port) { installed = port; }
+void setClipboardPort(ClipboardPort* port) {
+    installed = port;
+}
 
 } // namespace quarrix

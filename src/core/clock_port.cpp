@@ -17,6 +17,8 @@ ClockPort& clockPort() {
     return installed ? *installed : fallback;
 }
 
-void setClockPort(ClockPort* port) { installed = port; }
+void setClockPort(ClockPort* port) {
+    installed = port;
+}
 
 } // namespace quarrix

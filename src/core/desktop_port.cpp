@@ -31,6 +31,8 @@ DesktopPort& desktopPort() {
     return installed ? *installed : fallback;
 }
 
-void setDesktopPort(DesktopPort* port) { installed = port; }
+void setDesktopPort(DesktopPort* port) {
+    installed = port;
+}
 
 } // namespace quarrix

@@ -24,9 +24,10 @@ class StderrMessagePort final : public MessagePort {
 public:
     MessageAnswer show(const QString& text, const QString& title, MessageButtons buttons,
                        MessageIcon) override {
-        const QString line = QStringLiteral("[%1] %2 (%3)\n")
-                                 .arg(title, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                      buttonsText(buttons));
+        const QString line =
+            QStringLiteral("[%1] %2 (%3)\n")
+                .arg(title, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                     buttonsText(buttons));
         std::fputs(line.toLocal8Bit().constData(), stderr);
         return defaultAnswer(buttons);
     }
@@ -53,6 +54,8 @@ MessagePort& messagePort() {
     return installed ? *installed : fallback;
 }
 
-void setMessagePort(MessagePort* port) { installed = port; }
+void setMessagePort(MessagePort* port) {
+    installed = port;
+}
 
 } // namespace quarrix

@@ -25,6 +25,8 @@ YieldPort& yieldPort() {
     return installed ? *installed : fallback;
 }
 
-void setYieldPort(YieldPort* port) { installed = port; }
+void setYieldPort(YieldPort* port) {
+    installed = port;
+}
 
 } // namespace quarrix

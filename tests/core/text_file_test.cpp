@@ -1,0 +1,166 @@
+#include "core/text_file.h"
+
+#include "support/file_bytes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quarrix {
+namespace {
+
+using test::fileBytes;
+using test::plantFile;
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+struct CodePageCase {
+    const char* text; // UTF-8
+    QByteArray bytes; // as code page 932 writes them
+};
+
+// The characters whose mapping differs between the Shift_JIS tables: the files must carry the bytes
+// the stored formats always had.
+TEST(CodePage932Test, EncodesAndDecodesTheWindowsMapping) {
+    const CodePageCase cases[] = {
+        {"abc\r\n", "abc\r\n"},
+        {"日本語", "\x93\xfa\x96\x7b\x8c\xea"},
+        {"～", "\x81\x60"},
+        {"①", "\x87\x40"},
+        {"Ⅰ", "\x87\x54"},
+        {"ⅰ", "\xfa\x40"},
+        {"髙", "\xfb\xfc"},
+        {"∥", "\x81\x61"},
+        {"－", "\x81\x7c"},
+        {"￢", "\x81\xca"},
+        {"㈱", "\x87\x8a"},
+        {"\\~", "\x5c\x7e"},
+        {"ｱｲ", "\xb1\xb2"},
+        {"開始までの時間", "\x8a\x4a\x8e\x6e\x82\xdc\x82\xc5\x82\xcc\x8e\x9e\x8a\xd4"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(EncodeFileText(text).toHex(' '), c.bytes.toHex(' ')) << c.text;
+        EXPECT_EQ(DecodeFileText(c.bytes), text) << c.text;
+    }
+}
+
+TEST(CodePage932Test, ReadsTheNecSelectedDuplicatesOfTheIbmExtensions) {
+    // Older files may hold the NEC-selected row for characters Windows now writes as IBM codes.
+    EXPECT_EQ(DecodeFileText("\xed\x40"), QString::fromUtf8("纊"));
+    EXPECT_EQ(EncodeFileText(QString::fromUtf8("纊")).toHex(' '), QByteArray("fa 5c"));
+}
+
+TEST(EncodeFileTextTest, TextsCodePage932CannotHoldBecomeUtf8WithAByteOrderMark) {
+    const char* texts[] = {"café", "−3", "¥100", "😀", "한국어", "日本語 and é"};
+    for (const char* utf8 : texts) {
+        const QString text = QString::fromUtf8(utf8);
+        const QByteArray bytes = EncodeFileText(text);
+        EXPECT_EQ(bytes, kBom + QByteArray(utf8)) << utf8;
+        EXPECT_EQ(DecodeFileText(bytes), text) << utf8;
+    }
+}
+
+TEST(DecodeFileTextTest, TheByteOrderMarkDecidesTheEncoding) {
+    EXPECT_EQ(DecodeFileText(kBom + "\xe6\x97\xa5"), QString::fromUtf8("日"));
+    EXPECT_EQ(DecodeFileText(kBom), QString());
+    EXPECT_EQ(DecodeFileText(QByteArray()), QString());
+    // Without the mark the same bytes are code page 932, whatever they look like.
+    EXPECT_EQ(DecodeFileText("\xe6\x97\xa5").size(), 2);
+}
+
+TEST(SplitLinesTest, SplitsAtEveryKindOfLineEnd) {
+    const struct {
+        const char* text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"a\n\n", {"a", ""}},
+        {"\r\n", {""}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"\tx \r\n y", {"\tx ", " y"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitLines(QString::fromUtf8(c.text)), c.lines) << c.text;
+}
+
+TEST(TextFileTest, WritesLinesWithCrLfInCodePage932) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Conf.txt");
+    ASSERT_TRUE(WriteTextLines(path, {"key = 値", "", "last"}));
+    EXPECT_EQ(fileBytes(path), QByteArray("key = \x92\x6c\r\n\r\nlast\r\n"));
+    EXPECT_EQ(ReadTextLines(path), (QStringList{"key = 値", "", "last"}));
+}
+
+TEST(TextFileTest, ALineOutsideCodePage932MakesTheWholeFileUtf8) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.dat");
+    ASSERT_TRUE(WriteTextLines(path, {"日本", "café"}));
+    EXPECT_EQ(fileBytes(path), kBom + "\xe6\x97\xa5\xe6\x9c\xac\r\ncaf\xc3\xa9\r\n");
+    EXPECT_EQ(ReadTextLines(path), (QStringList{"日本", "café"}));
+}
+
+TEST(TextFileTest, WholeTextKeepsTheCallersLineEnds) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    ASSERT_TRUE(WriteWholeText(path, "a\nb\r"));
+    EXPECT_EQ(fileBytes(path), "a\nb\r");
+    EXPECT_EQ(ReadWholeText(path), QString("a\nb\r"));
+    ASSERT_TRUE(WriteWholeText(path, ""));
+    EXPECT_EQ(ReadWholeText(path), QString(""));
+}
+
+TEST(TextFileTest, UnreadableAndUnwritablePathsAreReported) {
+    QTemporaryDir dir;
+    EXPECT_EQ(ReadTextLines(dir.filePath("missing.txt")), std::nullopt);
+    EXPECT_EQ(ReadWholeText(dir.path()), std::nullopt);
+    const QString plain = dir.filePath("plain");
+    plantFile(plain, "x");
+    EXPECT_FALSE(WriteTextLines(plain + "/a.txt", {"a"}));
+    EXPECT_FALSE(WriteWholeText(plain + "/a.txt", "a"));
+    EXPECT_FALSE(AppendText(plain + "/a.txt", "a"));
+    EXPECT_FALSE(AppendText(dir.path(), "a"));
+    EXPECT_EQ(fileBytes(plain), "x");
+}
+
+TEST(AppendTextTest, KeepsTheEncodingTheFileHas) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> before; // nothing: no file yet
+        const char* appended;
+        QByteArray after;
+    } cases[] = {
+        {"new file", std::nullopt, "日\r\n", "\x93\xfa\r\n"},
+        {"new file outside 932", std::nullopt, "é", kBom + "\xc3\xa9"},
+        {"empty file", QByteArray(), "é", kBom + "\xc3\xa9"},
+        {"code page file", QByteArray("a\r\n"), "日", "a\r\n\x93\xfa"},
+        {"utf-8 file", kBom + "a", "日", kBom + "a\xe6\x97\xa5"},
+        {"code page file, text outside it", QByteArray("\x93\xfa\r\n"), "é",
+         kBom + "\xe6\x97\xa5\r\n\xc3\xa9"},
+        {"nothing appended", QByteArray("\x93\xfa"), "", "\x93\xfa"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("log.txt");
+        if (c.before)
+            plantFile(path, *c.before);
+        EXPECT_TRUE(AppendText(path, QString::fromUtf8(c.appended))) << c.name;
+        EXPECT_EQ(fileBytes(path).toHex(' '), c.after.toHex(' ')) << c.name;
+    }
+}
+
+TEST(AppendTextTest, RepeatedAppendsBuildUpTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(AppendText(path, QStringLiteral("< サイト %1 >\r\n").arg(i)));
+    EXPECT_EQ(ReadTextLines(path), (QStringList{"< サイト 0 >", "< サイト 1 >", "< サイト 2 >"}));
+}
+
+} // namespace
+} // namespace quarrix
