@@ -1,7 +1,8 @@
 #pragma once
-// Date-time values counted in days, so that "now minus 0.5 days" is twelve hours back. The whole part
-// counts days from 1899-12-30, the fraction is the time of day; all values are wall-clock times of
-// one zone (local, or GMT when the clock shows GMT), so there is no zone inside a value.
+// Date-time values counted in days, so that "now minus 0.5 days" is twelve hours back. The whole
+// part counts days from 1899-12-30, the fraction is the time of day; all values are wall-clock
+// times of one zone (local, or GMT when the clock shows GMT), so there is no zone inside a value.
+// Before 1899-12-30 the count simply goes on below 0: -0.25 is 18:00 on 1899-12-29.
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -13,7 +14,8 @@ public:
     DateValue() = default;
     explicit DateValue(double days) : days_(days) {}
 
-    static DateValue fromDateTime(const QDateTime& wallClock); // its local-time fields, ms kept
+    // The date and time fields as the value reads them (no zone conversion), ms kept.
+    static DateValue fromDateTime(const QDateTime& wallClock);
     static DateValue fromParts(int year, int month, int day, int hour = 0, int minute = 0,
                                int second = 0); // out-of-range parts normalise (month 13, day 0)
     QDateTime toDateTime() const;               // the same wall-clock fields, in local time

@@ -8,7 +8,10 @@ namespace quarrix {
 // (~/.local/share/Quarrix, moved by XDG_DATA_HOME). Created when missing. No trailing "/".
 QString ProgramFolder();
 
+// The same choice for a given executable folder.
+QString ProgramFolderFor(const QString& executableFolder);
+
 // Tests point the program at a folder of their own.
-void SetProgramFolderOverride(const QString& folder);
+void SetProgramFolderOverride(const QString& folder); // empty: back to the usual folder
 
 } // namespace quarrix

@@ -1,0 +1,49 @@
+#include "core/program_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace quarrix {
+namespace {
+
+QString& overrideFolder() {
+    static QString folder;
+    return folder;
+}
+
+QString withoutTrailingSlash(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+QString created(const QString& folder) {
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+QString ProgramFolderFor(const QString& executableFolder) {
+    if (!overrideFolder().isEmpty())
+        return created(overrideFolder());
+    if (!executableFolder.isEmpty() && QFileInfo(executableFolder + "/Conf.txt").isFile())
+        return withoutTrailingSlash(QDir::cleanPath(executableFolder));
+    // The folder is named here rather than taken from the application's name, so it stays the
+    // same whatever names the application object carries.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return created(withoutTrailingSlash(QDir::cleanPath(data + "/Quarrix")));
+}
+
+QString ProgramFolder() {
+    return ProgramFolderFor(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                         : QString());
+}
+
+void SetProgramFolderOverride(const QString& folder) {
+    overrideFolder() = folder.isEmpty() ? QString() : withoutTrailingSlash(QDir::cleanPath(folder));
+}
+
+} // namespace quarrix
