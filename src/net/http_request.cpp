@@ -1,0 +1,174 @@
+#include "net/http_request.h"
+
+#include "core/yield_port.h"
+#include "net/http_session.h"
+
+#include <curl/curl.h>
+
+namespace quarrix {
+namespace {
+
+constexpr long kMaxRedirects = 20;
+constexpr long kBufferSize = 102400;
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+} // namespace
+
+HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
+    : options_(options), urlBytes_(url.toUtf8()) {
+    HttpSession& session = sharedHttpSession();
+    easy_ = curl_easy_init();
+    curl_easy_setopt(easy_, CURLOPT_URL, urlBytes_.constData());
+    curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_USERAGENT, "Quarrix/" QUARRIX_VERSION);
+    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kBufferSize);
+    // Only web addresses, also where a redirect points.
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!session.trustedCaFile.isEmpty()) {
+        const QByteArray ca = session.trustedCaFile.toLocal8Bit();
+        curl_easy_setopt(easy_, CURLOPT_CAINFO, ca.constData()); // libcurl copies option strings
+    }
+    if (options_.access == ProxyAccess::Direct)
+        curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    if (options_.connectTimeoutMs > 0)
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(options_.connectTimeoutMs));
+    if (options_.receiveTimeoutMs > 0) {
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME,
+                         static_cast<long>((options_.receiveTimeoutMs + 999) / 1000));
+    }
+    if (options_.totalTimeoutMs > 0)
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeoutMs));
+    QList<QByteArray> headers = options_.extraHeaders;
+    if (options_.bypassCaches)
+        headers.append("Cache-Control: no-cache");
+    for (const QByteArray& line : headers)
+        headerList_ = curl_slist_append(headerList_, line.constData());
+    if (headerList_)
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpRequest::onHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    if (curl_multi_add_handle(session.multi(), easy_) != CURLM_OK)
+        finish(CURLE_FAILED_INIT);
+}
+
+HttpRequest::~HttpRequest() {
+    curl_multi_remove_handle(sharedHttpSession().multi(), easy_);
+    curl_easy_cleanup(easy_);
+    curl_slist_free_all(headerList_);
+}
+
+void HttpRequest::step(int waitMs) {
+    // Bytes already waiting are worth taking at once rather than after a wait.
+    if (!finished_)
+        sharedHttpSession().drive(body_.isEmpty() ? waitMs : 0);
+    yieldPort().yield(0);
+}
+
+QString HttpRequest::finalUrl() const {
+    char* url = nullptr;
+    curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &url);
+    return url ? QString::fromUtf8(url) : QString();
+}
+
+QByteArray HttpRequest::takeBody(qsizetype maxBytes) {
+    QByteArray taken;
+    if (maxBytes >= body_.size()) {
+        taken.swap(body_);
+    } else {
+        taken = body_.left(maxBytes);
+        body_.remove(0, maxBytes);
+    }
+    resumeIfDrained();
+    return taken;
+}
+
+void HttpRequest::resumeIfDrained() {
+    if (paused_ && !finished_ && body_.size() < options_.bufferLimitBytes) {
+        paused_ = false;
+        curl_easy_pause(easy_, CURLPAUSE_CONT);
+    }
+}
+
+void HttpRequest::finish(int curlResult) {
+    if (finished_)
+        return;
+    finished_ = true;
+    // A transfer stopped once the headers were in, as asked, has what it came for.
+    succeeded_ = curlResult == CURLE_OK || (stoppedOnPurpose_ && curlResult == CURLE_WRITE_ERROR);
+    if (!succeeded_ && tooLarge_)
+        body_.clear();
+}
+
+// Whether the response whose headers just ended is the last one: interim answers and redirects
+// that will be followed come before it.
+bool HttpRequest::finalResponse() const {
+    if (status_ >= 100 && status_ < 200)
+        return false;
+    return !(isRedirect(status_) && headers_.contains("location"));
+}
+
+size_t HttpRequest::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* request = static_cast<HttpRequest*>(self);
+    const size_t length = size * count;
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(length)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // Each response of a redirect chain starts afresh.
+        request->headers_.clear();
+        request->body_.clear();
+        request->headersDone_ = false;
+        const QList<QByteArray> parts = line.split(' ');
+        request->status_ = parts.size() > 1 ? parts[1].toInt() : 0;
+    } else if (line.isEmpty()) {
+        if (request->finalResponse()) {
+            request->headersDone_ = true;
+            if (request->options_.stopAfterHeaders) {
+                request->stoppedOnPurpose_ = true;
+                return 0;
+            }
+        }
+    } else {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            request->headers_.insert(line.left(colon).trimmed().toLower(),
+                                     line.mid(colon + 1).trimmed());
+    }
+    return length;
+}
+
+size_t HttpRequest::onBody(char* data, size_t size, size_t count, void* self) {
+    auto* request = static_cast<HttpRequest*>(self);
+    const size_t length = size * count;
+    if (request->options_.stopAfterHeaders) {
+        request->stoppedOnPurpose_ = true;
+        return 0;
+    }
+    if (request->options_.maxBodyBytes >= 0 &&
+        request->bodyTotal_ + static_cast<qint64>(length) > request->options_.maxBodyBytes) {
+        request->tooLarge_ = true;
+        return 0;
+    }
+    if (request->options_.bufferLimitBytes >= 0 &&
+        request->body_.size() >= request->options_.bufferLimitBytes) {
+        request->paused_ = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    request->body_.append(data, static_cast<qsizetype>(length));
+    request->bodyTotal_ += static_cast<qint64>(length);
+    return length;
+}
+
+} // namespace quarrix

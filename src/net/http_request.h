@@ -1,0 +1,83 @@
+#pragma once
+// One HTTP GET on the shared session, driven in short steps so that no wait blocks the window.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+typedef void CURL;
+struct curl_slist;
+
+namespace quarrix {
+
+enum class ProxyAccess {
+    Preconfigured, // the proxy of the environment, as the system is set up
+    Direct,        // never a proxy
+};
+
+struct HttpRequestOptions {
+    ProxyAccess access = ProxyAccess::Preconfigured;
+    int connectTimeoutMs = 0; // 0: the library's own limit
+    int receiveTimeoutMs = 0; // longest wait without a byte arriving; 0: none
+    int totalTimeoutMs = 0;   // whole request; 0: none
+    bool bypassCaches = false;
+    bool stopAfterHeaders = false; // the body is not wanted
+    qint64 maxBodyBytes = -1;      // larger bodies fail the request; -1: no limit
+    qint64 bufferLimitBytes = -1;  // receiving pauses while this much waits to be taken
+    QList<QByteArray> extraHeaders;
+};
+
+class HttpRequest {
+public:
+    HttpRequest(const QString& url, const HttpRequestOptions& options);
+    ~HttpRequest();
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    // One step: waits at most `waitMs` for the network, lets the transfer progress, then lets
+    // pending window events run.
+    void step(int waitMs = 10);
+
+    // The header block of the final response (after redirects) has arrived.
+    bool headersReceived() const { return headersDone_; }
+    bool finished() const { return finished_; }
+    // Finished without an answer or with a broken body.
+    bool failed() const { return finished_ && !succeeded_; }
+
+    int status() const { return status_; }
+    // The value of a header of the final response, "" when absent.
+    QByteArray header(const QByteArray& name) const { return headers_.value(name.toLower()); }
+    QString finalUrl() const;
+    QString errorText() const { return QString::fromUtf8(errorBuffer_); }
+
+    // Body bytes that have arrived and were not taken yet.
+    qsizetype bufferedBytes() const { return body_.size(); }
+    QByteArray takeBody(qsizetype maxBytes);
+    QByteArray takeAllBody() { return takeBody(body_.size()); }
+
+    // Called by the session when the transfer ends.
+    void finish(int curlResult);
+
+private:
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+    bool finalResponse() const;
+    void resumeIfDrained();
+
+    CURL* easy_ = nullptr;
+    HttpRequestOptions options_;
+    QByteArray urlBytes_;
+    curl_slist* headerList_ = nullptr;
+    QHash<QByteArray, QByteArray> headers_;
+    QByteArray body_;
+    qint64 bodyTotal_ = 0;
+    int status_ = 0;
+    bool headersDone_ = false;
+    bool finished_ = false;
+    bool succeeded_ = false;
+    bool stoppedOnPurpose_ = false;
+    bool tooLarge_ = false;
+    bool paused_ = false;
+    char errorBuffer_[256] = {};
+};
+
+} // namespace quarrix

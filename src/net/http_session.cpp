@@ -1,0 +1,43 @@
+#include "net/http_session.h"
+
+#include "net/http_request.h"
+
+#include <curl/curl.h>
+
+namespace quarrix {
+
+HttpSession::HttpSession() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+}
+
+HttpSession::~HttpSession() {
+    curl_multi_cleanup(multi_);
+    curl_global_cleanup();
+}
+
+void HttpSession::drive(int waitMs) {
+    curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
+    performAndCollect();
+}
+
+void HttpSession::performAndCollect() {
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+        if (msg->msg != CURLMSG_DONE)
+            continue;
+        HttpRequest* request = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
+        if (request)
+            request->finish(msg->data.result);
+    }
+}
+
+HttpSession& sharedHttpSession() {
+    static HttpSession session;
+    return session;
+}
+
+} // namespace quarrix

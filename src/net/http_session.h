@@ -1,0 +1,35 @@
+#pragma once
+// The process-wide HTTP client: one libcurl multi handle that every request runs on, so connections
+// and DNS answers are reused from one request to the next.
+#include <QString>
+
+typedef void CURLM;
+
+namespace quarrix {
+
+class HttpSession {
+public:
+    HttpSession();
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    CURLM* multi() const { return multi_; }
+
+    // Lets every running transfer progress: waits up to `waitMs` for network activity, then does
+    // what is due and hands finished transfers their result.
+    void drive(int waitMs);
+
+    // Certificate authorities trusted instead of the system's ("" for the system's own).
+    QString trustedCaFile;
+
+private:
+    void performAndCollect();
+
+    CURLM* multi_ = nullptr;
+};
+
+// The shared HTTP request object, created on first use and kept for the life of the process.
+HttpSession& sharedHttpSession();
+
+} // namespace quarrix

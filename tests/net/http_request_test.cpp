@@ -1,0 +1,85 @@
+#include "net/http_request.h"
+#include "support/scripted_ports.h"
+#include "support/test_server.h"
+
+#include <gtest/gtest.h>
+
+namespace quarrix {
+namespace {
+
+using test::TestSite;
+
+QByteArray fetchBody(HttpRequest& request) {
+    QByteArray body;
+    for (int steps = 0; !request.finished() && steps < 100000; ++steps) {
+        request.step();
+        body += request.takeAllBody();
+    }
+    return body + request.takeAllBody();
+}
+
+TEST(HttpRequestTest, ConnectionsAreReusedBetweenRequests) {
+    test::CountingYield yields;
+    TestSite site;
+    site.file("/a.bin", QByteArray(1000, 'a')).file("/b.bin", QByteArray(2000, 'b'));
+    for (const char* path : {"/a.bin", "/b.bin", "/a.bin"}) {
+        HttpRequest request(site.url(path), {});
+        fetchBody(request);
+        EXPECT_FALSE(request.failed()) << request.errorText().toStdString();
+    }
+    EXPECT_EQ(site.seen().size(), 3);
+    EXPECT_EQ(site.connections(), 1);
+}
+
+TEST(HttpRequestTest, RedirectsOnlyLeadToWebAddresses) {
+    test::CountingYield yields;
+    TestSite site;
+    site.file("/target.bin", "payload")
+        .redirect("/web", "/target.bin")
+        .redirect("/local", "file:///etc/hostname")
+        .redirect("/loop1", "/loop2")
+        .redirect("/loop2", "/loop1");
+    HttpRequest web(site.url("/web"), {});
+    EXPECT_EQ(fetchBody(web), "payload");
+    EXPECT_EQ(web.finalUrl(), site.url("/target.bin"));
+    for (const char* path : {"/local", "/loop1"}) {
+        HttpRequest request(site.url(path), {});
+        fetchBody(request);
+        EXPECT_TRUE(request.failed()) << path;
+    }
+}
+
+TEST(HttpRequestTest, AReaderThatFallsBehindPausesTheTransferWithoutLosingBytes) {
+    test::CountingYield yields;
+    TestSite site;
+    QByteArray big(3 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 % 251);
+    site.file("/big.bin", big);
+    HttpRequestOptions options;
+    options.bufferLimitBytes = 64 * 1024;
+    HttpRequest request(site.url("/big.bin"), options);
+    QByteArray body;
+    for (int steps = 0; !request.finished() && steps < 100000; ++steps) {
+        request.step();
+        EXPECT_LE(request.bufferedBytes(), 64 * 1024 + 102400);
+        body += request.takeBody(4096);
+    }
+    body += request.takeAllBody();
+    EXPECT_FALSE(request.failed());
+    EXPECT_EQ(body, big);
+}
+
+TEST(HttpRequestTest, ABodyOverTheLimitFailsTheRequest) {
+    test::CountingYield yields;
+    TestSite site;
+    site.file("/big.bin", QByteArray(300000, 'x'));
+    HttpRequestOptions options;
+    options.maxBodyBytes = 200000;
+    HttpRequest request(site.url("/big.bin"), options);
+    fetchBody(request);
+    EXPECT_TRUE(request.failed());
+}
+
+} // namespace
+} // namespace quarrix

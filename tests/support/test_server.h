@@ -1,0 +1,75 @@
+#pragma once
+// A small web site on 127.0.0.1 with a random port, described in a few lines:
+//
+//     TestSite site;
+//     site.page("/a/index.html", "<a href=x.mp3>");
+//     site.file("/a/x.mp3", bytes, {.lastModified = "Tue, 10 May 2011 04:30:00 GMT"});
+//     fetch(site.url("/a/"));
+//
+// Paths not described answer 404. The server runs on its own thread and stops when the site is
+// destroyed; bodies that stall are released then.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <utility>
+
+namespace quarrix::test {
+
+// How a page or file is served.
+struct Reply {
+    QByteArray contentType = {}; // "" gives text/html for pages, application/octet-stream for files
+    QByteArray lastModified = {}; // sent as Last-Modified when set
+    int status = 200;
+    bool chunked = false;   // no Content-Length; the body goes in chunks
+    qint64 dropAfter = -1;  // the connection closes after this many body bytes
+    qint64 stallAfter = -1; // the body stops after this many bytes until the site stops
+    int pieceBytes = 0;     // slow delivery: the body goes in pieces of this size...
+    int pieceDelayMs = 0;   // ...with this pause after each
+    QList<std::pair<QByteArray, QByteArray>> headers = {}; // further response headers
+};
+
+// One request as the server saw it.
+struct SeenRequest {
+    QByteArray method;
+    QByteArray target;  // path and query as sent
+    int remotePort = 0; // the same port means the same connection
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray header(const QByteArray& name) const;
+};
+
+class TestSite {
+public:
+    enum class Scheme { Http, Https };
+    explicit TestSite(Scheme scheme = Scheme::Http);
+    ~TestSite();
+    TestSite(const TestSite&) = delete;
+    TestSite& operator=(const TestSite&) = delete;
+
+    // A page given as text, sent as UTF-8 (declared so unless the reply says another type).
+    TestSite& page(const QString& path, const QString& html, Reply reply = {});
+    // A body given as bytes, sent unchanged.
+    TestSite& file(const QString& path, const QByteArray& bytes, Reply reply = {});
+    // A redirect to `target` (a path of this site or a whole URL).
+    TestSite& redirect(const QString& path, const QString& target, int status = 302);
+    // An error answer with a short body.
+    TestSite& status(const QString& path, int status);
+
+    // The address of a path on this site, "http://127.0.0.1:port/path".
+    QString url(const QString& path = QStringLiteral("/")) const;
+    int port() const;
+    // The certificate that an https site presents (PEM file), for clients to trust.
+    QString certificateFile() const;
+
+    // How many requests reached this path (query excluded), with any method.
+    int requests(const QString& path) const;
+    QList<SeenRequest> seen() const;
+    // Distinct connections that requests arrived on.
+    int connections() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace quarrix::test
