@@ -1,0 +1,174 @@
+#include "crawl/url_resolution.h"
+
+#include "crawl/regex_operations.h"
+
+namespace quarrix {
+namespace {
+
+// Only spaces: tabs and line breaks around an address are kept.
+QString trimSpaces(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ') {
+        ++first;
+    }
+    while (last > first && text[last - 1] == u' ') {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
+bool wrappedIn(const QString& t, QChar quote) {
+    return t.size() >= 2 && t.front() == quote && t.back() == quote &&
+           !QStringView(t).mid(1, t.size() - 2).contains(u'"');
+}
+
+// Collapses one "segment/../": the leftmost such pair, replaced wherever that same text recurs.
+QString collapseOneParentStep(QString path) {
+    if (path.contains(QStringLiteral("/../"))) {
+        const QString step = RegexFirst(path, QStringLiteral("(/[^/]+/\\.\\./)"));
+        if (!step.isEmpty()) {
+            path.replace(step, QStringLiteral("/"));
+        }
+    }
+    return path;
+}
+
+} // namespace
+
+QString StripQuotes(const QString& text, bool once) {
+    QString t = trimSpaces(text);
+    if (t.size() < 2) {
+        return text;
+    }
+    QString r = text;
+    while (wrappedIn(t, u'"')) {
+        r = t.mid(1, t.size() - 2);
+        t = r;
+        if (once) {
+            break;
+        }
+    }
+    if (t.size() < 2) {
+        return r;
+    }
+    // The inner test looks for a double quote here too, so "'it\"s'" keeps its quotes.
+    while (wrappedIn(t, u'\'')) {
+        r = t.mid(1, t.size() - 2);
+        t = r;
+        if (once) {
+            return r;
+        }
+    }
+    return r;
+}
+
+QString DirectoryOf(const QString& address) {
+    QString scheme;
+    QString rest = address;
+    if (const qsizetype p = address.indexOf(QStringLiteral("://")); p >= 0) {
+        scheme = address.left(p + 3);
+        rest = address.mid(p + 3);
+    }
+    if (const qsizetype query = rest.lastIndexOf(u'?'); query >= 0) {
+        rest.truncate(query);
+    }
+    const qsizetype dot = rest.lastIndexOf(u'.');
+    const qsizetype slash = rest.lastIndexOf(u'/');
+    QString result;
+    if (slash >= 0) {
+        result = scheme + (slash < dot ? rest.left(slash + 1) : rest);
+    } else if (dot >= 0) {
+        // A bare host name keeps its dots; a bare file name has no directory.
+        result = scheme.endsWith(QStringLiteral("://")) ? scheme + rest : QString();
+    } else {
+        result = scheme + rest;
+    }
+    if (result.endsWith(u'/')) {
+        result.chop(1);
+    }
+    return result;
+}
+
+QString PageBaseAddress(const QString& pageText, const QString& pageAddress) {
+    QString base = RegexFirst(pageText, QStringLiteral("<base href=\\x22(.+?)\\x22.*?>"));
+    if (base.isEmpty()) {
+        base = DirectoryOf(pageAddress);
+    }
+    return StripQuotes(trimSpaces(base), false);
+}
+
+QString SchemeAndHost(const QString& address) {
+    const qsizetype p = address.indexOf(QStringLiteral("://"));
+    if (p < 0) {
+        return QString();
+    }
+    const qsizetype q = address.indexOf(u'/', p + 3);
+    return q < 0 ? address : address.left(q);
+}
+
+QString ResolveLink(const QString& base, const QString& link) {
+    const QString b = trimSpaces(StripQuotes(base, false));
+    const QString l = trimSpaces(StripQuotes(link, false));
+    QString result;
+    if (l.startsWith(QStringLiteral("http://")) || l.startsWith(QStringLiteral("https://"))) {
+        result = l;
+    } else if (l.startsWith(QStringLiteral("//"))) {
+        // Borrows the base's scheme; without one the link stays as it is.
+        result = b.left(b.indexOf(u':') + 1) + l;
+    } else if (l.startsWith(u'/')) {
+        QString host = SchemeAndHost(b);
+        if (host.endsWith(u'/')) {
+            host.chop(1);
+        }
+        result = host + l;
+    } else if (b.endsWith(u'/')) {
+        result = b + l;
+    } else {
+        result = b + u'/' + l;
+    }
+    result = collapseOneParentStep(result);
+    result.replace(QStringLiteral("/./"), QStringLiteral("/"));
+    return result;
+}
+
+QString JoinLocalPath(const QString& folder, const QString& path) {
+    const QString f = StripQuotes(QString(folder).replace(u'\\', u'/'), false);
+    const QString p = StripQuotes(QString(path).replace(u'\\', u'/'), false);
+    QString result;
+    if (p.mid(1, 2) == QStringLiteral(":/") || p.startsWith(QStringLiteral("//"))) {
+        result = p;
+    } else if (f.endsWith(u'/')) {
+        result = (p.startsWith(u'/') ? f.chopped(1) : f) + p;
+    } else {
+        result = p.startsWith(u'/') ? f + p : f + u'/' + p;
+    }
+    return collapseOneParentStep(result);
+}
+
+QString RelativeFolder(const QString& fileAddress, const QString& firstRoot,
+                       const QString& secondRoot) {
+    const QString directory = DirectoryOf(fileAddress);
+    for (const QString* root : {&firstRoot, &secondRoot}) {
+        const QString rootDirectory = DirectoryOf(*root);
+        // An empty root would claim every address and hand back a whole URL as a folder name.
+        if (!rootDirectory.isEmpty() && directory.startsWith(rootDirectory)) {
+            return directory.mid(rootDirectory.size());
+        }
+    }
+    return QString();
+}
+
+bool ChildPageInScope(const QString& rootBase, const QString& pageDirectory, const QString& link) {
+    return rootBase.contains(pageDirectory) || link.contains(rootBase) ||
+           !link.contains(QStringLiteral("://"));
+}
+
+bool FileLinkInScope(const QString& rootBase, const QString& link) {
+    if (link.left(4).compare(QStringLiteral("http"), Qt::CaseInsensitive) != 0) {
+        return true;
+    }
+    return rootBase.contains(DirectoryOf(link), Qt::CaseInsensitive);
+}
+
+} // namespace quarrix

@@ -1,0 +1,37 @@
+#pragma once
+// Address arithmetic on plain text: addresses are never parsed into parts, every step is a search,
+// a cut or a replacement. Lengths and positions count UTF-16 code units.
+#include <QString>
+
+namespace quarrix {
+
+// Removes surrounding double quotes, then single quotes; the input unchanged when none are removed.
+QString StripQuotes(const QString& text, bool once);
+
+// The directory part of an address, without a trailing "/"; a query is cut at its last "?".
+QString DirectoryOf(const QString& address);
+
+// The href of the page's first double-quoted base element, else the directory of its address.
+QString PageBaseAddress(const QString& pageText, const QString& pageAddress);
+
+// "scheme://host" of an address, "" when it has no "://".
+QString SchemeAndHost(const QString& address);
+
+// A link made absolute against a base; one level of "../" is collapsed, "/./" removed.
+QString ResolveLink(const QString& base, const QString& link);
+
+// A local path joined below a folder, with "/" separators; drive and "//server" paths stand alone.
+QString JoinLocalPath(const QString& folder, const QString& path);
+
+// The directory of a file address below the directory of the first root, else of the second root,
+// beginning with "/" (or empty); "" when below neither.
+QString RelativeFolder(const QString& fileAddress, const QString& firstRoot,
+                       const QString& secondRoot);
+
+// Whether a child-page link found on a page stays within the crawl's root.
+bool ChildPageInScope(const QString& rootBase, const QString& pageDirectory, const QString& link);
+
+// Whether a file link stays within the crawl's root.
+bool FileLinkInScope(const QString& rootBase, const QString& link);
+
+} // namespace quarrix
