@@ -1,0 +1,28 @@
+#include "core/power_port.h"
+
+#include <cstdio>
+
+namespace quarrix {
+namespace {
+
+class NoPower final : public PowerPort {
+public:
+    void request(PowerRequest, bool) override {
+        std::fprintf(stderr, "no power management to ask\n");
+    }
+};
+
+PowerPort* installed = nullptr;
+
+} // namespace
+
+PowerPort& powerPort() {
+    static NoPower fallback;
+    return installed ? *installed : fallback;
+}
+
+void setPowerPort(PowerPort* port) {
+    installed = port;
+}
+
+} // namespace quarrix

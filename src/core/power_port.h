@@ -1,0 +1,20 @@
+#pragma once
+// Asking the system to sleep, log the user off, reboot or power off. The platform layer asks the
+// login manager; tests record the requests.
+namespace quarrix {
+
+enum class PowerRequest { Suspend, Hibernate, LogOff, Reboot, PowerOff };
+
+class PowerPort {
+public:
+    virtual ~PowerPort() = default;
+    // `force`: no authentication prompt and no waiting for other programs, where the system allows.
+    // A refusal is not the caller's business: the port says so on stderr.
+    virtual void request(PowerRequest request, bool force) = 0;
+};
+
+// Until the platform layer installs the real one, requests are refused on stderr.
+PowerPort& powerPort();
+void setPowerPort(PowerPort* port);
+
+} // namespace quarrix
