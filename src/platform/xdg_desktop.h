@@ -1,0 +1,22 @@
+#pragma once
+// The desktop of a Linux session: xdg-open for addresses, documents and folders, and programs
+// started directly with their argument lists, never through a shell.
+#include "core/desktop_port.h"
+
+namespace quarrix {
+
+class XdgDesktop final : public DesktopPort {
+public:
+    bool openUrl(const QString& urlOrPath) override;
+    bool openFolder(const QString& folder) override;
+    qint64 startProgram(const QString& program, const QStringList& arguments) override;
+};
+
+// Makes the process-wide desktop port the session's desktop; the program calls it at start-up.
+void installPlatformDesktop();
+
+// Whether the process with that id still runs (one that has ended but is not yet reaped counts as
+// ended).
+bool IsProcessRunning(qint64 pid);
+
+} // namespace quarrix
