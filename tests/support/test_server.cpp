@@ -50,6 +50,7 @@ struct TestSite::Impl {
     bool stopping = false;
     std::map<QByteArray, Resource> resources;
     QList<SeenRequest> seen;
+    std::map<QByteArray, qint64> streamed;
 
     void makeCertificate() {
         const QString key = certDir.filePath(QStringLiteral("key.pem"));
@@ -122,7 +123,8 @@ struct TestSite::Impl {
         }
         auto body = std::make_shared<QByteArray>(resource.body);
         // Sends the body from `offset` as the reply describes; false ends the connection.
-        auto provide = [this, body, reply](size_t offset, httplib::DataSink& sink) {
+        const QByteArray path = QByteArray::fromStdString(request.path);
+        auto provide = [this, body, reply, path](size_t offset, httplib::DataSink& sink) {
             const qint64 total = body->size();
             qint64 limit = total;
             if (reply.dropAfter >= 0)
@@ -144,6 +146,10 @@ struct TestSite::Impl {
                 piece = std::min<qint64>(piece, reply.pieceBytes);
             if (!sink.write(body->constData() + at, static_cast<size_t>(piece)))
                 return false;
+            {
+                std::lock_guard lock(mutex);
+                streamed[path] += piece;
+            }
             if (reply.pieceDelayMs > 0 && !pause(std::chrono::milliseconds(reply.pieceDelayMs)))
                 return false;
             return true;
@@ -191,6 +197,9 @@ TestSite::TestSite(Scheme scheme) : impl_(std::make_unique<Impl>()) {
     if (impl_->port <= 0)
         throw std::runtime_error("the test site could not listen on 127.0.0.1");
     impl_->thread = std::thread([&server] { server.listen_after_bind(); });
+    // A stop that comes before the server runs is lost, so the site is only handed out running.
+    for (int waited = 0; !server.is_running() && waited < 30000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TestSite::~TestSite() {
@@ -273,6 +282,12 @@ int TestSite::connections() const {
     for (const SeenRequest& request : impl_->seen)
         ports.insert(request.remotePort);
     return static_cast<int>(ports.size());
+}
+
+qint64 TestSite::streamedBytes(const QString& path) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto it = impl_->streamed.find(path.toUtf8());
+    return it == impl_->streamed.end() ? 0 : it->second;
 }
 
 } // namespace quarrix::test

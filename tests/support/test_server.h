@@ -66,6 +66,9 @@ public:
     QList<SeenRequest> seen() const;
     // Distinct connections that requests arrived on.
     int connections() const;
+    // Body bytes sent so far for a path whose reply streams (chunked, in pieces, stalling or
+    // dropping); plain replies are not counted.
+    qint64 streamedBytes(const QString& path) const;
 
 private:
     struct Impl;
