@@ -1,0 +1,203 @@
+#include "download/file_operations.h"
+
+#include "core/path_rules.h"
+#include "core/program_folder.h"
+#include "core/yield_port.h"
+#include "crawl/url_resolution.h"
+#include "download/drive_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quarrix {
+namespace {
+
+const QString kParentStep = QStringLiteral("../");
+const QString kVolumeSeparator = QStringLiteral(":/");
+
+QString trimSpaces(const QString& text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+// A file, or a link that is no folder (a dangling link can still be deleted).
+bool fileIsThere(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() || (info.isSymLink() && !info.isDir());
+}
+
+// The folder that holds `path`: "/a/b" gives "/a", "/a" gives "/", "/" and "a" give "".
+QString parentFolderName(const QString& path) {
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(PathSeparator()))
+        p.chop(1);
+    const qsizetype cut = p.lastIndexOf(PathSeparator());
+    if (cut < 0 || p.size() == 1)
+        return {};
+    return cut == 0 ? QString(PathSeparator()) : p.left(cut);
+}
+
+// "../" steps resolved by text, as the folder the system would change into; above the root is
+// the root.
+QString normalisedPath(const QString& path) {
+    QString clean = QDir::cleanPath(path);
+    const QString aboveRoot = PathSeparator() + QStringLiteral("..");
+    while (clean == aboveRoot || clean.startsWith(aboveRoot + PathSeparator()))
+        clean = clean.size() == aboveRoot.size() ? QString(PathSeparator()) : clean.mid(3);
+    return clean;
+}
+
+const DriveEntry* driveLabelled(const QString& name) {
+    for (const DriveEntry& entry : driveTable())
+        if (!entry.volumeName.isEmpty() &&
+            entry.volumeName.compare(name, Qt::CaseInsensitive) == 0)
+            return &entry;
+    return nullptr;
+}
+
+// "NAME" + rest with NAME replaced by the mount point labelled NAME; empty when there is none.
+QString onVolume(const QString& name, const QString& rest) {
+    const DriveEntry* drive = driveLabelled(name);
+    if (!drive)
+        return {};
+    QString mountPoint = drive->letter;
+    while (mountPoint.endsWith(PathSeparator()))
+        mountPoint.chop(1);
+    if (mountPoint.isEmpty() && !rest.startsWith(PathSeparator()))
+        return PathSeparator() + rest;
+    return mountPoint + rest;
+}
+
+} // namespace
+
+QString FileExists(const QString& path) {
+    return fileIsThere(path) ? QFileInfo(path).fileName() : QString();
+}
+
+QString FileNameOf(const QString& path, const QString& separator) {
+    if (isFolder(path))
+        return {};
+    const QString sep = separator.isEmpty() ? QString(PathSeparator()) : separator;
+    const qsizetype cut = path.lastIndexOf(sep);
+    return cut < 0 ? path : path.mid(cut + sep.size());
+}
+
+QString ParentOf(const QString& path) {
+    if (isFolder(path))
+        return path;
+    QString p = trimSpaces(path);
+    if (p.size() >= 2 && p.startsWith(u'"') && p.endsWith(u'"'))
+        p = p.mid(1, p.size() - 2);
+    const qsizetype cut = p.lastIndexOf(PathSeparator());
+    return cut < 0 ? p : p.left(cut);
+}
+
+QString ExtensionOf(const QString& path) {
+    const QString p = StripQuotes(path, false);
+    const qsizetype dot = p.lastIndexOf(u'.');
+    return dot < 0 ? QString() : p.mid(dot);
+}
+
+QString DriveLetterOf(const QString& path) {
+    const QString absolute = StripQuotes(AbsolutePath(path, ProgramFolder()), false);
+    if (const int prefix = VolumePrefixLength(absolute))
+        return absolute.left(prefix);
+    if (!IsAbsolutePath(absolute))
+        return {};
+    const DriveEntry* drive = DriveHolding(driveTable(), normalisedPath(absolute));
+    return drive ? drive->letter : QString();
+}
+
+QString AbsolutePath(const QString& path, const QString& base) {
+    QString folder = base.isEmpty() ? ProgramFolder() : base;
+    if (path.isEmpty())
+        return folder;
+    const QString unquoted = StripQuotes(path, false);
+    if (unquoted.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+        unquoted.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
+        return path;
+    QString p = trimSpaces(path);
+    if (p.startsWith(u'"')) {
+        if (p.size() < 2 || !p.endsWith(u'"'))
+            return {};
+        p = p.mid(1, p.size() - 2);
+    }
+    if (isFolder(folder) && !folder.endsWith(PathSeparator()))
+        folder += PathSeparator();
+    const bool standsAlone = IsAbsolutePath(p) || VolumePrefixLength(p) > 0;
+    if (p.contains(kParentStep))
+        return normalisedPath(standsAlone ? p : folder + p);
+    if (p.startsWith(QStringLiteral("./")))
+        return folder + p.mid(2);
+    return standsAlone ? p : folder + p;
+}
+
+QString ResolveVolumeName(const QString& path) {
+    // The longest name before ":/", as a greedy "^(.+):/" would take it.
+    const qsizetype colon = path.lastIndexOf(kVolumeSeparator);
+    if (colon < 1 || path.left(colon).contains(u'\n'))
+        return path;
+    const QString resolved = onVolume(path.left(colon), path.mid(colon + 1));
+    return resolved.isEmpty() ? path : resolved;
+}
+
+int CreateFolderTree(const QString& path) {
+    if (parentFolderName(path).isEmpty())
+        return -1;
+    // Walk up to the first folder that exists, then create downwards.
+    QStringList missing{path};
+    QString current = parentFolderName(path);
+    while (!isFolder(current)) {
+        const QString up = parentFolderName(current);
+        if (up.isEmpty())
+            return -1;
+        missing.prepend(current);
+        current = up;
+    }
+    for (const QString& folder : missing)
+        if (!isFolder(folder) && !QDir().mkdir(folder))
+            return -1;
+    return 0;
+}
+
+bool DeleteFileWithRetry(const QString& path) {
+    const QString p = StripQuotes(path, false);
+    for (int round = 0; round < 500; ++round) {
+        if (!fileIsThere(p))
+            return true;
+        QFile::remove(p);
+        if (!fileIsThere(p))
+            return true;
+        yieldPort().yield(10);
+    }
+    return !fileIsThere(p);
+}
+
+qint64 FreeSpaceOf(const QString& drive) {
+    QString target = ResolveVolumeName(drive);
+    if (const int prefix = VolumePrefixLength(target)) {
+        const QString resolved = onVolume(target.left(prefix - 1), target.mid(prefix));
+        target = resolved.isEmpty() ? target : resolved;
+    } else if (!target.isEmpty() && !target.contains(PathSeparator())) {
+        // A bare volume name.
+        const QString resolved = onVolume(target, QString());
+        target = resolved.isEmpty() ? target : resolved;
+    }
+    if (!IsAbsolutePath(target))
+        return 0;
+    // Asked at its mount point, so a folder not created yet still tells its drive's space.
+    const DriveEntry* holder = DriveHolding(driveTable(), normalisedPath(target));
+    return mountTable().freeSpace(holder ? holder->letter : target).value_or(0);
+}
+
+} // namespace quarrix

@@ -1,0 +1,46 @@
+#include "download/run_log.h"
+
+#include "core/date_picture.h"
+#include "core/date_value.h"
+#include "core/message_port.h"
+#include "core/program_folder.h"
+#include "core/text_file.h"
+#include "download/file_operations.h"
+
+#include <QFileInfo>
+
+namespace quarrix {
+
+QString RunLogPath() { return ProgramFolder() + QStringLiteral("/log.txt"); }
+
+int WriteLog(const QString& text, bool replace) {
+    const QString entry = QStringLiteral("-- ") + ClockFormat(LocalNow()) +
+                          QStringLiteral(" ----\r\n") + text + QStringLiteral("\r\n\r\n\r\n");
+    const bool written =
+        replace ? WriteWholeText(RunLogPath(), entry) : AppendText(RunLogPath(), entry);
+    return written ? 0 : -1;
+}
+
+QString ReadTextFile(const QString& path, bool pathIsAbsolute) {
+    const QString full = pathIsAbsolute ? path : AbsolutePath(path, ProgramFolder());
+    if (full.isEmpty() || !QFileInfo(full).isFile())
+        return {};
+    return ReadWholeText(full).value_or(QString());
+}
+
+bool SaveAnsiFile(const QString& path, const QString& text) {
+    // The new file replaces the old one in a single step, so there is nothing to delete first.
+    const QString full = AbsolutePath(path, ProgramFolder());
+    return !full.isEmpty() && WriteWholeText(full, text);
+}
+
+void ShowRunLog(const std::function<void(const QString& text, const QString& title)>& showText) {
+    if (QFileInfo(RunLogPath()).isFile()) {
+        showText(ReadTextFile(RunLogPath(), true), QString());
+        return;
+    }
+    messagePort().show(QStringLiteral("ログファイルを生成されていません！"), QString(),
+                       MessageButtons::Ok, MessageIcon::None);
+}
+
+} // namespace quarrix
