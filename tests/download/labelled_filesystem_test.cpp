@@ -1,0 +1,84 @@
+// Volume names against a real filesystem with a label: a small ext2 image, loop-mounted. Where the
+// machine allows no mounting the tests skip.
+#include "download/drive_table.h"
+#include "download/file_operations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quarrix {
+namespace {
+
+bool run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+class LabelledFilesystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        image = folder.filePath("volume.img");
+        mountPoint = folder.filePath("mnt");
+        ASSERT_TRUE(QDir(folder.path()).mkdir("mnt"));
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(4 * 1024 * 1024));
+        file.close();
+        if (!run("mkfs.ext2", {"-q", "-F", "-L", "Quarrix_Music", image}))
+            GTEST_SKIP() << "mkfs.ext2 is not available";
+        if (!run("mount", {"-o", "loop", image, mountPoint}))
+            GTEST_SKIP() << "this machine does not let us mount a filesystem image";
+        mounted = true;
+        ClearDriveTable();
+    }
+    void TearDown() override {
+        ClearDriveTable();
+        if (mounted)
+            EXPECT_TRUE(run("umount", {mountPoint}));
+    }
+
+    QTemporaryDir folder;
+    QString image;
+    QString mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(LabelledFilesystemTest, AVolumeNameLeadsToItsMountPoint) {
+    BuildDriveTable();
+    EXPECT_EQ(ResolveVolumeName("QUARRIX_MUSIC:/podcast/a.mp3"), mountPoint + "/podcast/a.mp3");
+    EXPECT_EQ(DriveLetterOf(mountPoint + "/podcast/a.mp3"), mountPoint);
+    EXPECT_EQ(CreateFolderTree(ResolveVolumeName("quarrix_music:/podcast/2011")), 0);
+    EXPECT_TRUE(QFileInfo(mountPoint + "/podcast/2011").isDir());
+}
+
+TEST_F(LabelledFilesystemTest, FreeSpaceIsThatOfTheFilesystem) {
+    const qint64 expected = QStorageInfo(mountPoint).bytesAvailable();
+    ASSERT_GT(expected, 0);
+    ASSERT_LT(expected, 4 * 1024 * 1024); // the image, not the disk it lives on
+    EXPECT_EQ(FreeSpaceOf("Quarrix_Music:/"), expected);
+    EXPECT_EQ(FreeSpaceOf("Quarrix_Music"), expected);
+    EXPECT_EQ(FreeSpaceOf(mountPoint + "/not/made/yet"), expected);
+    EXPECT_EQ(FreeSpaceOf(DriveLetterOf(mountPoint + "/x")), expected);
+
+    const DriveEntry* entry = DriveHolding(driveTable(), mountPoint);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->letter, mountPoint);
+    EXPECT_EQ(entry->volumeName, "Quarrix_Music");
+    ASSERT_TRUE(entry->totalSize.has_value());
+    EXPECT_GT(*entry->totalSize, expected);
+}
+
+} // namespace
+} // namespace quarrix
