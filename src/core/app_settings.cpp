@@ -2,11 +2,14 @@
 
 #include "core/numeric_value.h"
 #include "core/program_folder.h"
+#include "core/space_trim.h"
 #include "core/text_file.h"
 #include "core/window_placement_port.h"
 
 #include <QFileInfo>
+#include <QPoint>
 #include <QRect>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -44,21 +47,13 @@ const QString kSplit = QStringLiteral(" = ");
 const QString kTypeMismatch = QStringLiteral("13 型が一致しません。");
 const QString kOverflow = QStringLiteral("6 オーバーフローしました。");
 
-QString trimSpaces(const QString& text, bool start, bool end) {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (start && from < to && text[from] == u' ')
-        ++from;
-    while (end && to > from && text[to - 1] == u' ')
-        --to;
-    return text.mid(from, to - from);
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
 }
-
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // A decimal number and nothing else but spaces around it: "12", "-3", "12.5", "1e3".
 bool isPlainNumber(const QString& text) {
-    const QString t = trimSpaces(text, true, true);
+    const QString t = TrimSpaces(text);
     qsizetype i = 0;
     if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
         ++i;
@@ -83,10 +78,11 @@ bool isPlainNumber(const QString& text) {
     return i == t.size();
 }
 
-// A window key: a whole 32-bit number (a fraction rounds half to even), else the start-up error text.
+// A window key: a whole 32-bit number (a fraction rounds half to even), else the start-up error
+// text.
 std::optional<int> windowNumber(const QString& value, QString* error) {
     bool ok = false;
-    const double number = isPlainNumber(value) ? trimSpaces(value, true, true).toDouble(&ok) : 0;
+    const double number = isPlainNumber(value) ? TrimSpaces(value).toDouble(&ok) : 0;
     if (!ok) {
         *error = kTypeMismatch;
         return std::nullopt;
@@ -99,11 +95,14 @@ std::optional<int> windowNumber(const QString& value, QString* error) {
     return int(whole);
 }
 
+int clampToInt(qint64 value) {
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
+}
+
 // The other numbers: the leading number, held to the range of the setting's type.
 int leadingNumber(const QString& value) {
-    const qint64 whole = WholeNumericValue(value);
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), whole,
-                              std::numeric_limits<int>::max()));
+    return clampToInt(WholeNumericValue(value));
 }
 
 // Applies one line; a bad window value is reported in `error` and leaves the setting as it was.
@@ -111,8 +110,8 @@ void readLine(AppSettings& settings, const QString& line, QString* error) {
     const QStringList parts = line.split(kSplit);
     if (parts.size() != 2)
         return;
-    const QString key = trimSpaces(parts[0], true, true).toLower();
-    const QString value = trimSpaces(parts[1], true, false);
+    const QString key = TrimSpaces(parts[0]).toLower();
+    const QString value = TrimLeadingSpaces(parts[1]);
     for (const SettingKey& entry : kKeys) {
         if (QString::fromLatin1(entry.key).toLower() != key)
             continue;
@@ -139,7 +138,9 @@ AppSettings& appSettings() {
     return settings;
 }
 
-QString SettingsFilePath() { return ProgramFolder() + QStringLiteral("/Conf.txt"); }
+QString SettingsFilePath() {
+    return ProgramFolder() + QStringLiteral("/Conf.txt");
+}
 
 bool ReadSettings(QString* error) {
     AppSettings& settings = appSettings();
@@ -155,9 +156,10 @@ bool ReadSettings(QString* error) {
                 firstError = lineError;
         }
     }
-    windowPlacementPort().placeWindow(QRect(settings.formLeft, settings.formTop,
-                                            settings.formRight - settings.formLeft,
-                                            settings.formBottom - settings.formTop));
+    // Corner to corner: any four values from the file make a rectangle without overflowing.
+    windowPlacementPort().placeWindow(QRect(QPoint(settings.formLeft, settings.formTop),
+                                            QPoint(clampToInt(qint64(settings.formRight) - 1),
+                                                   clampToInt(qint64(settings.formBottom) - 1))));
     if (error)
         *error = firstError;
     return !firstError.isEmpty();
@@ -168,8 +170,8 @@ bool WriteSettings() {
     const QRect normal = windowPlacementPort().normalGeometry();
     settings.formLeft = normal.x();
     settings.formTop = normal.y();
-    settings.formRight = normal.x() + normal.width();
-    settings.formBottom = normal.y() + normal.height();
+    settings.formRight = clampToInt(qint64(normal.right()) + 1);
+    settings.formBottom = clampToInt(qint64(normal.bottom()) + 1);
     QStringList lines;
     for (const SettingKey& entry : kKeys) {
         const QString value = entry.kind == Kind::Text ? settings.*entry.text

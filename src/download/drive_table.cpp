@@ -61,7 +61,9 @@ MountTable& mountTable() {
     return installed ? *installed : fallback;
 }
 
-void setMountTable(MountTable* mounts) { installed = mounts; }
+void setMountTable(MountTable* mounts) {
+    installed = mounts;
+}
 
 void BuildDriveTable() {
     table().drives = mountTable().drives();
@@ -74,7 +76,9 @@ const QList<DriveEntry>& driveTable() {
     return table().drives;
 }
 
-void ClearDriveTable() { table() = Table(); }
+void ClearDriveTable() {
+    table() = Table();
+}
 
 const DriveEntry* DriveHolding(const QList<DriveEntry>& drives, const QString& absolutePath) {
     const DriveEntry* best = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/path_rules.h"
 #include "core/program_folder.h"
+#include "core/space_trim.h"
 #include "core/yield_port.h"
 #include "crawl/url_resolution.h"
 #include "download/drive_table.h"
@@ -16,17 +17,9 @@ namespace {
 const QString kParentStep = QStringLiteral("../");
 const QString kVolumeSeparator = QStringLiteral(":/");
 
-QString trimSpaces(const QString& text) {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    return text.mid(from, to - from);
+bool isFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
 }
-
-bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 // A file, or a link that is no folder (a dangling link can still be deleted).
 bool fileIsThere(const QString& path) {
@@ -59,8 +52,7 @@ QString normalisedPath(const QString& path) {
 
 const DriveEntry* driveLabelled(const QString& name) {
     for (const DriveEntry& entry : driveTable())
-        if (!entry.volumeName.isEmpty() &&
-            entry.volumeName.compare(name, Qt::CaseInsensitive) == 0)
+        if (!entry.volumeName.isEmpty() && entry.volumeName.compare(name, Qt::CaseInsensitive) == 0)
             return &entry;
     return nullptr;
 }
@@ -95,7 +87,7 @@ QString FileNameOf(const QString& path, const QString& separator) {
 QString ParentOf(const QString& path) {
     if (isFolder(path))
         return path;
-    QString p = trimSpaces(path);
+    QString p = TrimSpaces(path);
     if (p.size() >= 2 && p.startsWith(u'"') && p.endsWith(u'"'))
         p = p.mid(1, p.size() - 2);
     const qsizetype cut = p.lastIndexOf(PathSeparator());
@@ -126,7 +118,7 @@ QString AbsolutePath(const QString& path, const QString& base) {
     if (unquoted.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
         unquoted.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
         return path;
-    QString p = trimSpaces(path);
+    QString p = TrimSpaces(path);
     if (p.startsWith(u'"')) {
         if (p.size() < 2 || !p.endsWith(u'"'))
             return {};

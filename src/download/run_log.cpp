@@ -11,7 +11,9 @@
 
 namespace quarrix {
 
-QString RunLogPath() { return ProgramFolder() + QStringLiteral("/log.txt"); }
+QString RunLogPath() {
+    return ProgramFolder() + QStringLiteral("/log.txt");
+}
 
 int WriteLog(const QString& text, bool replace) {
     const QString entry = QStringLiteral("-- ") + ClockFormat(LocalNow()) +

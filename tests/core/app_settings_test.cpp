@@ -135,6 +135,10 @@ struct LineCase {
     const char* text_expected;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.line;
+}
+
 class SettingsLineTest : public SettingsFileTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(SettingsLineTest, ReadsTheLineAsTheRulesSay) {
@@ -190,9 +194,9 @@ TEST_F(SettingsFileTest, ReadsCodePage932Values) {
     EXPECT_EQ(appSettings().defaultSavePath, "保存先");
 }
 
-class BadWindowValueTest : public SettingsFileTest,
-                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
-};
+class BadWindowValueTest
+    : public SettingsFileTest,
+      public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(BadWindowValueTest, IsAStartUpErrorButTheRestIsStillRead) {
     const auto& [value, error_text] = GetParam();
@@ -206,13 +210,15 @@ TEST_P(BadWindowValueTest, IsAStartUpErrorButTheRestIsStillRead) {
     EXPECT_EQ(window.placed, QRect(40, 100, 772, 550));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, BadWindowValueTest,
-    ::testing::Values(std::pair{"abc", "13 型が一致しません。"}, std::pair{"", "13 型が一致しません。"},
-                      std::pair{"12px", "13 型が一致しません。"}, std::pair{"1.2.3", "13 型が一致しません。"},
-                      std::pair{"nan", "13 型が一致しません。"}, std::pair{"1e", "13 型が一致しません。"},
-                      std::pair{"3000000000", "6 オーバーフローしました。"},
-                      std::pair{"-1e12", "6 オーバーフローしました。"}));
+INSTANTIATE_TEST_SUITE_P(Values, BadWindowValueTest,
+                         ::testing::Values(std::pair{"abc", "13 型が一致しません。"},
+                                           std::pair{"", "13 型が一致しません。"},
+                                           std::pair{"12px", "13 型が一致しません。"},
+                                           std::pair{"1.2.3", "13 型が一致しません。"},
+                                           std::pair{"nan", "13 型が一致しません。"},
+                                           std::pair{"1e", "13 型が一致しません。"},
+                                           std::pair{"3000000000", "6 オーバーフローしました。"},
+                                           std::pair{"-1e12", "6 オーバーフローしました。"}));
 
 TEST_F(SettingsFileTest, HostileFileContentsAreHarmless) {
     QByteArray bytes("\xff\xfe\x00\x01 = \x81\r\n", 10); // not code page 932 text

@@ -34,6 +34,10 @@ struct PathCase {
     const char* expected; // "@" stands for the temporary root
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.path;
+}
+
 class AbsolutePathTest : public FileOperationsTest,
                          public ::testing::WithParamInterface<PathCase> {};
 
@@ -154,7 +158,7 @@ TEST_F(FileOperationsTest, CreateFolderTreeFailures) {
     EXPECT_EQ(CreateFolderTree("relative"), -1);
     EXPECT_EQ(CreateFolderTree("NOSUCHVOLUME:/x"), -1);
     EXPECT_EQ(CreateFolderTree(at("a/") + QString(300, 'n')), -1); // name too long
-    EXPECT_EQ(CreateFolderTree("/proc/self/nope"), -1);             // refused by the system
+    EXPECT_EQ(CreateFolderTree("/proc/self/nope"), -1);            // refused by the system
 }
 
 TEST_F(FileOperationsTest, DeleteFileWithRetryDeletesAtOnce) {

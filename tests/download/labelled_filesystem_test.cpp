@@ -3,6 +3,7 @@
 #include "download/drive_table.h"
 #include "download/file_operations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -36,7 +37,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(4 * 1024 * 1024));
         file.close();
-        if (!run("mkfs.ext2", {"-q", "-F", "-L", "Quarrix_Music", image}))
+        // Tests run side by side: each filesystem gets a label of its own.
+        static int serial = 0;
+        label = QStringLiteral("Music%1x%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        if (!run("mkfs.ext2", {"-q", "-F", "-L", label, image}))
             GTEST_SKIP() << "mkfs.ext2 is not available";
         if (!run("mount", {"-o", "loop", image, mountPoint}))
             GTEST_SKIP() << "this machine does not let us mount a filesystem image";
@@ -45,21 +49,24 @@ protected:
     }
     void TearDown() override {
         ClearDriveTable();
-        if (mounted)
+        if (mounted) {
             EXPECT_TRUE(run("umount", {mountPoint}));
+        }
     }
 
     QTemporaryDir folder;
     QString image;
     QString mountPoint;
+    QString label;
     bool mounted = false;
 };
 
 TEST_F(LabelledFilesystemTest, AVolumeNameLeadsToItsMountPoint) {
     BuildDriveTable();
-    EXPECT_EQ(ResolveVolumeName("QUARRIX_MUSIC:/podcast/a.mp3"), mountPoint + "/podcast/a.mp3");
+    EXPECT_EQ(ResolveVolumeName(label.toUpper() + ":/podcast/a.mp3"),
+              mountPoint + "/podcast/a.mp3");
     EXPECT_EQ(DriveLetterOf(mountPoint + "/podcast/a.mp3"), mountPoint);
-    EXPECT_EQ(CreateFolderTree(ResolveVolumeName("quarrix_music:/podcast/2011")), 0);
+    EXPECT_EQ(CreateFolderTree(ResolveVolumeName(label.toLower() + ":/podcast/2011")), 0);
     EXPECT_TRUE(QFileInfo(mountPoint + "/podcast/2011").isDir());
 }
 
@@ -67,15 +74,15 @@ TEST_F(LabelledFilesystemTest, FreeSpaceIsThatOfTheFilesystem) {
     const qint64 expected = QStorageInfo(mountPoint).bytesAvailable();
     ASSERT_GT(expected, 0);
     ASSERT_LT(expected, 4 * 1024 * 1024); // the image, not the disk it lives on
-    EXPECT_EQ(FreeSpaceOf("Quarrix_Music:/"), expected);
-    EXPECT_EQ(FreeSpaceOf("Quarrix_Music"), expected);
+    EXPECT_EQ(FreeSpaceOf(label + ":/"), expected);
+    EXPECT_EQ(FreeSpaceOf(label), expected);
     EXPECT_EQ(FreeSpaceOf(mountPoint + "/not/made/yet"), expected);
     EXPECT_EQ(FreeSpaceOf(DriveLetterOf(mountPoint + "/x")), expected);
 
     const DriveEntry* entry = DriveHolding(driveTable(), mountPoint);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->letter, mountPoint);
-    EXPECT_EQ(entry->volumeName, "Quarrix_Music");
+    EXPECT_EQ(entry->volumeName, label);
     ASSERT_TRUE(entry->totalSize.has_value());
     EXPECT_GT(*entry->totalSize, expected);
 }

@@ -85,9 +85,7 @@ TEST_F(RunLogTest, SaveAnsiFileReplacesTheFileWithTheBytesAlone) {
 TEST_F(RunLogTest, ShowRunLogShowsTheTextOrSaysThereIsNone) {
     test::ScriptedMessages messages;
     QStringList shown;
-    const auto show = [&](const QString& text, const QString& title) {
-        shown << text << title;
-    };
+    const auto show = [&](const QString& text, const QString& title) { shown << text << title; };
     ShowRunLog(show);
     EXPECT_TRUE(shown.isEmpty());
     ASSERT_EQ(messages.shown.size(), 1);
@@ -106,6 +104,10 @@ struct RecordCase {
     bool cancelRequested;
     const char* expected;
 };
+
+void PrintTo(const RecordCase& c, std::ostream* os) {
+    *os << c.code << (c.cancelRequested ? " after cancel" : "");
+}
 
 class LogRecordTest : public ::testing::TestWithParam<RecordCase> {};
 
@@ -141,13 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SiteTextTest, ReadsLineByLineAsInTheLog) {
     const QString text = SiteTextHeader("Site A") + LogRecord(0, "http://h/1.mp3", "", false) +
                          LogRecord(-1, "http://h/2.wmv", "", false);
-    EXPECT_EQ(text.split("\r\n"), QStringList({"< Site A >", "", "  o Complete", "    http://h/1.mp3",
-                                               "", "  x Error - fatal-1", "    http://h/2.wmv", "",
-                                               ""}));
+    EXPECT_EQ(text.split("\r\n"),
+              QStringList({"< Site A >", "", "  o Complete", "    http://h/1.mp3", "",
+                           "  x Error - fatal-1", "    http://h/2.wmv", "", ""}));
 }
 
 TEST(SiteTextTest, TheDiskFullTextCountsKilobytes) {
-    EXPECT_EQ(DiskFullText(1234567LL * 1024), "空き容量不足です。\r\n\r\nFree Space = 1,234,567 kbyte");
+    EXPECT_EQ(DiskFullText(1234567LL * 1024),
+              "空き容量不足です。\r\n\r\nFree Space = 1,234,567 kbyte");
     EXPECT_EQ(DiskFullText(0), "空き容量不足です。\r\n\r\nFree Space = 0 kbyte");
     EXPECT_EQ(DiskFullText(5LL * 1024 * 1024 * 1024 * 1024),
               "空き容量不足です。\r\n\r\nFree Space = 5,368,709,120 kbyte");

@@ -25,8 +25,8 @@ public:
         return std::nullopt;
     }
     void add(const QString& mountPoint, const QString& label, std::optional<qint64> free = 0) {
-        entries.append({mountPoint, label, free ? std::optional<qint64>(*free * 4) : std::nullopt,
-                        free});
+        entries.append(
+            {mountPoint, label, free ? std::optional<qint64>(*free * 4) : std::nullopt, free});
     }
     QList<DriveEntry> entries;
 };
