@@ -1,7 +1,9 @@
-// Volume names against a real filesystem with a label: a small ext2 image, loop-mounted. Where the
-// machine allows no mounting the tests skip.
+// File and drive operations against real mounts: a small labelled ext2 image, loop-mounted, and a
+// file held in place by a mount. Where the machine allows no mounting the tests skip.
 #include "download/drive_table.h"
 #include "download/file_operations.h"
+#include "support/file_bytes.h"
+#include "support/scripted_ports.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,6 +87,29 @@ TEST_F(LabelledFilesystemTest, FreeSpaceIsThatOfTheFilesystem) {
     EXPECT_EQ(entry->volumeName, label);
     ASSERT_TRUE(entry->totalSize.has_value());
     EXPECT_GT(*entry->totalSize, expected);
+}
+
+TEST(HeldFileTest, DeleteFileWithRetryWaitsUntilTheFileIsReleased) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString held = folder.filePath("held.mp3");
+    test::plantFile(held, "partial");
+    test::plantFile(folder.filePath("other"), "x");
+    // A file with a mount on it cannot be deleted until the mount goes.
+    if (!run("mount", {"--bind", folder.filePath("other"), held}))
+        GTEST_SKIP() << "this machine does not let us mount";
+    bool released = false;
+    test::CountingYield yields;
+    yields.onYield = [&](int count) {
+        if (count == 3)
+            released = run("umount", {held});
+    };
+    EXPECT_TRUE(DeleteFileWithRetry(held));
+    if (!released)
+        run("umount", {held});
+    EXPECT_TRUE(released);
+    EXPECT_EQ(yields.count, 3);
+    EXPECT_FALSE(QFileInfo::exists(held));
 }
 
 } // namespace
