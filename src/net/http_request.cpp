@@ -10,12 +10,23 @@ namespace {
 
 constexpr long kMaxRedirects = 20;
 constexpr long kBufferSize = 102400;
+constexpr int kRawConnectTimeoutMs = 60 * 1000;
+constexpr int kRawReceiveTimeoutMs = 60 * 1000;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 } // namespace
+
+HttpRequestOptions rawReadOptions() {
+    HttpRequestOptions options;
+    options.access = ProxyAccess::Direct;
+    options.connectTimeoutMs = kRawConnectTimeoutMs;
+    options.receiveTimeoutMs = kRawReceiveTimeoutMs;
+    options.bypassCaches = true;
+    return options;
+}
 
 HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     : options_(options), urlBytes_(url.toUtf8()) {

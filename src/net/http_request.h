@@ -26,6 +26,10 @@ struct HttpRequestOptions {
     QList<QByteArray> extraHeaders;
 };
 
+// How raw bodies are read (page bytes, file transfers): no proxy, never a cached answer, and a
+// minute's patience for the connection and for each byte.
+HttpRequestOptions rawReadOptions();
+
 class HttpRequest {
 public:
     HttpRequest(const QString& url, const HttpRequestOptions& options);

@@ -1,6 +1,7 @@
 #include "net/header_query.h"
 #include "net/http_session.h"
 #include "net/net_test_support.h"
+#include "support/qt_printers.h"
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
 

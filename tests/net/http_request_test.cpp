@@ -1,4 +1,5 @@
 #include "net/http_request.h"
+#include "support/qt_printers.h"
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
 

@@ -1,0 +1,111 @@
+#include "net/page_charset.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <uchardet.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace quarrix {
+namespace {
+
+// Through ICU this name decodes the Windows form of Shift_JIS (0x8160 is U+FF5E, 0x5C a backslash).
+constexpr const char* kCodePage932 = "Shift_JIS";
+// The meta element has to appear early in a page to count.
+constexpr qsizetype kMetaScanBytes = 4096;
+// Enough of a page to tell its encoding.
+constexpr qsizetype kDetectionBytes = 1024 * 1024;
+
+// Known labels mapped to the decoder that pages bearing them really need; others go as written.
+QByteArray decoderName(QByteArray label) {
+    label = label.trimmed().toLower();
+    if (label.startsWith('"') || label.startsWith('\''))
+        label = label.mid(1);
+    if (label.endsWith('"') || label.endsWith('\''))
+        label.chop(1);
+    static const char* const kShiftJis[] = {"shift_jis", "shift-jis",  "sjis",        "x-sjis",
+                                            "ms_kanji",  "csshiftjis", "windows-31j", "cp932",
+                                            "ms932",     "windows-932"};
+    for (const char* name : kShiftJis)
+        if (label == name)
+            return kCodePage932;
+    // Pages labelled Latin-1 or ASCII are in practice written in windows-1252.
+    if (label == "iso-8859-1" || label == "latin1" || label == "us-ascii" || label == "ascii")
+        return "windows-1252";
+    if (label == "x-euc-jp")
+        return "EUC-JP";
+    if (label.isEmpty() || !QStringDecoder(label.constData()).isValid())
+        return {};
+    return label;
+}
+
+QByteArray charsetParameter(const QByteArray& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(charset\s*=\s*["']?\s*([A-Za-z0-9_.:\-]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(text));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+QByteArray byteOrderMarkCharset(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return "UTF-8";
+    if (bytes.startsWith("\xFF\xFE"))
+        return "UTF-16LE";
+    if (bytes.startsWith("\xFE\xFF"))
+        return "UTF-16BE";
+    return {};
+}
+
+QByteArray metaCharset(const QByteArray& bytes) {
+    static const QRegularExpression meta(QStringLiteral(R"(<meta\s[^>]*charset[^>]*>)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString head = QString::fromLatin1(bytes.left(kMetaScanBytes));
+    QRegularExpressionMatchIterator it = meta.globalMatch(head);
+    while (it.hasNext()) {
+        const QByteArray name = decoderName(charsetParameter(it.next().captured(0).toLatin1()));
+        if (!name.isEmpty())
+            return name;
+    }
+    return {};
+}
+
+QByteArray detectedCharset(const QByteArray& bytes) {
+    std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(
+        uchardet_new(), uchardet_delete);
+    const qsizetype length = std::min(bytes.size(), kDetectionBytes);
+    if (uchardet_handle_data(detector.get(), bytes.constData(), static_cast<size_t>(length)) != 0)
+        return {};
+    uchardet_data_end(detector.get());
+    const QByteArray found = uchardet_get_charset(detector.get());
+    // Plain ASCII reads the same in code page 932.
+    if (found.isEmpty() || found.compare("ASCII", Qt::CaseInsensitive) == 0)
+        return {};
+    return decoderName(found);
+}
+
+} // namespace
+
+QByteArray PageCharset(const QByteArray& bytes, const QByteArray& contentType) {
+    QByteArray name = decoderName(charsetParameter(contentType));
+    if (name.isEmpty())
+        name = byteOrderMarkCharset(bytes);
+    if (name.isEmpty())
+        name = metaCharset(bytes);
+    if (name.isEmpty())
+        name = detectedCharset(bytes);
+    return name.isEmpty() ? QByteArray(kCodePage932) : name;
+}
+
+QString DecodePageText(const QByteArray& bytes, const QByteArray& contentType) {
+    QStringDecoder decoder(PageCharset(bytes, contentType).constData());
+    return decoder.isValid() ? decoder.decode(bytes) : DecodeCodePage932(bytes);
+}
+
+QString DecodeCodePage932(const QByteArray& bytes) {
+    QStringDecoder decoder(kCodePage932);
+    return decoder.decode(bytes);
+}
+
+} // namespace quarrix

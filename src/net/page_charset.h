@@ -1,0 +1,18 @@
+#pragma once
+// Turning the bytes of a web page into text: by the charset the server declares, else a byte order
+// mark, else the page's own meta element, else what the bytes look like, else code page 932.
+#include <QByteArray>
+#include <QString>
+
+namespace quarrix {
+
+// `contentType` is the Content-Type header of the response ("" when there was none).
+QString DecodePageText(const QByteArray& bytes, const QByteArray& contentType);
+
+// The name of the decoder DecodePageText chooses for these bytes.
+QByteArray PageCharset(const QByteArray& bytes, const QByteArray& contentType);
+
+// Bytes in code page 932 (Windows Shift_JIS) as text.
+QString DecodeCodePage932(const QByteArray& bytes);
+
+} // namespace quarrix

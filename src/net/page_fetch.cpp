@@ -1,0 +1,112 @@
+#include "net/page_fetch.h"
+
+#include "core/yield_port.h"
+#include "download/run_state.h"
+#include "net/html_markup.h"
+#include "net/http_request.h"
+#include "net/page_charset.h"
+
+namespace quarrix {
+namespace {
+
+constexpr int kDocumentTimeoutSeconds = 20;
+// The request route waits at most 2000 polls of 10 ms for its answer.
+constexpr int kRequestTimeoutMs = 2000 * 10;
+constexpr qint64 kLargestPage = 64LL * 1024 * 1024;
+constexpr qsizetype kReadBlock = 102400;
+
+bool cancelRequested() {
+    return runState().CancelRequested;
+}
+
+} // namespace
+
+int FetchPage(const QString& url, QString& text, QString& finalUrl) {
+    finalUrl.clear();
+    if (std::optional<HtmlDocument> document = LoadHtmlDocument(url, kDocumentTimeoutSeconds)) {
+        text = document->innerMarkup;
+        finalUrl = document->location;
+        return 0;
+    }
+    const int result = RequestPageText(url, text, QString());
+    if (result >= 0)
+        return result;
+    return ReadUrlText(url, text);
+}
+
+std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeconds) {
+    if (url.isEmpty())
+        return std::nullopt;
+    HttpRequestOptions options;
+    options.totalTimeoutMs = timeoutSeconds * 1000;
+    options.maxBodyBytes = kLargestPage;
+    HttpRequest request(url, options);
+    while (!request.finished())
+        request.step();
+    // An error status is not a loaded page: the request route reports it.
+    if (request.failed() || request.status() < 200 || request.status() > 299 ||
+        request.bufferedBytes() == 0)
+        return std::nullopt;
+    const QString page = DecodePageText(request.takeAllBody(), request.header("Content-Type"));
+    return HtmlDocument{HtmlDocumentInnerMarkup(page), request.finalUrl()};
+}
+
+int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince) {
+    if (url.isEmpty()) {
+        text.clear();
+        return -1;
+    }
+    HttpRequestOptions options;
+    options.totalTimeoutMs = kRequestTimeoutMs;
+    options.maxBodyBytes = kLargestPage;
+    if (!ifModifiedSince.isEmpty())
+        options.extraHeaders.append("If-Modified-Since: " + ifModifiedSince.toLatin1());
+    options.extraHeaders.append("Content-Type: application/x-www-form-urlencoded");
+    HttpRequest request(url, options);
+    while (!request.finished() && !cancelRequested())
+        request.step();
+    if (!request.finished() || request.failed()) {
+        text.clear();
+        return -1;
+    }
+    if (request.status() != 200)
+        return request.status();
+    text = DecodePageText(request.takeAllBody(), request.header("Content-Type"));
+    return 0;
+}
+
+int ReadUrlText(const QString& url, QString& text) {
+    text.clear();
+    if (url.isEmpty())
+        return -1;
+    HttpRequestOptions options = rawReadOptions();
+    options.maxBodyBytes = kLargestPage;
+    HttpRequest request(url, options);
+    QByteArray bytes;
+    int result = 0;
+    for (;;) {
+        // A block is complete when it is full or the body has ended.
+        while (!request.finished() && request.bufferedBytes() < kReadBlock && !cancelRequested())
+            request.step();
+        const QByteArray block = request.takeBody(kReadBlock);
+        yieldPort().yield(0);
+        if (block.isEmpty()) {
+            if (request.failed())
+                result = -1;
+            else if (!request.finished())
+                result = 1; // cancelled while waiting for the next block
+            break;
+        }
+        bytes += block;
+        if (cancelRequested()) {
+            result = 1;
+            break;
+        }
+    }
+    if (result == -1)
+        return -1;
+    text = DecodeCodePage932(bytes);
+    return result;
+}
+
+} // namespace quarrix

@@ -1,0 +1,34 @@
+#pragma once
+// The text of a web page, tried three ways in turn: as a document, by a plain request, by reading
+// the raw bytes.
+#include <QString>
+#include <optional>
+
+namespace quarrix {
+
+// Result codes: 0 text obtained; -1 nothing obtained; 1 cancelled while reading (the text holds
+// what had arrived); another positive number is the HTTP status the server gave instead of 200.
+
+// The text of a page; the final URL is the address after redirects when the document route gave
+// the text, else "". A negative result is failure.
+int FetchPage(const QString& url, QString& text, QString& finalUrl);
+
+struct HtmlDocument {
+    QString innerMarkup; // everything inside the html element
+    QString location;    // the address the document came from, after redirects
+};
+
+// The page as a document, or none when it does not load with a success status and some content
+// within the time-out. Does not look at the cancel request.
+std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeconds);
+
+// A plain GET: 0 with the decoded body for status 200; any other status is returned as it is and
+// leaves the text alone; -1 with an empty text when there is no answer or the run is cancelled.
+// An empty If-Modified-Since value sends no such header.
+int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince);
+
+// The raw body, read block by block and read as code page 932: 0, -1 when the URL does not open or
+// the body breaks off, 1 on cancel with the text that had arrived.
+int ReadUrlText(const QString& url, QString& text);
+
+} // namespace quarrix

@@ -1,0 +1,193 @@
+#include "download/run_state.h"
+#include "net/file_transfer.h"
+#include "net/net_test_support.h"
+#include "net/partial_file.h"
+#include "support/qt_printers.h"
+#include "support/scripted_ports.h"
+#include "support/test_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <sys/mount.h>
+
+namespace quarrix {
+namespace {
+
+using test::Reply;
+using test::TestSite;
+
+QByteArray patterned(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * 31 % 253);
+    return bytes;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class RecordedProgress final : public TransferProgressPort {
+public:
+    void setFileProgress(const QString& fraction) override {
+        shown.append(fraction);
+        if (onShow)
+            onShow();
+    }
+    QStringList shown;
+    std::function<void()> onShow;
+};
+
+class FileTransferTest : public ::testing::Test {
+protected:
+    FileTransferTest() { runState().CancelRequested = false; }
+    ~FileTransferTest() override { runState().CancelRequested = false; }
+    QString target(const QString& name = QStringLiteral("f.mp3")) const {
+        return dir.filePath(name);
+    }
+    // Every name in the folder, hidden ones included.
+    QStringList folderNames() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    test::CountingYield yields;
+    TestSite site;
+    QTemporaryDir dir;
+    RecordedProgress progress;
+};
+
+struct ProgressCase {
+    const char* name;
+    qsizetype size;
+    bool chunked;
+    QStringList shown;
+};
+
+TEST_F(FileTransferTest, ReportsTheFractionAfterEachFullBlock) {
+    const ProgressCase cases[] = {
+        {"exact-block.mp3", 102400, false, {"1.000"}},
+        {"block-and-a-half.mp3", 150000, false, {"0.683", "1.365"}},
+        {"no-length.mp3", 150000, true, {}},
+        {"empty.mp3", 0, false, {}},
+    };
+    for (const ProgressCase& c : cases) {
+        const QString path = QStringLiteral("/") + c.name;
+        const QByteArray body = patterned(c.size);
+        site.file(path, body, {.chunked = c.chunked});
+        progress.shown.clear();
+        EXPECT_EQ(DownloadToFile(site.url(path), target(c.name), &progress), 0) << c.name;
+        EXPECT_EQ(progress.shown, c.shown) << c.name;
+        EXPECT_EQ(contentOf(target(c.name)), body) << c.name;
+        EXPECT_EQ(site.requests(path), 1) << "one request per file";
+    }
+    EXPECT_EQ(DownloadToFile(site.url("/exact-block.mp3"), target("quiet.mp3"), nullptr), 0);
+}
+
+TEST_F(FileTransferTest, AFileFollowsRedirectsAndReplacesALongerOldFileEntirely) {
+    site.file("/new.mp3", "short").redirect("/old-name.mp3", "/new.mp3", 301);
+    QFile old(target());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, 'o'));
+    old.close();
+    EXPECT_EQ(DownloadToFile(site.url("/old-name.mp3"), target(), nullptr), 0);
+    EXPECT_EQ(contentOf(target()), "short");
+    EXPECT_EQ(folderNames(), QStringList{"f.mp3"});
+}
+
+TEST_F(FileTransferTest, FailuresBeforeTheBodyCreateNoFile) {
+    site.status("/gone.mp3", 404).status("/broken.mp3", 500);
+    site.file("/created.mp3", "x", {.status = 201});
+    const QString addresses[] = {
+        site.url("/gone.mp3"),
+        site.url("/broken.mp3"),
+        site.url("/created.mp3"),
+        QStringLiteral("http://127.0.0.1:%1/f.mp3").arg(test::closedPort()),
+        "",
+        "file:///etc/hostname",
+    };
+    for (const QString& address : addresses) {
+        EXPECT_EQ(DownloadToFile(address, target(), &progress), -1) << address.toStdString();
+        EXPECT_EQ(folderNames(), QStringList()) << address.toStdString();
+    }
+    EXPECT_TRUE(progress.shown.isEmpty());
+}
+
+TEST_F(FileTransferTest, ABodyThatBreaksOffLeavesTheOldFileAndNoPart) {
+    site.file("/dropped.mp3", patterned(300000), {.dropAfter = 150000});
+    QFile old(target());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous");
+    old.close();
+    EXPECT_EQ(DownloadToFile(site.url("/dropped.mp3"), target(), &progress), -1);
+    EXPECT_EQ(contentOf(target()), "previous");
+    EXPECT_EQ(folderNames(), QStringList{"f.mp3"});
+}
+
+TEST_F(FileTransferTest, CancelGivesOneAndNoFileUnderTheFinalName) {
+    // After the first block is written the cancel comes while the body still flows or stalls.
+    site.file("/slow.mp3", patterned(400000), {.pieceBytes = 50000, .pieceDelayMs = 20});
+    site.file("/stalls.mp3", patterned(400000), {.stallAfter = 120000});
+    for (const char* path : {"/slow.mp3", "/stalls.mp3"}) {
+        runState().CancelRequested = false;
+        progress.onShow = [] { runState().CancelRequested = true; };
+        EXPECT_EQ(DownloadToFile(site.url(path), target(), &progress), 1) << path;
+        EXPECT_EQ(folderNames(), QStringList()) << path;
+    }
+    // A cancel while the server has not answered yet ends the wait as well.
+    test::SilentListener silent;
+    yields.count = 0;
+    yields.onYield = [](int count) {
+        if (count == 5)
+            runState().CancelRequested = true;
+    };
+    runState().CancelRequested = false;
+    EXPECT_EQ(DownloadToFile(silent.url("/f.mp3"), target(), nullptr), 1);
+    EXPECT_EQ(folderNames(), QStringList());
+}
+
+TEST_F(FileTransferTest, PathsThatCannotBeWrittenGiveTheirErrorNumbers) {
+    site.file("/f.mp3", patterned(1000));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    EXPECT_EQ(DownloadToFile(site.url("/f.mp3"), dir.filePath("missing/f.mp3"), nullptr), 76);
+    EXPECT_EQ(DownloadToFile(site.url("/f.mp3"), dir.filePath("sub"), nullptr), 75);
+    EXPECT_TRUE(QFileInfo(dir.filePath("sub")).isDir());
+}
+
+// A folder on a filesystem of 64 KiB when mounting is allowed; else writes fail as on a full disk.
+class FullDisk {
+public:
+    explicit FullDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (!mounted_)
+            PartialFile::setWriteFailureHook([] { return ENOSPC; });
+    }
+    ~FullDisk() {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+        else
+            PartialFile::setWriteFailureHook(nullptr);
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(FileTransferTest, AFullDiskGivesSixtyOneAndNoFile) {
+    site.file("/big.mp3", patterned(400000));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
+    const QString folder = dir.filePath("small");
+    {
+        FullDisk full(folder);
+        EXPECT_EQ(DownloadToFile(site.url("/big.mp3"), folder + "/big.mp3", &progress), 61);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+} // namespace
+} // namespace quarrix

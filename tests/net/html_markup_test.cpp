@@ -1,0 +1,48 @@
+#include "net/html_markup.h"
+
+#include "support/qt_printers.h"
+#include <gtest/gtest.h>
+
+namespace quarrix {
+namespace {
+
+struct MarkupCase {
+    const char* page;
+    const char* inner;
+};
+
+TEST(HtmlMarkupTest, WritesTheHtmlElementsContentWithTagsAndAttributesAsFound) {
+    const MarkupCase cases[] = {
+        {"<HTML><HEAD><TITLE>T</TITLE></HEAD><BODY><A HREF=\"x.mp3\">X</A></BODY></HTML>",
+         "<head><title>T</title></head><body><a href=\"x.mp3\">X</a></body>"},
+        {"<html><body><a href=x.mp3 target=_blank>x</a></body></html>",
+         "<body><a href=\"x.mp3\" target=\"_blank\">x</a></body>"},
+        // Link text is kept as written, not percent-encoded.
+        {"<html><body><a href='日本 語.mp3?a=1&amp;b=2&c=3'>x</a></body></html>",
+         "<body><a href=\"日本 語.mp3?a=1&amp;b=2&amp;c=3\">x</a></body>"},
+        {"<html><body><img src=a.jpg><br><input type=checkbox checked></body></html>",
+         "<body><img src=\"a.jpg\"><br><input type=\"checkbox\" checked=\"checked\"></body>"},
+        {"<html><head><script>document.write('<a href=\"s.mp3\">' + (1 < "
+         "2))</script></head></html>",
+         "<head><script>document.write('<a href=\"s.mp3\">' + (1 < 2))</script></head>"},
+        {"<html><body><!-- <a href=c.mp3> --><p>a &lt; b &amp; c&nbsp;d</p></body></html>",
+         "<body><!-- <a href=c.mp3> --><p>a &lt; b &amp; c&nbsp;d</p></body>"},
+        {"<html><body><a title=\"say &quot;hi&quot;\" href=q>q</a></body></html>",
+         "<body><a title=\"say &quot;hi&quot;\" href=\"q\">q</a></body>"},
+    };
+    for (const MarkupCase& c : cases)
+        EXPECT_EQ(HtmlDocumentInnerMarkup(QString::fromUtf8(c.page)), QString::fromUtf8(c.inner))
+            << c.page;
+}
+
+TEST(HtmlMarkupTest, AFragmentGetsItsDocumentAndACharsetHintDoesNotDecodeTwice) {
+    EXPECT_EQ(HtmlDocumentInnerMarkup(QStringLiteral("<a href=x.mp3>x</a>")),
+              QStringLiteral("<body><a href=\"x.mp3\">x</a></body>"));
+    const QString page =
+        QStringLiteral("<html><head><meta charset=\"Shift_JIS\"></head><body>番組～</body></html>");
+    EXPECT_TRUE(HtmlDocumentInnerMarkup(page).contains(QStringLiteral("<body>番組～</body>")));
+    EXPECT_EQ(HtmlDocumentInnerMarkup(QString()), QString());
+}
+
+} // namespace
+} // namespace quarrix

@@ -1,0 +1,146 @@
+#include "download/run_state.h"
+#include "net/japanese_samples.h"
+#include "net/net_test_support.h"
+#include "net/page_fetch.h"
+#include "support/qt_printers.h"
+#include "support/scripted_ports.h"
+#include "support/test_server.h"
+
+#include <gtest/gtest.h>
+
+namespace quarrix {
+namespace {
+
+using test::Reply;
+using test::TestSite;
+
+class PageFetchTest : public ::testing::Test {
+protected:
+    PageFetchTest() { runState().CancelRequested = false; }
+    ~PageFetchTest() override { runState().CancelRequested = false; }
+    test::CountingYield yields;
+    TestSite site;
+};
+
+TEST_F(PageFetchTest, ALoadedPageGivesItsMarkupAndTheAddressAfterRedirects) {
+    site.page("/a/index.html", "<html><body><A HREF=x.mp3>x</A></body></html>")
+        .redirect("/a/", "/a/index.html");
+    QString text;
+    QString finalUrl = "stale";
+    EXPECT_EQ(FetchPage(site.url("/a/"), text, finalUrl), 0);
+    EXPECT_EQ(text, "<body><a href=\"x.mp3\">x</a></body>");
+    EXPECT_EQ(finalUrl, site.url("/a/index.html"));
+    EXPECT_EQ(site.requests("/a/index.html"), 1);
+}
+
+TEST_F(PageFetchTest, JapanesePagesDecodeWithAndWithoutADeclaredCharset) {
+    const QString paragraph = test::japaneseParagraph();
+    struct Case {
+        const char* path;
+        const char* encoding;
+        QByteArray contentType;
+    } cases[] = {
+        {"/sjis-declared.html", "Shift_JIS", "text/html; charset=Shift_JIS"},
+        {"/sjis.html", "Shift_JIS", "text/html"},
+        {"/euc-declared.html", "EUC-JP", "text/html; charset=EUC-JP"},
+        {"/euc.html", "EUC-JP", "text/html"},
+    };
+    for (const Case& c : cases) {
+        site.file(c.path,
+                  "<html><body><p>" + test::encoded(paragraph, c.encoding) + "</p></body></html>",
+                  {.contentType = c.contentType});
+        QString text;
+        QString finalUrl;
+        EXPECT_EQ(FetchPage(site.url(c.path), text, finalUrl), 0) << c.path;
+        EXPECT_TRUE(text.contains(paragraph)) << c.path << ": " << text.toStdString();
+    }
+}
+
+TEST_F(PageFetchTest, AnErrorStatusComesFromTheRequestRouteWithoutTheDirectRoute) {
+    site.status("/gone.html", 404).status("/broken.html", 500);
+    for (const auto& [path, status] : {std::pair{"/gone.html", 404}, {"/broken.html", 500}}) {
+        QString text = "as passed";
+        QString finalUrl = "stale";
+        EXPECT_EQ(FetchPage(site.url(path), text, finalUrl), status);
+        EXPECT_EQ(text, "as passed");
+        EXPECT_EQ(finalUrl, "");
+        EXPECT_EQ(site.requests(path), 2) << "document and request routes only";
+    }
+}
+
+TEST_F(PageFetchTest, AnEmptyPageFallsThroughToTheRequestRoute) {
+    site.page("/empty.html", "");
+    QString text = "x";
+    QString finalUrl;
+    EXPECT_EQ(FetchPage(site.url("/empty.html"), text, finalUrl), 0);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(finalUrl, "");
+    EXPECT_EQ(site.requests("/empty.html"), 2);
+}
+
+TEST_F(PageFetchTest, NothingReachableGivesMinusOne) {
+    const QString addresses[] = {QStringLiteral("http://127.0.0.1:%1/").arg(test::closedPort()), "",
+                                 "file:///etc/hostname"};
+    for (const QString& address : addresses) {
+        QString text = "x";
+        QString finalUrl = "stale";
+        EXPECT_EQ(FetchPage(address, text, finalUrl), -1) << address.toStdString();
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(finalUrl, "");
+    }
+}
+
+TEST_F(PageFetchTest, TheRequestRouteDecodesTheBodyAndStopsOnCancel) {
+    site.file("/p.html", test::encoded(test::japaneseParagraph(), "Shift_JIS"),
+              {.contentType = "text/plain; charset=Shift_JIS"});
+    site.file("/stalled.html", QByteArray(5000, 'a'), {.stallAfter = 100});
+    QString text;
+    EXPECT_EQ(RequestPageText(site.url("/p.html"), text, ""), 0);
+    EXPECT_EQ(text, test::japaneseParagraph());
+
+    yields.onYield = [](int count) {
+        if (count == 20)
+            runState().CancelRequested = true;
+    };
+    EXPECT_EQ(RequestPageText(site.url("/stalled.html"), text, ""), -1);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(PageFetchTest, TheDirectRouteReadsCodePage932) {
+    const QByteArray bytes = test::encoded(test::japaneseParagraph(), "Shift_JIS").repeated(500);
+    site.file("/big.txt", bytes, {.contentType = "text/plain; charset=UTF-8"});
+    QString text;
+    EXPECT_EQ(ReadUrlText(site.url("/big.txt"), text), 0);
+    EXPECT_EQ(text, test::japaneseParagraph().repeated(500));
+    EXPECT_EQ(ReadUrlText(QStringLiteral("http://127.0.0.1:%1/").arg(test::closedPort()), text),
+              -1);
+}
+
+TEST_F(PageFetchTest, CancelDuringTheDirectRouteKeepsThePartialText) {
+    QByteArray body(300000, 'a');
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>('a' + i % 26);
+    site.file("/stalls.txt", body, {.stallAfter = 150000});
+    yields.onYield = [this](int) {
+        if (site.streamedBytes("/stalls.txt") >= 150000)
+            runState().CancelRequested = true;
+    };
+    QString text;
+    EXPECT_EQ(ReadUrlText(site.url("/stalls.txt"), text), 1);
+    EXPECT_GE(text.size(), 102400);
+    EXPECT_LE(text.size(), 150000);
+    EXPECT_TRUE(QString::fromLatin1(body).startsWith(text));
+}
+
+TEST_F(PageFetchTest, ABodyThatBreaksOffIsNotAPage) {
+    site.file("/dropped.txt", QByteArray(200000, 'd'), {.dropAfter = 120000});
+    QString text = "x";
+    EXPECT_EQ(ReadUrlText(site.url("/dropped.txt"), text), -1);
+    EXPECT_EQ(text, "");
+    QString finalUrl;
+    EXPECT_EQ(FetchPage(site.url("/dropped.txt"), text, finalUrl), -1);
+    EXPECT_EQ(site.requests("/dropped.txt"), 4);
+}
+
+} // namespace
+} // namespace quarrix
