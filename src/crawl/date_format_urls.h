@@ -1,0 +1,40 @@
+#pragma once
+// Date-format URLs: a URL format with {picture} placeholders, expanded once per day of a range of
+// days before now, gives the file list without crawling.
+#include "core/date_value.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quarrix {
+
+// Every "{picture}" (a brace pair holding no other brace) replaced by the date in that picture;
+// text outside placeholders is kept. "" when the format is empty, when the range caption is empty
+// (the caller says so through rangeCaptionEmpty), or when the date cannot be written.
+QString ExpandDateFormat(const QString& format, DateValue date, bool rangeCaptionEmpty = false);
+
+// The file-list row of one date-format URL: three TABs, the URL, two TABs, the URL.
+QString DateFormatRow(const QString& url);
+
+// What the date-format mode shows for the current URL list row.
+struct DateRows {
+    QStringList rows;   // oldest day first; the caller replaces the file list and selects them all
+    QString beforeDate; // lblBeforeDate
+    QString fileFormat; // lblFileFormat
+};
+
+// The longest range one build lists; a typed day count far beyond any real archive would
+// otherwise freeze the window filling the list.
+inline constexpr qint64 kMaxDateRows = 10000;
+
+// nearText and farText are the texts of the two day-range boxes, now the date of the clock text,
+// computerNow the computer's own local time (the range caption uses the computer's calendar).
+// The caller marks the row as loading around it, refreshes the date-filter threshold and stores
+// the edit controls afterwards.
+DateRows BuildDateRows(const QString& nearText, const QString& farText, const QString& format,
+                       DateValue now, DateValue computerNow);
+
+// Keys the day-range boxes take: the digits and Backspace ('\b').
+bool BeforeDaysKeyAccepted(QChar key);
+
+} // namespace quarrix
