@@ -1,5 +1,7 @@
 #include "crawl/modified_date.h"
 
+#include "core/app_settings.h"
+
 #include <gtest/gtest.h>
 
 namespace quarrix {
@@ -50,6 +52,18 @@ TEST(ShiftToClockZoneTest, MovesByTheWholeHoursOfTheDifference) {
     EXPECT_EQ(ShiftToClockZone("2011/05/10 04:30:00", 0, 0), "2011/05/10 04:30:00");
     EXPECT_EQ(ShiftToClockZone("2011/05/10 04:30:00", 1, -12), "2011/05/10 04:30:00");
     EXPECT_EQ(ShiftToClockZone("-", 0, 9), "-");
+}
+
+TEST(ShiftToClockZoneTest, FollowsTheApplicationSettings) {
+    AppSettings& settings = appSettings();
+    const AppSettings saved = settings;
+    settings.gmtUse = 0;
+    settings.gmtDiff = 9;
+    EXPECT_EQ(ShiftToClockZone("2011/05/10 04:30:00"), "2011/05/10 13:30:00");
+    settings.gmtUse = 1;
+    EXPECT_EQ(ShiftToClockZone("2011/05/10 04:30:00"), "2011/05/10 04:30:00");
+    EXPECT_EQ(ShiftToClockZone(""), "-");
+    settings = saved;
 }
 
 struct FilterCase {
