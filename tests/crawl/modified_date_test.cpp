@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"2011/05/09 12:00:00", "2011/05/10 00:00:00", "0.4", true},
                     FilterCase{"2011/05/09 11:59:59", "2011/05/10 00:00:00", "0.5", true},
                     FilterCase{"2011/05/09 12:00:00", "2011/05/10 00:00:00", " 1", false},
-                    // Thirds of a day have no exact binary form; the threshold still holds.
+                    // Tenths of a day have no exact binary form; the threshold still holds.
+                    FilterCase{"2011/05/09 21:36:01", "2011/05/10 00:00:01", "0.1", false},
+                    FilterCase{"2011/05/09 21:36:00", "2011/05/10 00:00:01", "0.1", true},
+                    FilterCase{"2011/05/09 19:12:03", "2011/05/10 00:00:03", "0.2", false},
                     FilterCase{"2011/05/09 20:00:00", "2011/05/10 08:00:00", "0.5", false},
                     FilterCase{"2011/05/08 16:00:00", "2011/05/10 04:00:00", " 1.5", false},
                     FilterCase{"2011/05/08 15:59:59", "2011/05/10 04:00:00", " 1.5", true},
