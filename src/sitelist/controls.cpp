@@ -1,6 +1,6 @@
 #include "sitelist/controls.h"
 
-#include "sitelist/space_trim.h"
+#include "core/space_trim.h"
 
 namespace quarrix {
 namespace {
@@ -76,7 +76,7 @@ QString PresetExpression(const QString& itemText) {
     const qsizetype colon = itemText.indexOf(u':');
     if (colon < 0)
         return itemText;
-    return TrimSpaces(QStringView(itemText).mid(colon + 1)).toString();
+    return TrimSpaces(itemText.mid(colon + 1));
 }
 
 void CheckControl::setChecked(bool checked) {

@@ -1,18 +1,18 @@
 #include "sitelist/relative_path.h"
 
 #include "core/path_rules.h"
+#include "core/space_trim.h"
 #include "download/file_operations.h"
-#include "sitelist/space_trim.h"
 
 #include <QFileInfo>
 
 namespace quarrix {
 namespace {
 
-QString withoutQuotePair(QStringView text) {
+QString withoutQuotePair(const QString& text) {
     if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
-        text = text.mid(1, text.size() - 2);
-    return text.toString();
+        return text.mid(1, text.size() - 2);
+    return text;
 }
 
 // A path climbing out of one filesystem into another breaks as soon as either is mounted

@@ -1,8 +1,8 @@
 #include "sitelist/url_list_file.h"
 
 #include "core/numeric_value.h"
+#include "core/space_trim.h"
 #include "core/text_file.h"
-#include "sitelist/space_trim.h"
 #include "sitelist/url_list_entry.h"
 
 #include <QFileInfo>
@@ -35,13 +35,13 @@ QStringList UrlListRowsFromLines(const QStringList& lines) {
         const qsizetype assign = line.indexOf(kAssign);
         if (assign < 0)
             continue;
-        const QStringView head = TrimSpaces(QStringView(line).left(assign));
-        const QStringView value = TrimLeadingSpaces(QStringView(line).mid(assign + kAssign.size()));
+        const QString head = TrimSpaces(line.left(assign));
+        const QString value = TrimLeadingSpaces(line.mid(assign + kAssign.size()));
         const qsizetype space = head.indexOf(u' ');
-        const QStringView word0 = space < 0 ? head : head.left(space);
+        const QStringView word0 = space < 0 ? QStringView(head) : QStringView(head).left(space);
         QStringView key;
         if (space >= 0) {
-            key = head.mid(space + 1);
+            key = QStringView(head).mid(space + 1);
             const qsizetype nextSpace = key.indexOf(u' ');
             if (nextSpace >= 0)
                 key = key.left(nextSpace);
@@ -56,7 +56,7 @@ QStringList UrlListRowsFromLines(const QStringList& lines) {
             fields = SplitRow(QString());
         const RowField field = FieldOfFileKey(key);
         if (field != FieldNumber)
-            (*fields)[field] = value.toString();
+            (*fields)[field] = value;
     }
     QStringList result;
     result.reserve(qsizetype(rows.size()));

@@ -1,10 +1,10 @@
 #include "core/text_file.h"
 #include "sitelist/url_list_entry.h"
 #include "sitelist/url_list_file.h"
+#include "support/file_bytes.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -19,16 +19,10 @@ protected:
         return dir.filePath(name);
     }
     QString writeBytes(const QByteArray& bytes, const QString& name = QStringLiteral("list.dat")) {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
+        test::plantFile(path(name), bytes);
         return path(name);
     }
-    QByteArray readBytes(const QString& file) const {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
+    static QByteArray readBytes(const QString& file) { return test::fileBytes(file); }
     QStringList read(const QString& file) {
         QStringList rows{QStringLiteral("untouched")};
         EXPECT_EQ(ReadUrlListFile(file, rows), UrlListReadStatus::Loaded);
