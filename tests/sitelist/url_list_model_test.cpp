@@ -166,6 +166,20 @@ TEST_F(UrlListModelTest, EditsWhileARowIsLoadingDoNotMarkTheList) {
     EXPECT_FALSE(model.isDirty());
 }
 
+TEST_F(UrlListModelTest, PointingBelowTheLastRowSelectsNone) {
+    loadNumbered(2);
+    model.setCurrentIndex(1);
+    model.setCurrentIndex(2);
+    EXPECT_EQ(model.currentIndex(), -1);
+    EXPECT_EQ(model.controls.txtDescription.text(), QString());
+    model.copyCurrentRow();
+    model.pasteIntoCurrentRow();
+    model.deleteCurrentRow();
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_FALSE(model.isDirty());
+}
+
 TEST_F(UrlListModelTest, EditsWithoutACurrentRowChangeNoRow) {
     loadNumbered(2);
     model.controls.txtDescription.setText("typed");
