@@ -1,0 +1,194 @@
+#include "crawl/file_list.h"
+
+#include "core/application_title.h"
+#include "core/clipboard_port.h"
+#include "core/desktop_port.h"
+#include "core/message_port.h"
+#include "core/numeric_value.h"
+#include "core/space_trim.h"
+#include "core/yield_port.h"
+#include "crawl/file_list_row.h"
+#include "crawl/url_resolution.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace quarrix {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QChar kTab = u'\t';
+
+bool isAbsoluteForPlaying(const QString& link) {
+    for (const QString& scheme : {u"mms://"_s, u"http://"_s, u"https://"_s}) {
+        if (link.startsWith(scheme, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The field at the column first, then every other field in order: rows equal in the column order
+// by their remaining fields, and only identical rows have equal keys.
+QString sortKey(const QString& row, int column) {
+    const QStringList fields = row.split(kTab);
+    QString key = column < fields.size() ? fields[column] : QString();
+    key.reserve(row.size() + 1);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i != column) {
+            key += kTab;
+            key += fields[i];
+        }
+    }
+    return key;
+}
+
+} // namespace
+
+QString RowAddress(const QString& row, RowAddressRule rule, const QString& rootUrl) {
+    const QStringList fields = SplitFileListRow(row);
+    const QString& link = fields[FileRowLink];
+    const QString& base = fields[FileRowBase];
+    if (rule == RowAddressRule::Site)
+        return ResolveLink(base, link);
+    if (isAbsoluteForPlaying(link))
+        return link;
+    return ResolveLink(base.isEmpty() ? rootUrl : base, link);
+}
+
+FileRowActions DefaultFileRowActions() {
+    FileRowActions actions;
+    actions.LaunchProgram = [](const QString& address) { desktopPort().openUrl(address); };
+    actions.OpenInBrowserWindow = [](const QString& address) { desktopPort().openUrl(address); };
+    actions.ShowTextInNotepad = [](const QString&, const QString&) {};
+    actions.FetchPage = [](const QString&, QString&) { return -1; };
+    return actions;
+}
+
+QStringList FileListHeaderCaptions() {
+    return {u"  "_s,      u"更新日時(GMT)"_s,
+            u"KByte"_s,   u"FileUrl\u3000\u3000     \u3000\u3000        \u3000     BaseUrl"_s,
+            u"BaseUrl"_s, u"ParentUrl"_s};
+}
+
+QString FileListHeaderToolTip() {
+    return u"クリックで昇順/降順 基準列 の並べ替え可"_s;
+}
+
+void FileList::setLblUrl_All_Cnt(const QString& text) {
+    if (text == countText_)
+        return;
+    countText_ = text;
+    if (countListener_)
+        countListener_(countText_);
+}
+
+QList<FileListMenuEntry> FileList::contextMenuEntries() const {
+    return {
+        {u"mnuSelectAll"_s, u"全て選択"_s},
+        {u"mnuContext_List_Download_Kobetu"_s, u"ダウンロード"_s, mnuContext_List_Download_Kobetu},
+        {u"mnuContext_List_Download_All"_s, u"ダウンロード\u3000一括"_s},
+        {u"mnuContext_List_Spc1"_s, QString()},
+        {u"mnuContext_List_OpenSite"_s, u"サイトを開く"_s},
+        {u"mnuContext_List_OpenSource"_s, u"ソース"_s},
+        {u"mnuContext_List_Play"_s, u"再生／閲覧"_s, mnuContext_List_Play},
+        {u"mnuContext_List_Spc2"_s, QString()},
+        {u"mnuContext_List_Copy"_s, u"コピー"_s},
+        {u"mnuContext_List_Search"_s, u"検索"_s},
+        {u"mnuContext_List_Spc3"_s, QString()},
+        {u"mnuContext_List_Delete"_s, u"削除"_s},
+    };
+}
+
+QString FileList::toolTipText() const {
+    if (lstUrl_All.isEmpty())
+        return QString();
+    return QString::number(lstUrl_All.count()) + u"個"_s;
+}
+
+void FileList::SortFileList(int column) {
+    lstUrl_All.Tag = QString::number(1 - WholeNumericValue(lstUrl_All.Tag));
+    const bool descending = lstUrl_All.Tag != u"0";
+
+    const QStringList rows = lstUrl_All.rows();
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const QString& row : rows)
+        keys.append(sortKey(row, column));
+
+    lstUrl_All.setRows({u"・・・ソート中・・・"_s});
+    yieldPort().yield(0);
+
+    std::vector<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+    });
+    QStringList sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype index : order)
+        sorted.append(rows[index]);
+    lstUrl_All.setRows(sorted);
+}
+
+void FileList::CopySelectedRows() {
+    QString text;
+    for (qsizetype index : lstUrl_All.selectedRows())
+        text += lstUrl_All.row(index) + u"\r\n"_s;
+    clipboardPort().setText(text);
+}
+
+void FileList::DeleteFileRows() {
+    const qsizetype current = lstUrl_All.ListIndex();
+    if (current < 0)
+        return;
+    const MessageAnswer answer =
+        messagePort().show(u"選択行を削除して宜しいですか？"_s, u"削除確認"_s,
+                           MessageButtons::OkCancel, MessageIcon::Question);
+    if (answer != MessageAnswer::Ok)
+        return;
+    QList<qsizetype> doomed = lstUrl_All.selectedRows();
+    doomed.append(current);
+    lstUrl_All.removeRows(doomed);
+}
+
+void FileList::PlayFileRow(const QString& rootUrl) {
+    if (lstUrl_All.selectedCount() > 1) {
+        messagePort().show(u"選択は１個にして下さい。"_s, ApplicationTitle(), MessageButtons::Ok,
+                           MessageIcon::None);
+        return;
+    }
+    // Without a current row there is no link; resolving "" would give the root address.
+    if (lstUrl_All.ListIndex() < 0)
+        return;
+    const QString address = TrimSpaces(RowAddress(currentRowText(), RowAddressRule::Play, rootUrl));
+    if (!address.isEmpty() && actions_.LaunchProgram)
+        actions_.LaunchProgram(address);
+}
+
+void FileList::OpenFileRowSite() {
+    if (actions_.OpenInBrowserWindow)
+        actions_.OpenInBrowserWindow(RowAddress(currentRowText(), RowAddressRule::Site, {}));
+}
+
+void FileList::OpenFileRowSource() {
+    const QString row = currentRowText();
+    const QString address = RowAddress(row, RowAddressRule::Site, {});
+    QString text;
+    const int result = actions_.FetchPage ? actions_.FetchPage(address, text) : -1;
+    if (result == 0) {
+        if (actions_.ShowTextInNotepad)
+            actions_.ShowTextInNotepad(text, address);
+        return;
+    }
+    messagePort().show(u"このＵＲＬは無効です。\r\n\r\n"_s + FileListRowField(row, FileRowLink),
+                       ApplicationTitle(), MessageButtons::Ok, MessageIcon::None);
+}
+
+QString FileList::currentRowText() const {
+    const qsizetype current = lstUrl_All.ListIndex();
+    return current >= 0 ? lstUrl_All.row(current) : QString();
+}
+
+} // namespace quarrix

@@ -1,0 +1,98 @@
+#pragma once
+// The file list area of the main window: the list with its rows, the count label under it, the
+// header labels that sort it and the commands of its context menu.
+#include "crawl/file_list_box.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace quarrix {
+
+// Generation modes: rows of files, or rows of the child pages (to check the sub-URL pattern).
+enum class ListMode { Files = 0, ChildPages = 1 };
+
+// Which address of a row a command acts on.
+enum class RowAddressRule {
+    Play, // absolute links as they are, else resolved (against the root URL when the row has no
+          // base)
+    Site, // always resolved against the row's base
+};
+
+// The address fields 3 and 4 of a row give.
+QString RowAddress(const QString& row, RowAddressRule rule, const QString& rootUrl);
+
+// What the commands hand to other programs. The defaults open addresses through the desktop port
+// and fail every page fetch; the program installs its launcher, browser window, text viewer and
+// page fetch here.
+struct FileRowActions {
+    std::function<void(const QString& address)> LaunchProgram;
+    std::function<void(const QString& address)> OpenInBrowserWindow;
+    std::function<void(const QString& text, const QString& title)> ShowTextInNotepad;
+    // The result code of the fetch (0 success) and the page text.
+    std::function<int(const QString& address, QString& text)> FetchPage;
+};
+FileRowActions DefaultFileRowActions();
+
+struct FileListMenuEntry {
+    QString name;
+    QString caption; // "" for a separator
+    bool enabled = true;
+};
+
+// Captions of the header labels; label i sorts by field i.
+QStringList FileListHeaderCaptions();
+QString FileListHeaderToolTip();
+
+class FileList {
+public:
+    FileList() : actions_(DefaultFileRowActions()) {}
+
+    FileListBox lstUrl_All;
+
+    // The count label under the list.
+    const QString& lblUrl_All_Cnt() const { return countText_; }
+    void setLblUrl_All_Cnt(const QString& text);
+    void setCountLabelListener(std::function<void(const QString&)> listener) {
+        countListener_ = std::move(listener);
+    }
+
+    // The two context-menu entries that only make sense for files.
+    bool mnuContext_List_Download_Kobetu = true;
+    bool mnuContext_List_Play = true;
+    void enablePlayForMode(ListMode mode) { mnuContext_List_Play = mode == ListMode::Files; }
+    void enableDownloadForMode(ListMode mode) {
+        mnuContext_List_Download_Kobetu = mode == ListMode::Files;
+    }
+    // The context menu pops up only over a list with rows.
+    bool contextMenuAvailable() const { return !lstUrl_All.isEmpty(); }
+    QList<FileListMenuEntry> contextMenuEntries() const;
+
+    // The list's tooltip: "" for an empty list, else the number of rows and "個".
+    QString toolTipText() const;
+
+    void setActions(FileRowActions actions) { actions_ = std::move(actions); }
+
+    // Sorts by a field (0 to 5); each call flips the direction kept in the list's Tag, starting
+    // with descending.
+    void SortFileList(int column);
+    // The selected rows, each ended by CR LF, onto the clipboard.
+    void CopySelectedRows();
+    // After asking, removes the current row and every selected row.
+    void DeleteFileRows();
+    // Opens the current row's file with the program for its type.
+    void PlayFileRow(const QString& rootUrl);
+    // Opens the current row's address in a browser window.
+    void OpenFileRowSite();
+    // Shows the page source of the current row's address.
+    void OpenFileRowSource();
+
+private:
+    QString currentRowText() const;
+
+    QString countText_;
+    std::function<void(const QString&)> countListener_;
+    FileRowActions actions_;
+};
+
+} // namespace quarrix

@@ -1,0 +1,149 @@
+#include "crawl/file_list_box.h"
+
+#include <algorithm>
+
+namespace quarrix {
+
+void FileListBox::appendRow(const QString& text) {
+    rows_.append(text);
+    selected_.append(false);
+    noteAppended(rows_.size() - 1);
+}
+
+void FileListBox::setRow(qsizetype index, const QString& text) {
+    rows_[index] = text;
+    noteRewritten(index);
+}
+
+void FileListBox::setRows(const QStringList& rows) {
+    rows_ = rows;
+    selected_ = QList<bool>(rows_.size(), false);
+    selectedCount_ = 0;
+    current_ = -1;
+    noteReset();
+}
+
+void FileListBox::removeRows(QList<qsizetype> indices) {
+    const qsizetype rowCount = rows_.size();
+    indices.removeIf([rowCount](qsizetype i) { return i < 0 || i >= rowCount; });
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    if (indices.isEmpty())
+        return;
+    qsizetype kept = 0;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        if (next < indices.size() && indices[next] == i) {
+            ++next;
+            if (selected_[i])
+                --selectedCount_;
+            continue;
+        }
+        if (kept != i) {
+            rows_[kept] = std::move(rows_[i]);
+            selected_[kept] = selected_[i];
+        }
+        ++kept;
+    }
+    rows_.resize(kept);
+    selected_.resize(kept);
+    current_ = -1;
+    noteReset();
+}
+
+void FileListBox::clear() {
+    setRows({});
+}
+
+void FileListBox::setListIndex(qsizetype index) {
+    if (index < -1 || index >= rows_.size())
+        index = -1;
+    if (index == current_)
+        return;
+    current_ = index;
+    noteCurrent();
+}
+
+void FileListBox::setSelected(qsizetype index, bool selected) {
+    if (selected_[index] == selected)
+        return;
+    selected_[index] = selected;
+    selectedCount_ += selected ? 1 : -1;
+    noteSelection();
+}
+
+void FileListBox::setAllSelected(bool selected) {
+    std::fill(selected_.begin(), selected_.end(), selected);
+    selectedCount_ = selected ? rows_.size() : 0;
+    noteSelection();
+}
+
+QList<qsizetype> FileListBox::selectedRows() const {
+    QList<qsizetype> indices;
+    indices.reserve(selectedCount_);
+    for (qsizetype i = 0; i < selected_.size(); ++i) {
+        if (selected_[i])
+            indices.append(i);
+    }
+    return indices;
+}
+
+void FileListBox::endBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0)
+        flushChanges();
+}
+
+void FileListBox::flushChanges() {
+    if (pending_.isEmpty())
+        return;
+    const FileListChange change = pending_;
+    pending_ = FileListChange{};
+    if (listener_)
+        listener_(change);
+}
+
+void FileListBox::noteAppended(qsizetype index) {
+    if (!pending_.reset && pending_.appendedFrom < 0)
+        pending_.appendedFrom = index;
+    changed();
+}
+
+void FileListBox::noteRewritten(qsizetype index) {
+    const bool covered =
+        pending_.reset || (pending_.appendedFrom >= 0 && index >= pending_.appendedFrom);
+    if (!covered) {
+        if (pending_.rewrittenFirst < 0) {
+            pending_.rewrittenFirst = pending_.rewrittenLast = index;
+        } else {
+            pending_.rewrittenFirst = std::min(pending_.rewrittenFirst, index);
+            pending_.rewrittenLast = std::max(pending_.rewrittenLast, index);
+        }
+    }
+    changed();
+}
+
+void FileListBox::noteReset() {
+    pending_.reset = true;
+    pending_.appendedFrom = -1;
+    pending_.rewrittenFirst = pending_.rewrittenLast = -1;
+    pending_.current = true;
+    pending_.selection = true;
+    changed();
+}
+
+void FileListBox::noteCurrent() {
+    pending_.current = true;
+    changed();
+}
+
+void FileListBox::noteSelection() {
+    pending_.selection = true;
+    changed();
+}
+
+void FileListBox::changed() {
+    if (batchDepth_ == 0)
+        flushChanges();
+}
+
+} // namespace quarrix

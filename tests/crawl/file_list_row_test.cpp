@@ -1,0 +1,56 @@
+#include "crawl/file_list_row.h"
+#include "support/readable_values.h"
+
+#include <gtest/gtest.h>
+
+namespace quarrix {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::PrintTo;
+
+struct SizeCase {
+    const char* name;
+    QString contentLength;
+    QString field;
+};
+
+class SizeFieldTextTest : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizeFieldTextTest, KilobytesRoundedUpRightAligned) {
+    EXPECT_EQ(SizeFieldText(GetParam().contentLength), GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SizeFieldTextTest,
+                         testing::Values(SizeCase{"NoSize", QString(), u"     -"_s},
+                                         SizeCase{"Zero", u"0"_s, u"     0"_s},
+                                         SizeCase{"OneByte", u"1"_s, u"     1"_s},
+                                         SizeCase{"RoundsUp", u"1500"_s, u"     2"_s},
+                                         SizeCase{"Exact", u"1000"_s, u"     1"_s},
+                                         SizeCase{"JustAbove", u"1001"_s, u"     2"_s},
+                                         SizeCase{"Grouped", u"2000000"_s, u" 2,000"_s},
+                                         SizeCase{"SixCharacters", u"99999000"_s, u"99,999"_s},
+                                         SizeCase{"LongerNotCut", u"1000000000"_s, u"1,000,000"_s}),
+                         test::CaseName());
+
+TEST(FileListRowTest, RowsHaveTheirFieldCounts) {
+    EXPECT_EQ(CrawlFileRow(u"-"_s, u"     2"_s, u"a.mp3"_s, u"http://h/d"_s, u"http://h/d/p"_s,
+                           u"http://h/d/a.mp3"_s),
+              u"\t-\t     2\ta.mp3\thttp://h/d\thttp://h/d/p\thttp://h/d/a.mp3"_s);
+    EXPECT_EQ(ChildPageRow(u"p.html"_s, u"http://h"_s, u"http://h/"_s, u"http://h/p.html"_s),
+              u"\t\t    -\tp.html\thttp://h\thttp://h/\thttp://h/p.html"_s);
+    EXPECT_EQ(AddressOnlyRow(u"http://h/x"_s), u"\t\t\thttp://h/x\t\thttp://h/x"_s);
+}
+
+TEST(FileListRowTest, SplitPadsAndDropsToSevenFields) {
+    EXPECT_EQ(SplitFileListRow(u"\t\t\thttp://h/x\t\thttp://h/x"_s),
+              (QStringList{{}, {}, {}, u"http://h/x"_s, {}, u"http://h/x"_s, {}}));
+    EXPECT_EQ(SplitFileListRow(u"o\t1\t2\t3\t4\t5\t6\t"_s),
+              (QStringList{u"o"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
+    EXPECT_EQ(SplitFileListRow(QString()).size(), kFileRowFieldCount);
+    EXPECT_EQ(FileListRowField(u"a\tb"_s, FileRowLink), QString());
+    EXPECT_EQ(FileListRowField(u"a\tb"_s, 1), u"b"_s);
+}
+
+} // namespace
+} // namespace quarrix
