@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <memory>
 #include <utility>
 
 namespace quarrix {
@@ -16,8 +17,16 @@ constexpr qsizetype kCacheCapacity = 64;
 // a runaway pattern such as "(a+)+$" fails within a moment instead of hanging the window.
 constexpr uint32_t kMatchLimit = 5'000'000;
 constexpr uint32_t kDepthLimit = 100'000;
+// One stack serves every pattern, since matches never overlap; it grows on use up to a size that
+// lets a repeated alternation run over several hundred thousand characters.
 constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
-constexpr PCRE2_SIZE kJitStackMax = 1024 * 1024;
+constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
+
+pcre2_jit_stack* sharedJitStack() {
+    static const std::unique_ptr<pcre2_jit_stack, decltype(&pcre2_jit_stack_free)> stack(
+        pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr), &pcre2_jit_stack_free);
+    return stack.get();
+}
 
 QString engineMessage(int code) {
     PCRE2_UCHAR16 buffer[256];
@@ -31,8 +40,9 @@ QString engineMessage(int code) {
 std::shared_ptr<CompiledPattern> compile(const QString& pattern, bool ignoreCase, bool multiLine) {
     auto compiled = std::make_shared<CompiledPattern>();
     const QString engineText = ToEngineSyntax(pattern);
-    uint32_t options =
-        PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY;
+    // ALT_CIRCUMFLEX: a multi-line "^" also matches after a line feed that ends the text.
+    uint32_t options = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF |
+                       PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_CIRCUMFLEX;
     if (ignoreCase) {
         options |= PCRE2_CASELESS;
     }
@@ -47,8 +57,8 @@ std::shared_ptr<CompiledPattern> compile(const QString& pattern, bool ignoreCase
                                    engineText.size(), options, &errorCode, &errorOffset, context);
     pcre2_compile_context_free(context);
     if (compiled->code == nullptr) {
-        compiled->error =
-            QStringLiteral("%1 (at %2)").arg(engineMessage(errorCode)).arg(errorOffset);
+        // No offset: it would count in the rewritten pattern, not in the one the user wrote.
+        compiled->error = engineMessage(errorCode);
         return compiled;
     }
     uint32_t captures = 0;
@@ -60,8 +70,7 @@ std::shared_ptr<CompiledPattern> compile(const QString& pattern, bool ignoreCase
     pcre2_set_depth_limit(compiled->matchContext, kDepthLimit);
     // Without JIT support the interpreter runs the same pattern, only slower.
     if (pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0) {
-        compiled->jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
-        pcre2_jit_stack_assign(compiled->matchContext, nullptr, compiled->jitStack);
+        pcre2_jit_stack_assign(compiled->matchContext, nullptr, sharedJitStack());
     }
     return compiled;
 }
@@ -121,7 +130,6 @@ private:
 CompiledPattern::~CompiledPattern() {
     pcre2_match_data_free(matchData);
     pcre2_match_context_free(matchContext);
-    pcre2_jit_stack_free(jitStack);
     pcre2_code_free(code);
 }
 

@@ -20,8 +20,7 @@ struct CompiledPattern {
     int groupCount = 0;
     // Reused by every match; everything runs on one thread and a match never yields midway.
     pcre2_match_data* matchData = nullptr;
-    pcre2_match_context* matchContext = nullptr;
-    pcre2_jit_stack* jitStack = nullptr;
+    pcre2_match_context* matchContext = nullptr; // limits and the JIT stack
 };
 
 // The pattern compiled with the given flags, from the cache when it was compiled recently.

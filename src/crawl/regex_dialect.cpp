@@ -7,11 +7,36 @@ bool isAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+bool isClassEscapeLetter(QChar c) {
+    return QStringView(u"dDsSwW").contains(c);
+}
+
 // Escape letters with the same meaning in both dialects; "\v" and "\c" are handled apart.
 bool sharedEscapeLetter(QChar c, bool inClass) {
-    static const QString outside = QStringLiteral("bBdDfnrsStwWxu");
-    static const QString inside = QStringLiteral("bdDfnrsStwWxu");
-    return (inClass ? inside : outside).contains(c);
+    return isClassEscapeLetter(c) || QStringView(u"bfnrtxu").contains(c) || (!inClass && c == u'B');
+}
+
+// Appends the engine form of the escape whose letter is at `i`; returns the index of its last
+// character.
+qsizetype appendEscape(const QString& pattern, qsizetype i, bool inClass, QString& out) {
+    const QChar e = pattern[i];
+    if (e == u'v') {
+        out += QStringLiteral("\\x0B");
+    } else if (e == u'c') {
+        // A control escape needs a letter; otherwise the backslash is taken literally.
+        if (i + 1 < pattern.size() && isAsciiLetter(pattern[i + 1])) {
+            out += QStringLiteral("\\c");
+            out += pattern[++i];
+        } else {
+            out += QStringLiteral("\\\\c");
+        }
+    } else if (isAsciiLetter(e) && !sharedEscapeLetter(e, inClass)) {
+        out += e;
+    } else {
+        out += u'\\';
+        out += e;
+    }
+    return i;
 }
 
 } // namespace
@@ -20,52 +45,45 @@ QString ToEngineSyntax(const QString& pattern) {
     QString out;
     out.reserve(pattern.size() + 8);
     bool inClass = false;
+    bool afterClassEscape = false; // the last class item was "\d", "\w", "\s" or a negation
     const qsizetype n = pattern.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = pattern[i];
+        const bool wasAfterClassEscape = afterClassEscape;
+        afterClassEscape = false;
         if (c == u'\\' && i + 1 < n) {
-            const QChar e = pattern[++i];
-            if (e == u'v') {
-                out += QStringLiteral("\\x0B");
-            } else if (e == u'c') {
-                // A control escape needs a letter; otherwise the backslash is taken literally.
-                if (i + 1 < n && isAsciiLetter(pattern[i + 1])) {
-                    out += QStringLiteral("\\c");
-                    out += pattern[++i];
-                } else {
-                    out += QStringLiteral("\\\\c");
-                }
-            } else if (isAsciiLetter(e) && !sharedEscapeLetter(e, inClass)) {
-                out += e;
-            } else {
-                out += c;
-                out += e;
-            }
+            afterClassEscape = inClass && isClassEscapeLetter(pattern[i + 1]);
+            i = appendEscape(pattern, i + 1, inClass, out);
             continue;
         }
-        if (inClass) {
-            if (c == u'[') {
-                out += QStringLiteral("\\[");
-                continue;
-            }
-            if (c == u']') {
-                inClass = false;
-            }
-        } else if (c == u'[') {
-            inClass = true;
+        if (!inClass) {
             out += c;
-            // "[]" and "[^]" are complete classes here, so a "]" right after the opening is
-            // its end, which the engine reads the same way with empty classes allowed.
-            if (i + 1 < n && pattern[i + 1] == u'^') {
-                out += pattern[++i];
-            }
-            if (i + 1 < n && pattern[i + 1] == u']') {
-                out += pattern[++i];
-                inClass = false;
+            if (c == u'[') {
+                inClass = true;
+                // "[]" and "[^]" are whole classes: a "]" right after the opening ends it, as the
+                // engine reads it with empty classes allowed.
+                if (i + 1 < n && pattern[i + 1] == u'^') {
+                    out += pattern[++i];
+                }
+                if (i + 1 < n && pattern[i + 1] == u']') {
+                    out += pattern[++i];
+                    inClass = false;
+                }
             }
             continue;
         }
-        out += c;
+        const bool beforeClassEscape =
+            i + 2 < n && pattern[i + 1] == u'\\' && isClassEscapeLetter(pattern[i + 2]);
+        if (c == u'[') {
+            // Never the start of a "[:alpha:]" class.
+            out += QStringLiteral("\\[");
+        } else if (c == u'-' && (wasAfterClassEscape || beforeClassEscape)) {
+            // A range cannot end at a class such as "\d": the dash is a plain dash then.
+            out += QStringLiteral("\\-");
+        } else {
+            out += c;
+            inClass = c != u']';
+        }
     }
     return out;
 }

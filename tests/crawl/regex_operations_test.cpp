@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         FirstCase{"word boundary", "cat concat", "\\bcat\\b", "cat"},
         FirstCase{"backspace in a class", "a\bb", "a[\\b]b", "a\bb"},
         FirstCase{"B in a class is the letter", "aBb", "a[\\B]b", "aBb"},
+        FirstCase{"dash after a class escape is a dash", "a-", "[\\d-z]+", "-"},
+        FirstCase{"dash before a class escape is a dash", "b-3", "[a-\\d]+", "-3"},
+        FirstCase{"range after an escaped backslash", "\\e", "[\\\\d-f]+", "\\e"},
         FirstCase{"digit class is ASCII only", QStringLiteral("\uff11 7"), "\\d", "7"}));
 
 TEST(RegexAllTest, FillsTheListWithEveryMatchInOrder) {
@@ -100,6 +103,11 @@ TEST(RegexAllTest, EmptyMatchesMoveOnWithoutSplittingSurrogatePairs) {
     QStringList matches;
     EXPECT_EQ(RegexAll(QStringLiteral("a\U0001F600b"), "x*", matches), 4);
     EXPECT_EQ(matches, QStringList({"", "", "", ""}));
+}
+
+TEST(RegexAllTest, LineStartsIncludeTheEndAfterAFinalLineFeed) {
+    QStringList matches;
+    EXPECT_EQ(RegexAll("a\nb\n", "^", matches), 3);
 }
 
 TEST(RegexAllTest, EmptyAndNonEmptyMatchesInterleave) {
@@ -225,6 +233,21 @@ TEST(RegexEngineTest, RunawayBacktrackingEndsAsAnError) {
     EXPECT_EQ(RegexAll(text, "(a+)+$", matches), 0);
     EXPECT_EQ(matches, QStringList({"kept"}));
     EXPECT_EQ(RegexReplaceFirst(text, "(a+)+$", "x"), "");
+}
+
+TEST(RegexEngineTest, RepeatedAlternationRunsOverALongText) {
+    RegexEngine engine;
+    engine.setPattern("(a|b)*c");
+    EXPECT_TRUE(engine.test(QString(100'000, u'a') + u'c'));
+}
+
+TEST(RegexEngineTest, NullAndEmptyTextsAreSearched) {
+    RegexEngine engine;
+    engine.setPattern("^$");
+    EXPECT_TRUE(engine.test(QString()));
+    EXPECT_TRUE(engine.test(QStringLiteral("")));
+    QStringList matches;
+    EXPECT_EQ(RegexAll(QString(), "x*", matches), 1);
 }
 
 TEST(RegexEngineTest, PatternsStayRightWhenTheCacheOverflows) {
