@@ -10,6 +10,7 @@ QString buttonsText(MessageButtons buttons) {
     case MessageButtons::Ok:
         return QStringLiteral("OK");
     case MessageButtons::OkCancel:
+    case MessageButtons::OkCancelDefaultCancel:
         return QStringLiteral("OK/Cancel");
     case MessageButtons::YesNo:
         return QStringLiteral("Yes/No");
@@ -42,6 +43,8 @@ MessageAnswer defaultAnswer(MessageButtons buttons) {
     case MessageButtons::Ok:
     case MessageButtons::OkCancel:
         return MessageAnswer::Ok;
+    case MessageButtons::OkCancelDefaultCancel:
+        return MessageAnswer::Cancel;
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel:
         return MessageAnswer::Yes;

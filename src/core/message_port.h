@@ -5,7 +5,8 @@
 
 namespace quarrix {
 
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// OkCancelDefaultCancel: OK and Cancel with Cancel as the default, for questions that discard data.
+enum class MessageButtons { Ok, OkCancel, OkCancelDefaultCancel, YesNo, YesNoCancel };
 enum class MessageIcon { None, Information, Warning, Critical, Question };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
@@ -20,7 +21,8 @@ public:
 MessagePort& messagePort();
 void setMessagePort(MessagePort* port);
 
-// The first button of each kind: the answer an unattended run gives.
+// The default button of each kind (the first one unless the kind names another): the answer an
+// unattended run gives.
 MessageAnswer defaultAnswer(MessageButtons buttons);
 
 } // namespace quarrix

@@ -17,7 +17,7 @@ bool mayDiscardChanges(const UrlListModel& model, const QString& question) {
     if (!model.isDirty())
         return true;
     return messagePort().show(QStringLiteral("保存されていません！\n") + question,
-                              QStringLiteral("未保存"), MessageButtons::OkCancel,
+                              QStringLiteral("未保存"), MessageButtons::OkCancelDefaultCancel,
                               MessageIcon::Question) == MessageAnswer::Ok;
 }
 

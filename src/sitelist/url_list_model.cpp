@@ -124,7 +124,7 @@ void UrlListModel::deleteCurrentRow() {
         return;
     const MessageAnswer answer = messagePort().show(
         QStringLiteral("選択行を削除して宜しいですか？"), QStringLiteral("削除確認"),
-        MessageButtons::OkCancel, MessageIcon::Question);
+        MessageButtons::OkCancelDefaultCancel, MessageIcon::Question);
     if (answer != MessageAnswer::Ok)
         return;
     const int removed = current_;

@@ -8,6 +8,7 @@ namespace {
 TEST(MessagePortTest, UnattendedBoxesTakeTheFirstButton) {
     EXPECT_EQ(defaultAnswer(MessageButtons::Ok), MessageAnswer::Ok);
     EXPECT_EQ(defaultAnswer(MessageButtons::OkCancel), MessageAnswer::Ok);
+    EXPECT_EQ(defaultAnswer(MessageButtons::OkCancelDefaultCancel), MessageAnswer::Cancel);
     EXPECT_EQ(defaultAnswer(MessageButtons::YesNo), MessageAnswer::Yes);
     EXPECT_EQ(defaultAnswer(MessageButtons::YesNoCancel), MessageAnswer::Yes);
 }

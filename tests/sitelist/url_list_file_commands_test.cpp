@@ -102,7 +102,7 @@ TEST_F(UrlListFileCommandsTest, NewAsksAboutUnsavedChangesAndKeepsThemOnCancel) 
     EXPECT_EQ(messages.shown[0].text,
               QStringLiteral("保存されていません！\n破棄して新規に作成しますか？"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("未保存"));
-    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OkCancelDefaultCancel);
     EXPECT_EQ(model.rowCount(), 2);
 }
 

@@ -301,7 +301,7 @@ TEST_F(UrlListModelTest, DeleteAsksAndKeepsTheRowOnCancel) {
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("選択行を削除して宜しいですか？"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("削除確認"));
-    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OkCancelDefaultCancel);
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_FALSE(model.isDirty());
 }
@@ -309,6 +309,7 @@ TEST_F(UrlListModelTest, DeleteAsksAndKeepsTheRowOnCancel) {
 TEST_F(UrlListModelTest, DeletingTheLastRowSelectsTheNewLastRow) {
     loadNumbered(3);
     model.setCurrentIndex(2);
+    messages.answers = {MessageAnswer::Ok};
     model.deleteCurrentRow();
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.currentIndex(), 1);
@@ -319,6 +320,7 @@ TEST_F(UrlListModelTest, DeletingTheLastRowSelectsTheNewLastRow) {
 TEST_F(UrlListModelTest, DeletingInTheMiddleSelectsTheNextRowAndRenumbers) {
     loadNumbered(3);
     model.setCurrentIndex(0);
+    messages.answers = {MessageAnswer::Ok};
     model.deleteCurrentRow();
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.currentIndex(), 0);
@@ -332,6 +334,7 @@ TEST_F(UrlListModelTest, DeletingTheOnlyRowEmptiesTheControlsAndMarksTheList) {
     model.setCurrentIndex(0);
     model.controls.ChkSkip.setChecked(true);
     model.setDirty(false);
+    messages.answers = {MessageAnswer::Ok};
     model.deleteCurrentRow();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.currentIndex(), -1);
