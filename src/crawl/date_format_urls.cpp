@@ -79,8 +79,4 @@ DateRows BuildDateRows(const QString& nearText, const QString& farText, const QS
     return result;
 }
 
-bool BeforeDaysKeyAccepted(QChar key) {
-    return (key >= u'0' && key <= u'9') || key == u'\b';
-}
-
 } // namespace quarrix

@@ -34,7 +34,4 @@ inline constexpr qint64 kMaxDateRows = 10000;
 DateRows BuildDateRows(const QString& nearText, const QString& farText, const QString& format,
                        DateValue now, DateValue computerNow);
 
-// Keys the day-range boxes take: the digits and Backspace ('\b').
-bool BeforeDaysKeyAccepted(QChar key);
-
 } // namespace quarrix

@@ -132,13 +132,6 @@ TEST(BuildDateRowsTest, AHugeRangeStopsAtTheRowLimitKeepingTheNearestDays) {
     EXPECT_EQ(farAway.beforeDate, "～");
 }
 
-TEST(BeforeDaysKeyTest, TakesDigitsAndBackspaceOnly) {
-    for (QChar key : {u'0', u'5', u'9', u'\b'})
-        EXPECT_TRUE(BeforeDaysKeyAccepted(key)) << int(key.unicode());
-    for (QChar key : {u'.', u'-', u' ', u'a', u'/', u':', u'０', u'\r'})
-        EXPECT_FALSE(BeforeDaysKeyAccepted(key)) << int(key.unicode());
-}
-
 TEST(DateFormatHelpTest, ShowsTheExamplesInAnOkBox) {
     test::ScriptedMessages messages;
     ShowDateFormatHelp();
