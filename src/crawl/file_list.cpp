@@ -76,23 +76,22 @@ QString FileListHeaderToolTip() {
     return u"クリックで昇順/降順 基準列 の並べ替え可"_s;
 }
 
-void FileList::setLblUrl_All_Cnt(const QString& text) {
-    if (text == countText_)
-        return;
-    countText_ = text;
-    if (countListener_)
-        countListener_(countText_);
+FileList::FileList() : actions_(DefaultFileRowActions()) {
+    mnuContext_List_Download_Kobetu.setCaption(u"ダウンロード"_s);
+    mnuContext_List_Play.setCaption(u"再生／閲覧"_s);
 }
 
 QList<FileListMenuEntry> FileList::contextMenuEntries() const {
     return {
         {u"mnuSelectAll"_s, u"全て選択"_s},
-        {u"mnuContext_List_Download_Kobetu"_s, u"ダウンロード"_s, mnuContext_List_Download_Kobetu},
+        {mnuContext_List_Download_Kobetu.name(), mnuContext_List_Download_Kobetu.caption(),
+         mnuContext_List_Download_Kobetu.enabled()},
         {u"mnuContext_List_Download_All"_s, u"ダウンロード\u3000一括"_s},
         {u"mnuContext_List_Spc1"_s, QString()},
         {u"mnuContext_List_OpenSite"_s, u"サイトを開く"_s},
         {u"mnuContext_List_OpenSource"_s, u"ソース"_s},
-        {u"mnuContext_List_Play"_s, u"再生／閲覧"_s, mnuContext_List_Play},
+        {mnuContext_List_Play.name(), mnuContext_List_Play.caption(),
+         mnuContext_List_Play.enabled()},
         {u"mnuContext_List_Spc2"_s, QString()},
         {u"mnuContext_List_Copy"_s, u"コピー"_s},
         {u"mnuContext_List_Search"_s, u"検索"_s},

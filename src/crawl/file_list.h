@@ -2,6 +2,7 @@
 // The file list area of the main window: the list with its rows, the count label under it, the
 // header labels that sort it and the commands of its context menu.
 #include "crawl/file_list_box.h"
+#include "sitelist/controls.h"
 
 #include <QList>
 #include <QString>
@@ -46,23 +47,21 @@ QString FileListHeaderToolTip();
 
 class FileList {
 public:
-    FileList() : actions_(DefaultFileRowActions()) {}
+    FileList();
 
     FileListBox lstUrl_All;
+    // The count under the list, in its caption.
+    Label lblUrl_All_Cnt{QStringLiteral("lblUrl_All_Cnt")};
 
-    // The count label under the list.
-    const QString& lblUrl_All_Cnt() const { return countText_; }
-    void setLblUrl_All_Cnt(const QString& text);
-    void setCountLabelListener(std::function<void(const QString&)> listener) {
-        countListener_ = std::move(listener);
+    // The two context-menu entries that only make sense for files; generation sets them by its
+    // mode.
+    Control mnuContext_List_Download_Kobetu{QStringLiteral("mnuContext_List_Download_Kobetu")};
+    Control mnuContext_List_Play{QStringLiteral("mnuContext_List_Play")};
+    void enablePlayForMode(ListMode mode) {
+        mnuContext_List_Play.setEnabled(mode == ListMode::Files);
     }
-
-    // The two context-menu entries that only make sense for files.
-    bool mnuContext_List_Download_Kobetu = true;
-    bool mnuContext_List_Play = true;
-    void enablePlayForMode(ListMode mode) { mnuContext_List_Play = mode == ListMode::Files; }
     void enableDownloadForMode(ListMode mode) {
-        mnuContext_List_Download_Kobetu = mode == ListMode::Files;
+        mnuContext_List_Download_Kobetu.setEnabled(mode == ListMode::Files);
     }
     // The context menu pops up only over a list with rows.
     bool contextMenuAvailable() const { return !lstUrl_All.isEmpty(); }
@@ -90,8 +89,6 @@ public:
 private:
     QString currentRowText() const;
 
-    QString countText_;
-    std::function<void(const QString&)> countListener_;
     FileRowActions actions_;
 };
 

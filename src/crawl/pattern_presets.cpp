@@ -1,7 +1,6 @@
 #include "crawl/pattern_presets.h"
 
 #include "core/program_folder.h"
-#include "core/space_trim.h"
 #include "core/text_file.h"
 
 #include <QFileInfo>
@@ -50,13 +49,6 @@ const PatternPresets& BuiltInPatternPresets() {
         },
     };
     return presets;
-}
-
-QString PresetPattern(const QString& entry) {
-    const qsizetype colon = entry.indexOf(u':');
-    if (colon < 0)
-        return entry;
-    return TrimSpaces(entry.mid(colon + 1));
 }
 
 QString PatternPresetPath() {

@@ -14,10 +14,6 @@ struct PatternPresets {
 // The lists the program ships with.
 const PatternPresets& BuiltInPatternPresets();
 
-// The pattern a chosen entry stands for: the text after the first ":" without surrounding spaces;
-// an entry without a colon is taken whole.
-QString PresetPattern(const QString& entry);
-
 // reglist.txt in the program's folder.
 QString PatternPresetPath();
 

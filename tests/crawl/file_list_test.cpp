@@ -138,7 +138,7 @@ TEST_F(FileListTest, CopyPutsSelectedRowsInOrderEachEndedByCrLf) {
 
 TEST_F(FileListTest, DeleteRemovesTheCurrentRowAndTheSelectedOnesAfterAsking) {
     fill({u"r0"_s, u"r1"_s, u"r2"_s, u"r3"_s, u"r4"_s});
-    list.setLblUrl_All_Cnt(u"5"_s);
+    list.lblUrl_All_Cnt.setCaption(u"5"_s);
     list.lstUrl_All.setSelected(1, true);
     list.lstUrl_All.setSelected(4, true);
     list.lstUrl_All.setListIndex(2); // Ctrl-click away: current but not selected
@@ -150,7 +150,7 @@ TEST_F(FileListTest, DeleteRemovesTheCurrentRowAndTheSelectedOnesAfterAsking) {
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OkCancel);
     EXPECT_EQ(list.lstUrl_All.rows(), (QStringList{u"r0"_s, u"r3"_s}));
     EXPECT_EQ(list.lstUrl_All.selectedCount(), 0);
-    EXPECT_EQ(list.lblUrl_All_Cnt(), u"5"_s);
+    EXPECT_EQ(list.lblUrl_All_Cnt.caption(), u"5"_s);
 }
 
 TEST_F(FileListTest, DeleteKeepsRowsWhenCancelledOrWithoutCurrentRow) {
@@ -301,15 +301,6 @@ TEST_F(FileListTest, ChildPageModeDisablesPlayAndDownloadUntilTheNextFileGenerat
     list.enableDownloadForMode(ListMode::Files);
     EXPECT_TRUE(disabled().isEmpty());
     EXPECT_EQ(list.contextMenuEntries().size(), 12);
-}
-
-TEST_F(FileListTest, CountLabelTellsItsListenerOfChanges) {
-    QStringList heard;
-    list.setCountLabelListener([&](const QString& text) { heard.append(text); });
-    list.setLblUrl_All_Cnt(u"3"_s);
-    list.setLblUrl_All_Cnt(u"3"_s);
-    list.setLblUrl_All_Cnt(QString());
-    EXPECT_EQ(heard, (QStringList{u"3"_s, QString()}));
 }
 
 } // namespace

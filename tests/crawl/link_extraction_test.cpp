@@ -2,6 +2,7 @@
 
 #include "crawl/pattern_presets.h"
 #include "crawl/regex_operations.h"
+#include "sitelist/controls.h"
 #include "support/readable_values.h"
 #include "support/scripted_ports.h"
 
@@ -50,7 +51,7 @@ TEST_P(TagCandidatesTest, TakesFirstGroupOrWholeMatch) {
     EXPECT_EQ(TagCandidates(GetParam().tag, GetParam().pattern), GetParam().candidates);
 }
 
-const QString kFirstSubUrlPreset = PresetPattern(BuiltInPatternPresets().cmbUrl_SubPattern[0]);
+const QString kFirstSubUrlPreset = PresetExpression(BuiltInPatternPresets().cmbUrl_SubPattern[0]);
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, TagCandidatesTest,
@@ -192,15 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"PngIsAnyCharacterThenPng", u"<img src=\"apng\">"_s, u".png"_s, {u"apng"_s}},
         PageCase{"Mp3Preset",
                  u"<a href=\"song.mp3\">s</a><a href='b.wav'>"_s,
-                 PresetPattern(BuiltInPatternPresets().cmbFilePattern[1]),
+                 PresetExpression(BuiltInPatternPresets().cmbFilePattern[1]),
                  {u"song.mp3"_s}},
         PageCase{"AllSoundPresetIsGreedyWithinTag",
                  u"<a href=\"a.mp3\" title=\"b.wav\">"_s,
-                 PresetPattern(BuiltInPatternPresets().cmbFilePattern[0]),
+                 PresetExpression(BuiltInPatternPresets().cmbFilePattern[0]),
                  {u"a.mp3\" title=\"b.wav"_s}},
         PageCase{"ArchivePresetUnquoted",
                  u"<a href=f.zip>f</a>"_s,
-                 PresetPattern(BuiltInPatternPresets().cmbFilePattern[18]),
+                 PresetExpression(BuiltInPatternPresets().cmbFilePattern[18]),
                  {u"f.zip"_s}}),
     test::CaseName());
 
@@ -209,7 +210,7 @@ TEST(FilePresetsTest, EveryBuiltInPatternIsValid) {
     for (const QStringList& list : {presets.cmbUrl_SubPattern, presets.cmbFilePattern}) {
         for (const QString& entry : list) {
             if (!entry.isEmpty()) {
-                EXPECT_NO_THROW(TagCandidates(u"<a href=\"x\">"_s, PresetPattern(entry)))
+                EXPECT_NO_THROW(TagCandidates(u"<a href=\"x\">"_s, PresetExpression(entry)))
                     << entry.toStdString();
             }
         }

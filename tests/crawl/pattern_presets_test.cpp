@@ -1,4 +1,5 @@
 #include "crawl/pattern_presets.h"
+#include "sitelist/controls.h"
 
 #include "core/program_folder.h"
 #include "support/file_bytes.h"
@@ -97,7 +98,7 @@ TEST_F(PatternPresetFileTest, UserEditsAreReadInCodePage932) {
     EXPECT_FALSE(load.failed);
     EXPECT_EQ(load.presets.cmbUrl_SubPattern, QStringList{u"子ページ : href=\"(.+?)\""_s});
     EXPECT_EQ(load.presets.cmbFilePattern, (QStringList{u"音楽 : (.+\\.ogg)"_s, QString()}));
-    EXPECT_EQ(PresetPattern(load.presets.cmbFilePattern[0]), u"(.+\\.ogg)"_s);
+    EXPECT_EQ(PresetExpression(load.presets.cmbFilePattern[0]), u"(.+\\.ogg)"_s);
 }
 
 TEST_F(PatternPresetFileTest, UnreadableFileFailsAndKeepsTheBuiltInLists) {
@@ -143,26 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NoMarkersGiveEmptyLists", {u"a"_s, u"b"_s}, {}, {}}),
     test::CaseName());
 
-struct PresetCase {
-    const char* name;
-    QString entry;
-    QString pattern;
-};
-
-class PresetPatternTest : public testing::TestWithParam<PresetCase> {};
-
-TEST_P(PresetPatternTest, TakesTextAfterFirstColon) {
-    EXPECT_EQ(PresetPattern(GetParam().entry), GetParam().pattern);
+TEST(BuiltInPresetChoiceTest, PickingTheMp3EntryLeavesItsExpression) {
+    ComboControl cmbFilePattern(u"cmbFilePattern"_s);
+    cmbFilePattern.setItems(BuiltInPatternPresets().cmbFilePattern);
+    cmbFilePattern.choosePresetItem(cmbFilePattern.items()[1]);
+    cmbFilePattern.finishPresetChoice();
+    EXPECT_EQ(cmbFilePattern.text(), uR"x(<.+?(?:href|url)=["']?(.+?\.mp3)["' >])x"_s);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Entries, PresetPatternTest,
-    testing::Values(PresetCase{"BuiltInMp3", BuiltInPatternPresets().cmbFilePattern[1],
-                               uR"x(<.+?(?:href|url)=["']?(.+?\.mp3)["' >])x"_s},
-                    PresetCase{"FirstColonOnly", u" a : b:c "_s, u"b:c"_s},
-                    PresetCase{"NoColonKept", u" plain "_s, u" plain "_s},
-                    PresetCase{"Empty", QString(), QString()}),
-    test::CaseName());
 
 } // namespace
 } // namespace quarrix
