@@ -144,7 +144,7 @@ void FileList::DeleteFileRows() {
         return;
     const MessageAnswer answer =
         messagePort().show(u"選択行を削除して宜しいですか？"_s, u"削除確認"_s,
-                           MessageButtons::OkCancel, MessageIcon::Question);
+                           MessageButtons::OkCancelDefaultCancel, MessageIcon::Question);
     if (answer != MessageAnswer::Ok)
         return;
     QList<qsizetype> doomed = lstUrl_All.selectedRows();

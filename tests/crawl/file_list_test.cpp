@@ -143,11 +143,12 @@ TEST_F(FileListTest, DeleteRemovesTheCurrentRowAndTheSelectedOnesAfterAsking) {
     list.lstUrl_All.setSelected(4, true);
     list.lstUrl_All.setListIndex(2); // Ctrl-click away: current but not selected
 
+    messages.answers = {MessageAnswer::Ok};
     list.DeleteFileRows();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, u"選択行を削除して宜しいですか？"_s);
     EXPECT_EQ(messages.shown[0].title, u"削除確認"_s);
-    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OkCancelDefaultCancel);
     EXPECT_EQ(list.lstUrl_All.rows(), (QStringList{u"r0"_s, u"r3"_s}));
     EXPECT_EQ(list.lstUrl_All.selectedCount(), 0);
     EXPECT_EQ(list.lblUrl_All_Cnt.caption(), u"5"_s);
@@ -162,7 +163,8 @@ TEST_F(FileListTest, DeleteKeepsRowsWhenCancelledOrWithoutCurrentRow) {
     list.lstUrl_All.setListIndex(0);
     messages.answers = {MessageAnswer::Cancel};
     list.DeleteFileRows();
-    EXPECT_EQ(messages.shown.size(), 1);
+    list.DeleteFileRows(); // unanswered: the default button keeps the rows too
+    EXPECT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(list.lstUrl_All.count(), 2);
 }
 
