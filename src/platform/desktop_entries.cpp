@@ -241,6 +241,17 @@ QString ResolveProgram(const QString& program) {
     return QStandardPaths::findExecutable(program);
 }
 
+QString ProgramOfApplication(const DesktopEntry& application) {
+    static const QStringList documentItself{QStringLiteral("%1"), QStringLiteral("%f"),
+                                            QStringLiteral("%F"), QStringLiteral("%u"),
+                                            QStringLiteral("%U")};
+    const QString word = application.exec.value(0, QString());
+    if (word.isEmpty() || documentItself.contains(word))
+        return QString();
+    const QString resolved = ResolveProgram(word);
+    return resolved.isEmpty() ? word : resolved;
+}
+
 QStringList ExecArgumentsFor(const DesktopEntry& entry, const QString& target) {
     QStringList arguments;
     bool tookTarget = false;

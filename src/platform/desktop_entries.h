@@ -39,6 +39,10 @@ std::optional<DesktopEntry> FindDesktopEntry(const QString& id);
 // An absolute program path that exists and may be run, else a name found on PATH; "" otherwise.
 QString ResolveProgram(const QString& program);
 
+// The program an application's command line starts, found on PATH (as written when it cannot be
+// found); "" when the command line is the document itself ("%1", %f, %u and the like).
+QString ProgramOfApplication(const DesktopEntry& application);
+
 // The arguments an entry's command line gets for one file or address: %f %F %u %U (and the other
 // system's "%1") become the target, %c the name, %k the entry file, %i "--icon" and the icon, %% a
 // "%"; codes no longer in use are dropped. The target is appended when no code takes it.

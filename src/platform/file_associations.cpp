@@ -39,11 +39,15 @@ QString DefaultApplicationId(const QString& mediaType) {
     return answer.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(';'), 0, 0).trimmed();
 }
 
-std::optional<DesktopEntry> DefaultApplicationForExtension(const QString& extension) {
-    const QString id = DefaultApplicationId(MediaTypeOfExtension(extension));
+std::optional<DesktopEntry> DefaultApplicationForType(const QString& mediaType) {
+    const QString id = DefaultApplicationId(mediaType);
     if (id.isEmpty())
         return std::nullopt;
     return FindDesktopEntry(id);
+}
+
+std::optional<DesktopEntry> DefaultApplicationForExtension(const QString& extension) {
+    return DefaultApplicationForType(MediaTypeOfExtension(extension));
 }
 
 } // namespace quarrix

@@ -16,6 +16,9 @@ QString MediaTypeOfExtension(const QString& extension);
 // is none or xdg-mime cannot be run.
 QString DefaultApplicationId(const QString& mediaType);
 
+// The entry of the type's default application.
+std::optional<DesktopEntry> DefaultApplicationForType(const QString& mediaType);
+
 // The entry of the default application for files with that extension.
 std::optional<DesktopEntry> DefaultApplicationForExtension(const QString& extension);
 

@@ -132,5 +132,28 @@ TEST(DesktopEntryExecTest, FieldCodesTakeTheTarget) {
     }
 }
 
+TEST_F(DesktopEntriesTest, TheProgramOfAnApplicationIsItsFirstWord) {
+    const QString viewer = program("bin/viewer");
+    struct Case {
+        QStringList exec;
+        QString program;
+    };
+    const Case cases[] = {
+        {{"viewer", "%f"}, viewer},
+        {{viewer, "--new", "%U"}, viewer},
+        {{"not-installed", "%f"}, "not-installed"},
+        // The document runs itself.
+        {{"%1"}, ""},
+        {{"%f"}, ""},
+        {{"%U", "--flag"}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        DesktopEntry entry;
+        entry.exec = c.exec;
+        EXPECT_EQ(ProgramOfApplication(entry), c.program) << c.exec.join(' ').toStdString();
+    }
+}
+
 } // namespace
 } // namespace quarrix

@@ -22,10 +22,13 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-FakeDesktop::FakeDesktop() {
-    for (const char* folder : {"bin", "data/applications", "config", "config-system", "starts",
-                               "program", "tmp", "desktop"})
+FakeDesktop::FakeDesktop() : workingFolder_(QDir::currentPath()) {
+    for (const char* folder : {"bin", "data/applications", "system-data", "config", "config-system",
+                               "starts", "program", "tmp", "desktop"})
         QDir().mkpath(path(QString::fromLatin1(folder)));
+    // The system's media types, but none of its applications: nothing real is ever started.
+    QFile::link(QStringLiteral("/usr/share/mime"), path(QStringLiteral("system-data/mime")));
+    env_.set("XDG_DATA_DIRS", path(QStringLiteral("system-data")).toLocal8Bit());
     env_.set("PATH", path(QStringLiteral("bin")).toLocal8Bit() + ':' + qgetenv("PATH"));
     env_.set("XDG_DATA_HOME", path(QStringLiteral("data")).toLocal8Bit());
     env_.set("XDG_CONFIG_HOME", path(QStringLiteral("config")).toLocal8Bit());
@@ -35,8 +38,11 @@ FakeDesktop::FakeDesktop() {
     env_.set("DISPLAY", ":quarrix-test");
     for (const char* name :
          {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-          "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY", "BROWSER"})
+          "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY"})
         env_.unset(name);
+    // What xdg-open tries when no default application fits, instead of the browsers it knows.
+    env_.set("BROWSER",
+             addRecordingProgram(QStringLiteral("no-default-application")).toLocal8Bit());
     writeFile(path(QStringLiteral("config/user-dirs.dirs")),
               "XDG_DESKTOP_DIR=\"" + path(QStringLiteral("desktop")).toUtf8() + "\"\n");
     SetProgramFolderOverride(programFolder());
@@ -44,6 +50,8 @@ FakeDesktop::FakeDesktop() {
 }
 
 FakeDesktop::~FakeDesktop() {
+    // Launching moves into the program folder, which goes with this desktop.
+    QDir::setCurrent(workingFolder_);
     setDesktopPort(nullptr);
     SetProgramFolderOverride(QString());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A desktop of its own for a test: applications, default applications and programs that only record
 // how they were started, all in a temporary folder that PATH and the XDG variables point into. No
-// desktop environment is named, so xdg-open and xdg-mime use these files alone.
+// desktop environment is named and the system's applications are out of sight, so xdg-open and
+// xdg-mime use these files alone; what finds no default application goes to the recording program
+// "no-default-application".
 #include "support/scoped_env.h"
 
 #include <QList>
@@ -42,6 +44,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString workingFolder_;
     ScopedEnv env_;
     QStringList defaults_;
 };

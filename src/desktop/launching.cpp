@@ -1,0 +1,202 @@
+#include "desktop/launching.h"
+
+#include "core/desktop_port.h"
+#include "core/message_port.h"
+#include "core/program_folder.h"
+#include "core/yield_port.h"
+#include "desktop/command_line.h"
+#include "desktop/path_placeholders.h"
+#include "download/file_operations.h"
+#include "download/run_state.h"
+#include "platform/desktop_entries.h"
+#include "platform/file_associations.h"
+#include "platform/xdg_desktop.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace quarrix {
+namespace {
+
+bool isWebAddress(const QString& target) {
+    return target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+bool isBrowserAlias(const QString& programPart) {
+    return StripOuterQuotes(programPart)
+               .compare(QLatin1String(kBrowserAlias), Qt::CaseInsensitive) == 0;
+}
+
+bool isScriptKind(const QString& extension) {
+    const QString kind = extension.toLower();
+    return kind == QLatin1String(".bat") || kind == QLatin1String(".vbs") ||
+           kind == QLatin1String(".js");
+}
+
+// The text of a start that failed: the reason, and the command line it was.
+void showStartFailure(const QString& commandLine, const QString& program) {
+    const bool present = !ResolveProgram(program).isEmpty() || QFileInfo::exists(program);
+    const QString reason = present ? QStringLiteral("75 パス/ファイル アクセス エラーです。")
+                                   : QStringLiteral("53 ファイルが見つかりません。");
+    messagePort().show(reason + QStringLiteral("\r\n\r\nファイル名 = ") + commandLine +
+                           QStringLiteral("\r\n0"),
+                       QStringLiteral("エラー発生"), MessageButtons::Ok, MessageIcon::Critical);
+}
+
+// Starts a command line split into its program and arguments; the process id, or -1 after the
+// failure was shown.
+qint64 startCommandLine(const QString& commandLine) {
+    const QStringList words = SplitCommandLine(commandLine);
+    const QString program = words.value(0, QString());
+    const qint64 pid = program.isEmpty() ? 0 : desktopPort().startProgram(program, words.mid(1));
+    if (pid == 0) {
+        showStartFailure(commandLine, program);
+        return -1;
+    }
+    return pid;
+}
+
+void waitForEnd(qint64 pid) {
+    while (IsProcessRunning(pid) && !runState().CancelRequested)
+        yieldPort().yield(100);
+}
+
+qint32 startBrowser(const QString& address) {
+    if (address.isEmpty())
+        return 0;
+    if (!desktopPort().openUrl(address)) {
+        showStartFailure(QStringLiteral("xdg-open ") + address, QStringLiteral("xdg-open"));
+        return -1;
+    }
+    return 0;
+}
+
+qint32 startSpreadsheet(const QString& argumentsPart) {
+    const QString folder = PlaceholderFolder(QStringLiteral("<OFFICE>"));
+    const QStringList arguments =
+        QStringList{QStringLiteral("--calc")} +
+        SplitCommandLineArguments(ExpandPathPlaceholders(argumentsPart).trimmed());
+    const qint64 pid =
+        folder.isEmpty()
+            ? 0
+            : desktopPort().startProgram(folder + QStringLiteral("/soffice"), arguments);
+    if (pid == 0) {
+        messagePort().show(QStringLiteral("EXCELの起動に失敗しました！"), QString(),
+                           MessageButtons::Ok, MessageIcon::None);
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void ShellOpen(const QString& target) {
+    desktopPort().openUrl(ResolveVolumeName(target));
+}
+
+bool OpenFolderWindow(const QString& folder) {
+    return desktopPort().openFolder(ResolveVolumeName(folder));
+}
+
+qint32 LaunchProgram(const QString& target, const QString& arguments, int style, bool wait,
+                     const QString& classPart, const QString& titlePart) {
+    const QString extension = ExtensionOf(target).trimmed();
+    if (isWebAddress(target) || isBrowserAlias(target)) {
+        const QString address = isWebAddress(target) ? target : arguments;
+        return LaunchCommand(QLatin1String(kBrowserAlias) + QLatin1Char(' ') + address,
+                             QLatin1String(kBrowserAlias), address, style, wait, QString(),
+                             QString());
+    }
+    const QString expanded = ExpandPathPlaceholders(target);
+
+    if (isScriptKind(extension)) {
+        // The script gets its arguments too: a script started without them would do other work.
+        QString command = QuoteCommandLineProgram(StripOuterQuotes(expanded));
+        if (!arguments.isEmpty())
+            command += QLatin1Char(' ') + arguments;
+        return LaunchCommand(command, expanded, arguments, style, wait, QString(), QString());
+    }
+
+    const QString path = AbsolutePath(expanded, QString());
+    const std::optional<DesktopEntry> application =
+        path.isEmpty() ? std::nullopt : DefaultApplicationForExtension(ExtensionOf(path));
+    const QString associated = application ? ProgramOfApplication(*application) : QString();
+    if (!associated.isEmpty()) {
+        return LaunchCommand(JoinCommandLine(associated, ExecArgumentsFor(*application, path)),
+                             associated, QuoteCommandLineArgument(path), style, wait, classPart,
+                             titlePart);
+    }
+
+    QString command = QuoteCommandLineProgram(path);
+    if (command.isEmpty()) {
+        // No command line can name it (a quote in the name, or an unclosed quote).
+        showStartFailure(target, target);
+        return -1;
+    }
+    if (!arguments.isEmpty())
+        command += QLatin1Char(' ') + arguments;
+    return LaunchCommand(command, path, arguments, style, wait, classPart, titlePart);
+}
+
+qint32 LaunchProgram(const QString& target, const QStringList& arguments, int style, bool wait,
+                     const QString& classPart, const QString& titlePart) {
+    return LaunchProgram(target, JoinCommandLineArguments(arguments), style, wait, classPart,
+                         titlePart);
+}
+
+qint32 LaunchCommand(const QString& command, const QString& program,
+                     [[maybe_unused]] const QString& arguments, [[maybe_unused]] int style,
+                     bool wait, [[maybe_unused]] const QString& classPart,
+                     [[maybe_unused]] const QString& titlePart) {
+    // The started program inherits the folder, so its relative paths mean the program's files.
+    QDir::setCurrent(ProgramFolder());
+    const QString bareProgram = StripOuterQuotes(program);
+    const QString bareCommand = StripOuterQuotes(command);
+    const QString kind = ExtensionOf(bareProgram);
+
+    if (isBrowserAlias(ProgramPartOf(command)) ||
+        bareCommand.contains(QLatin1String("iexplore.exe"), Qt::CaseInsensitive))
+        return startBrowser(StripOuterQuotes(ArgumentsPartOf(command)));
+    if (bareCommand.contains(QLatin1String("excel.exe"), Qt::CaseInsensitive))
+        return startSpreadsheet(ArgumentsPartOf(command));
+
+    if (isScriptKind(kind)) {
+        const qint64 pid = startCommandLine(command);
+        if (pid < 0)
+            return -1;
+        // A .bat in small letters opens a console of its own and is not waited for.
+        if (wait && kind != QLatin1String(".bat"))
+            waitForEnd(pid);
+        return 0;
+    }
+
+    if (!bareCommand.isEmpty() && QFileInfo(bareCommand).isDir()) {
+        OpenFolderWindow(bareCommand);
+        return 0;
+    }
+    return startCommandLine(command) < 0 ? -1 : 0;
+}
+
+QString AssociatedProgram(const QString& extension) {
+    const std::optional<DesktopEntry> application = DefaultApplicationForExtension(extension);
+    return application ? ProgramOfApplication(*application) : QString();
+}
+
+qint32 OpenInBrowserWindow(const QString& address, [[maybe_unused]] bool toolBar,
+                           [[maybe_unused]] bool addressBar, [[maybe_unused]] bool menuBar,
+                           [[maybe_unused]] bool fullSize) {
+    QString target = address;
+    // Scheme handlers are registered in small letters.
+    if (target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        target = QStringLiteral("mailto:") + target.mid(7);
+    if (!desktopPort().openUrl(target)) {
+        showStartFailure(QStringLiteral("xdg-open ") + target, QStringLiteral("xdg-open"));
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace quarrix
