@@ -15,9 +15,11 @@ enum class ListMode { Files = 0, ChildPages = 1 };
 
 // Which address of a row a command acts on.
 enum class RowAddressRule {
-    Play, // absolute links as they are, else resolved (against the root URL when the row has no
-          // base)
-    Site, // always resolved against the row's base
+    // Absolute links as they are; others resolved against the row's base, or the root URL
+    // when the row has none.
+    Play,
+    // Always resolved against the row's base.
+    Site,
 };
 
 // The address fields 3 and 4 of a row give.
@@ -53,8 +55,7 @@ public:
     // The count under the list, in its caption.
     Label lblUrl_All_Cnt{QStringLiteral("lblUrl_All_Cnt")};
 
-    // The two context-menu entries that only make sense for files; generation sets them by its
-    // mode.
+    // The two context-menu entries that only make sense for files; generation sets them.
     Control mnuContext_List_Download_Kobetu{QStringLiteral("mnuContext_List_Download_Kobetu")};
     Control mnuContext_List_Play{QStringLiteral("mnuContext_List_Play")};
     void enablePlayForMode(ListMode mode) {
