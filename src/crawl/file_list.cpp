@@ -2,13 +2,15 @@
 
 #include "core/application_title.h"
 #include "core/clipboard_port.h"
-#include "core/desktop_port.h"
 #include "core/message_port.h"
 #include "core/numeric_value.h"
 #include "core/space_trim.h"
 #include "core/yield_port.h"
 #include "crawl/file_list_row.h"
 #include "crawl/url_resolution.h"
+#include "desktop/launching.h"
+#include "desktop/text_in_editor.h"
+#include "net/page_fetch.h"
 
 #include <algorithm>
 #include <numeric>
@@ -59,10 +61,19 @@ QString RowAddress(const QString& row, RowAddressRule rule, const QString& rootU
 
 FileRowActions DefaultFileRowActions() {
     FileRowActions actions;
-    actions.LaunchProgram = [](const QString& address) { desktopPort().openUrl(address); };
-    actions.OpenInBrowserWindow = [](const QString& address) { desktopPort().openUrl(address); };
-    actions.ShowTextInNotepad = [](const QString&, const QString&) {};
-    actions.FetchPage = [](const QString&, QString&) { return -1; };
+    actions.LaunchProgram = [](const QString& address) {
+        LaunchProgram(address, QString(), 0, false, QString(), QString());
+    };
+    actions.OpenInBrowserWindow = [](const QString& address) {
+        OpenInBrowserWindow(address, true, true, true, false);
+    };
+    actions.ShowTextInNotepad = [](const QString& text, const QString& title) {
+        ShowTextInNotepad(text, title);
+    };
+    actions.FetchPage = [](const QString& address, QString& text) {
+        QString finalUrl;
+        return FetchPage(address, text, finalUrl);
+    };
     return actions;
 }
 

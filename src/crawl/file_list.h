@@ -25,9 +25,8 @@ enum class RowAddressRule {
 // The address fields 3 and 4 of a row give.
 QString RowAddress(const QString& row, RowAddressRule rule, const QString& rootUrl);
 
-// What the commands hand to other programs. The defaults open addresses through the desktop port
-// and fail every page fetch; the program installs its launcher, browser window, text viewer and
-// page fetch here.
+// What the commands hand to other programs: by default the program's launcher, browser window,
+// text viewer and page fetch; tests record instead.
 struct FileRowActions {
     std::function<void(const QString& address)> LaunchProgram;
     std::function<void(const QString& address)> OpenInBrowserWindow;
