@@ -131,8 +131,8 @@ qint32 LaunchProgram(const QString& target, const QString& arguments, int style,
     }
 
     QString command = QuoteCommandLineProgram(path);
-    if (command.isEmpty()) {
-        // No command line can name it (a quote in the name, or an unclosed quote).
+    if (path.isEmpty() || command.isEmpty()) {
+        // No command line can name it (an unclosed quote, or a quote in the name).
         showStartFailure(target, target);
         return -1;
     }

@@ -2,7 +2,10 @@
 // they were started, reached through the real xdg-open and xdg-mime.
 #include "desktop/launching.h"
 
+#include "crawl/file_list.h"
+#include "crawl/file_list_row.h"
 #include "desktop/command_line.h"
+#include "desktop/file_row_launching.h"
 #include "desktop/path_placeholders.h"
 #include "desktop/text_in_editor.h"
 #include "desktop/url_list_commands.h"
@@ -120,6 +123,11 @@ TEST_F(LaunchingTest, AMissingProgramIsReportedWithItsCommandLine) {
     EXPECT_EQ(messages.shown[0].text,
               "53 ファイルが見つかりません。\r\n\r\nファイル名 = \"" + missing + "\" -a\r\n0");
     EXPECT_EQ(messages.shown[0].title, "エラー発生");
+
+    EXPECT_EQ(LaunchProgram("\"unclosed.qzx", "", 1, false, "", ""), -1);
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[1].text,
+              "53 ファイルが見つかりません。\r\n\r\nファイル名 = \"unclosed.qzx\r\n0");
 }
 
 TEST_F(LaunchingTest, AssociatedProgramIsTheDefaultApplicationsProgram) {
@@ -180,6 +188,26 @@ TEST_F(LaunchingTest, UrlListSitesOpenInTheBrowser) {
     OpenUrlListSite("");
     OpenUrlListSite("http://127.0.0.1/root/");
     EXPECT_EQ(onlyStartOf("fake-browser"), QStringList{"http://127.0.0.1/root/"});
+}
+
+TEST_F(LaunchingTest, FileRowCommandsReachTheDesktop) {
+    FileList list;
+    list.setActions(DesktopFileRowActions([](const QString& address, QString& text) {
+        text = "source of\n" + address;
+        return 0;
+    }));
+    list.lstUrl_All.appendRow(CrawlFileRow("-", kNoFileSize, "a b.mp3", "http://127.0.0.1/dir/",
+                                           "http://127.0.0.1/dir/index.html",
+                                           "http://127.0.0.1/dir/a b.mp3"));
+    list.lstUrl_All.setListIndex(0);
+
+    list.PlayFileRow("http://127.0.0.1/");
+    EXPECT_EQ(onlyStartOf("fake-browser"), QStringList{"http://127.0.0.1/dir/a b.mp3"});
+
+    list.OpenFileRowSource();
+    const QStringList arguments = onlyStartOf("fake-editor");
+    ASSERT_EQ(arguments.size(), 1);
+    EXPECT_EQ(bytesOf(arguments[0]), "source of\r\nhttp://127.0.0.1/dir/a b.mp3");
 }
 
 TEST_F(LaunchingTest, PlaceholdersBecomeFolders) {
