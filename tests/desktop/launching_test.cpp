@@ -5,7 +5,6 @@
 #include "crawl/file_list.h"
 #include "crawl/file_list_row.h"
 #include "desktop/command_line.h"
-#include "desktop/file_row_launching.h"
 #include "desktop/path_placeholders.h"
 #include "desktop/text_in_editor.h"
 #include "desktop/url_list_commands.h"
@@ -192,10 +191,12 @@ TEST_F(LaunchingTest, UrlListSitesOpenInTheBrowser) {
 
 TEST_F(LaunchingTest, FileRowCommandsReachTheDesktop) {
     FileList list;
-    list.setActions(DesktopFileRowActions([](const QString& address, QString& text) {
+    FileRowActions actions = DefaultFileRowActions();
+    actions.FetchPage = [](const QString& address, QString& text) {
         text = "source of\n" + address;
         return 0;
-    }));
+    };
+    list.setActions(actions);
     list.lstUrl_All.appendRow(CrawlFileRow("-", kNoFileSize, "a b.mp3", "http://127.0.0.1/dir/",
                                            "http://127.0.0.1/dir/index.html",
                                            "http://127.0.0.1/dir/a b.mp3"));
