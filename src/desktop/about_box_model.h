@@ -1,0 +1,42 @@
+#pragma once
+// The about box: the program's title, version and description, its links and the system
+// information button.
+#include "desktop/installed_programs.h"
+
+#include <QString>
+
+namespace quarrix {
+
+// "バージョン　" (with a full-width space) and the version as whole numbers without leading
+// zeros: "0.08.1" reads "バージョン　0.8.1". Missing parts count as 0.
+QString VersionLabel(const QString& version);
+
+// The display names a system information program is installed under on the desktops we know.
+inline const QString SystemInformationDisplayNames =
+    QStringLiteral("System Information,System Profiler,HardInfo,Info Center,KInfoCenter,"
+                   "System Monitor");
+
+// The message shown when no system information program can be started.
+inline const QString SystemInformationMissingText =
+    QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません");
+
+struct AboutBoxModel {
+    QString Caption = QStringLiteral("Quarrixのバージョン情報");
+    QString lblTitle = QStringLiteral("Quarrix");
+    QString lblVersion = VersionLabel(QStringLiteral(QUARRIX_VERSION));
+    QString lblDescription = QStringLiteral(
+        "指定したパターンに合うファイルをWebサイトから探し出し、まとめてダウンロードします。");
+    QString lblUrl = QStringLiteral("https://quarrix.example.org");
+    QString lblMail = QStringLiteral("support@quarrix.example.org");
+    QString lblRecord = QStringLiteral("変更履歴");
+
+    void lblUrl_Click() const;
+    void lblMail_Click() const;
+    void lblRecord_Click() const;
+};
+
+// Starts the desktop's system information program, else says that there is none. True when it
+// started.
+bool StartSysInfo(const UninstallLookup& lookup);
+
+} // namespace quarrix

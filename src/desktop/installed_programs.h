@@ -1,0 +1,28 @@
+#pragma once
+// Installed programs as the windows need them: a lookup by display name and the folders the
+// settings dialog and the about box take from its answer.
+#include <QString>
+#include <functional>
+
+namespace quarrix {
+
+// names: a comma-separated list of display-name beginnings; the answer is the program's command
+// ("" when nothing installed matches).
+using UninstallLookup = std::function<QString(const QString& names)>;
+
+// The display names the two capture tools are installed under.
+inline const QString VlcDisplayNames = QStringLiteral("VLC media player,VideoLAN VLC");
+inline const QString GetAsfStreamDisplayNames = QStringLiteral("GetASFStream");
+
+// The program part of a command line: a leading quoted part up to and including its closing
+// quote, else everything before the first blank, else the whole text.
+QString ProgramPartOf(const QString& commandLine);
+
+// Everything before the last separator, after removing surrounding quotes; "" without one.
+QString FolderPartOf(const QString& path);
+
+// The install folder of capture tool 0 (VLC media player) or 1 (GetASFStream), "" when the tool is
+// not installed.
+QString StreamingToolFolder(int tool, const UninstallLookup& lookup);
+
+} // namespace quarrix
