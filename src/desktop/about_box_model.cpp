@@ -1,9 +1,10 @@
 #include "desktop/about_box_model.h"
 
+#include "core/application_title.h"
 #include "core/desktop_port.h"
 #include "core/message_port.h"
-#include "core/path_rules.h"
-#include "core/program_folder.h"
+#include "desktop/command_line.h"
+#include "desktop/launching.h"
 #include "desktop/shipped_files.h"
 
 #include <QStringList>
@@ -19,33 +20,30 @@ QString VersionLabel(const QString& version) {
 }
 
 void AboutBoxModel::lblUrl_Click() const {
-    desktopPort().openUrl(lblUrl);
+    OpenInBrowserWindow(lblUrl, false, false, false, false);
 }
 
 void AboutBoxModel::lblMail_Click() const {
-    desktopPort().openUrl(QStringLiteral("mailto:") + lblMail);
+    OpenInBrowserWindow(QStringLiteral("MailTo:") + lblMail, false, false, false, false);
 }
 
 void AboutBoxModel::lblRecord_Click() const {
-    QString path = ShippedFilePath(ChangeHistoryFileName);
-    // A missing file still goes to the desktop, which reports it as any file it cannot open.
-    if (path.isEmpty())
-        path = ProgramFolder() + PathSeparator() + ChangeHistoryFileName;
-    desktopPort().openUrl(path);
+    // The history ships beside the executable; the bare name makes the launcher look in the
+    // program's folder, and report the file missing there.
+    const QString path = ShippedFilePath(ChangeHistoryFileName);
+    LaunchProgram(path.isEmpty() ? ChangeHistoryFileName : path, QString(), 0, false, QString(),
+                  QString());
 }
 
 bool StartSysInfo(const UninstallLookup& lookup) {
     const QString command = lookup ? lookup(SystemInformationDisplayNames) : QString();
     if (!command.isEmpty()) {
-        QString program = ProgramPartOf(command.trimmed());
-        if (program.size() >= 2 && program.startsWith(QLatin1Char('"')) &&
-            program.endsWith(QLatin1Char('"')))
-            program = program.mid(1, program.size() - 2);
         // The path is started as found; a program that is gone ends in the message below.
+        const QString program = StripOuterQuotes(ProgramPartOf(command));
         if (desktopPort().startProgram(program, {}) != 0)
             return true;
     }
-    messagePort().show(SystemInformationMissingText, QStringLiteral("Quarrix"), MessageButtons::Ok,
+    messagePort().show(SystemInformationMissingText, ApplicationTitle(), MessageButtons::Ok,
                        MessageIcon::None);
     return false;
 }

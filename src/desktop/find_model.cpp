@@ -8,11 +8,11 @@ QString SearchFoldedText(const QString& text) {
     return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
 }
 
-int FindRowContaining(const SearchableRows& list, const QString& text, int start) {
+qsizetype FindRowContaining(const FileListBox& list, const QString& text, qsizetype start) {
     const QString needle = SearchFoldedText(text);
-    const int count = list.rowCount();
-    for (int row = qMax(start, 0); row < count; ++row) {
-        const QString rowText = list.rowText(row);
+    const qsizetype count = list.count();
+    for (qsizetype row = qMax<qsizetype>(start, 0); row < count; ++row) {
+        const QString& rowText = list.row(row);
         if (rowText.isEmpty())
             continue;
         if (SearchFoldedText(rowText).contains(needle))
@@ -43,26 +43,28 @@ void FindModel::cmdSearch_Click(int index) {
 }
 
 void FindModel::findNext() {
+    FileListBatch batch(list_);
     list_.setAllSelected(false);
-    int row = FindRowContaining(list_, txtStrSearch, list_.currentRow() + 1);
+    qsizetype row = FindRowContaining(list_, txtStrSearch, list_.ListIndex() + 1);
     if (row == -1)
         row = FindRowContaining(list_, txtStrSearch, 0);
     if (row != -1) {
-        list_.setCurrentRow(row);
-        list_.setRowSelected(row, true);
+        list_.setListIndex(row);
+        list_.setSelected(row, true);
     }
 }
 
 void FindModel::findAll() {
+    FileListBatch batch(list_);
     list_.setAllSelected(false);
     // Each hit becomes the current row and the next search starts below it.
-    int start = list_.currentRow() + 1;
+    qsizetype start = list_.ListIndex() + 1;
     for (;;) {
-        const int row = FindRowContaining(list_, txtStrSearch, start);
+        const qsizetype row = FindRowContaining(list_, txtStrSearch, start);
         if (row == -1)
             return;
-        list_.setCurrentRow(row);
-        list_.setRowSelected(row, true);
+        list_.setListIndex(row);
+        list_.setSelected(row, true);
         start = row + 1;
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The find dialog over the file list: its text box, its two buttons and the two searches. The rows,
-// the current row and the selection belong to the list; the dialog only reads and moves them.
+// The find dialog over the file list lstUrl_All: its text box, its two buttons and the two
+// searches. The rows, the current row and the selection belong to the list; the dialog only reads
+// and moves them.
+#include "crawl/file_list_box.h"
+
 #include <QString>
 #include <array>
 #include <functional>
@@ -8,29 +11,17 @@
 
 namespace quarrix {
 
-// What the find dialog needs of the file list.
-class SearchableRows {
-public:
-    virtual ~SearchableRows() = default;
-    virtual int rowCount() const = 0;
-    virtual QString rowText(int row) const = 0; // the whole row, every field
-    virtual int currentRow() const = 0;         // -1 when there is none
-    virtual void setCurrentRow(int row) = 0;
-    virtual void setRowSelected(int row, bool selected) = 0;
-    virtual void setAllSelected(bool selected) = 0;
-};
-
 // The form both sides of a comparison are brought to: letter case and the full-width and
 // half-width forms of a character are not told apart.
 QString SearchFoldedText(const QString& text);
 
 // The first row at or after `start` whose text contains `text`, -1 when none does. An empty text
 // is contained in every row that is not empty.
-int FindRowContaining(const SearchableRows& list, const QString& text, int start);
+qsizetype FindRowContaining(const FileListBox& list, const QString& text, qsizetype start);
 
 class FindModel {
 public:
-    explicit FindModel(SearchableRows& list) : list_(list) {}
+    explicit FindModel(FileListBox& list) : list_(list) {}
 
     // txtStrSearch and cmdSearch(0) "次を検索", cmdSearch(1) "全て検索"
     QString txtStrSearch;
@@ -49,7 +40,7 @@ public:
 private:
     void notify() const;
 
-    SearchableRows& list_;
+    FileListBox& list_;
     std::vector<std::function<void()>> observers_;
 };
 

@@ -7,16 +7,13 @@
 namespace quarrix {
 
 // names: a comma-separated list of display-name beginnings; the answer is the program's command
-// ("" when nothing installed matches).
+// ("" when nothing installed matches). The program's own lookup is FindUninstallString over the
+// desktop entries.
 using UninstallLookup = std::function<QString(const QString& names)>;
 
 // The display names the two capture tools are installed under.
 inline const QString VlcDisplayNames = QStringLiteral("VLC media player,VideoLAN VLC");
 inline const QString GetAsfStreamDisplayNames = QStringLiteral("GetASFStream");
-
-// The program part of a command line: a leading quoted part up to and including its closing
-// quote, else everything before the first blank, else the whole text.
-QString ProgramPartOf(const QString& commandLine);
 
 // Everything before the last separator, after removing surrounding quotes; "" without one.
 QString FolderPartOf(const QString& path);

@@ -12,7 +12,7 @@
 
 namespace quarrix {
 
-FindDialog* FindDialog::open(SearchableRows& list) {
+FindDialog* FindDialog::open(FileListBox& list) {
     static QPointer<FindDialog> openDialog;
     if (!openDialog) {
         openDialog = new FindDialog(list);
@@ -24,7 +24,7 @@ FindDialog* FindDialog::open(SearchableRows& list) {
     return openDialog;
 }
 
-FindDialog::FindDialog(SearchableRows& list, QWidget* parent)
+FindDialog::FindDialog(FileListBox& list, QWidget* parent)
     : QWidget(parent, Qt::Window), model_(list) {
     setWindowTitle(QStringLiteral("検索"));
 

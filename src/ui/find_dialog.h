@@ -13,9 +13,9 @@ class FindDialog final : public QWidget {
     Q_OBJECT
 public:
     // The dialog of the "検索" command: the open one brought forward with its text, else a new one.
-    static FindDialog* open(SearchableRows& list);
+    static FindDialog* open(FileListBox& list);
 
-    explicit FindDialog(SearchableRows& list, QWidget* parent = nullptr);
+    explicit FindDialog(FileListBox& list, QWidget* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,7 +1,8 @@
-#include "core/program_folder.h"
 #include "desktop/about_box_model.h"
 #include "desktop/shipped_files.h"
-#include "support/recording_desktop.h"
+#include "platform/desktop_entries.h"
+#include "support/fake_desktop.h"
+#include "support/qt_printers.h"
 #include "support/scripted_ports.h"
 
 #include <QDir>
@@ -11,6 +12,12 @@
 
 namespace quarrix {
 namespace {
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
 
 TEST(AboutBox, VersionLabelWritesWholeNumbers) {
     const struct {
@@ -29,80 +36,83 @@ TEST(AboutBox, VersionLabelWritesWholeNumbers) {
     EXPECT_EQ(model.lblVersion, VersionLabel(QStringLiteral(QUARRIX_VERSION)));
 }
 
-TEST(AboutBox, LinksGoToTheDesktop) {
-    QTemporaryDir programFolder;
-    ASSERT_TRUE(programFolder.isValid());
-    SetProgramFolderOverride(programFolder.path());
-    test::RecordingDesktop desktop;
+TEST(AboutBox, LinksGoToTheBrowserTheMailProgramAndTheChangeHistory) {
+    test::FakeDesktop desktop;
+    test::ScriptedMessages messages;
+    for (const char* program : {"fake-browser", "fake-mail", "fake-editor"})
+        desktop.addRecordingProgram(QString::fromUtf8(program));
+    desktop.addApplication(QStringLiteral("fake-browser.desktop"), QStringLiteral("Browser"),
+                           QStringLiteral("fake-browser %u"));
+    desktop.addApplication(QStringLiteral("fake-mail.desktop"), QStringLiteral("Mail"),
+                           QStringLiteral("fake-mail %u"));
+    desktop.addApplication(QStringLiteral("fake-editor.desktop"), QStringLiteral("Editor"),
+                           QStringLiteral("fake-editor %F"));
+    desktop.setDefaultApplication(QStringLiteral("x-scheme-handler/https"),
+                                  QStringLiteral("fake-browser.desktop"));
+    desktop.setDefaultApplication(QStringLiteral("x-scheme-handler/mailto"),
+                                  QStringLiteral("fake-mail.desktop"));
+    desktop.setDefaultApplication(QStringLiteral("text/plain"),
+                                  QStringLiteral("fake-editor.desktop"));
+    const QString history = desktop.programFolder() + QStringLiteral("/変更履歴.txt");
+    touch(history);
+
     AboutBoxModel model;
     model.lblUrl_Click();
     model.lblMail_Click();
     model.lblRecord_Click();
-    ASSERT_EQ(desktop.opened.size(), 3);
-    EXPECT_EQ(desktop.opened[0], model.lblUrl);
-    EXPECT_EQ(desktop.opened[1], QStringLiteral("mailto:") + model.lblMail);
-    // Not shipped beside the test: asked for in the program's folder, where the desktop reports it.
-    EXPECT_EQ(desktop.opened[2], programFolder.path() + QStringLiteral("/変更履歴.txt"));
-    SetProgramFolderOverride(QString());
+    EXPECT_EQ(desktop.waitForStarts(QStringLiteral("fake-browser")).value(0).arguments,
+              QStringList{model.lblUrl});
+    EXPECT_EQ(desktop.waitForStarts(QStringLiteral("fake-mail")).value(0).arguments,
+              QStringList{QStringLiteral("mailto:") + model.lblMail});
+    EXPECT_EQ(desktop.waitForStarts(QStringLiteral("fake-editor")).value(0).arguments,
+              QStringList{history});
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST(AboutBox, SystemInformationStartsTheProgramFoundOrSaysItCannot) {
-    const struct {
-        const char* name;
-        const char* command; // what the lookup answers
-        bool startSucceeds;
-        const char* started; // "" when nothing may be started
-        bool message;
-    } cases[] = {
-        {"found", "/usr/bin/hardinfo --flag", true, "/usr/bin/hardinfo", false},
-        {"quoted path", "\"/opt/sys info/si\" -x", true, "/opt/sys info/si", false},
-        {"found but gone", "/missing/program", false, "/missing/program", true},
-        {"nothing installed", "", true, "", true},
-    };
-    for (const auto& c : cases) {
-        test::RecordingDesktop desktop;
-        desktop.startSucceeds = c.startSucceeds;
-        test::ScriptedMessages messages;
-        QString askedFor;
-        const bool started = StartSysInfo([&](const QString& names) {
-            askedFor = names;
-            return QString::fromUtf8(c.command);
-        });
-        EXPECT_EQ(askedFor, SystemInformationDisplayNames) << c.name;
-        EXPECT_EQ(started, !c.message) << c.name;
-        EXPECT_EQ(desktop.started.join(QString()), QString::fromUtf8(c.started)) << c.name;
-        ASSERT_EQ(messages.shown.size(), c.message ? 1 : 0) << c.name;
-        if (c.message) {
-            EXPECT_EQ(messages.shown[0].text, QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません"));
-            EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
-        }
-    }
+TEST(AboutBox, SystemInformationStartsTheInstalledProgramOrSaysItCannot) {
+    test::FakeDesktop desktop;
+    test::ScriptedMessages messages;
+    // Nothing installed under a system information name.
+    desktop.addRecordingProgram(QStringLiteral("fake-monitor"));
+    desktop.addApplication(QStringLiteral("monitor.desktop"), QStringLiteral("Process Viewer"),
+                           QStringLiteral("fake-monitor"));
+    EXPECT_FALSE(StartSysInfo(FindUninstallString));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません"));
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
+
+    // A path found is started as it is; one that cannot be started ends in the message too.
+    EXPECT_FALSE(StartSysInfo([&](const QString&) { return desktop.path("bin/gone"); }));
+    EXPECT_EQ(messages.shown.size(), 2);
+
+    const QString sysinfo =
+        desktop.addRecordingProgram(QStringLiteral("sys info"), desktop.path("tools/sys info"));
+    desktop.addApplication(QStringLiteral("sysinfo.desktop"), QStringLiteral("System Information"),
+                           QStringLiteral("\"%1\" --summary").arg(sysinfo));
+    EXPECT_TRUE(StartSysInfo(FindUninstallString));
+    EXPECT_EQ(desktop.waitForStarts(QStringLiteral("sys info")).size(), 1);
+    EXPECT_EQ(messages.shown.size(), 2);
 }
 
 TEST(ShippedFiles, TheProgramFolderComesFirstThenTheExecutableThenTheDataFolder) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     QDir dir(root.path());
-    for (const char* folder : {"program", "prefix/bin", "prefix/share/quarrix/help"})
-        ASSERT_TRUE(dir.mkpath(QString::fromUtf8(folder)));
-    const auto touch = [&](const QString& path) {
-        QFile file(dir.filePath(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    };
     const QString program = dir.filePath(QStringLiteral("program"));
     const QString executable = dir.filePath(QStringLiteral("prefix/bin"));
+    ASSERT_TRUE(dir.mkpath(executable));
+    const auto find = [&](const QString& name) {
+        return ShippedFilePathIn(name, program, executable);
+    };
 
-    touch(QStringLiteral("prefix/share/quarrix/help/index.html"));
-    EXPECT_EQ(ShippedFilePathIn(QStringLiteral("help/index.html"), program, executable),
+    touch(dir.filePath(QStringLiteral("prefix/share/quarrix/help/index.html")));
+    EXPECT_EQ(find(QStringLiteral("help/index.html")),
               dir.filePath(QStringLiteral("prefix/share/quarrix/help/index.html")));
-    touch(QStringLiteral("prefix/bin/変更履歴.txt"));
-    EXPECT_EQ(ShippedFilePathIn(ChangeHistoryFileName, program, executable),
-              dir.filePath(QStringLiteral("prefix/bin/変更履歴.txt")));
-    touch(QStringLiteral("program/変更履歴.txt"));
-    EXPECT_EQ(ShippedFilePathIn(ChangeHistoryFileName, program, executable),
-              dir.filePath(QStringLiteral("program/変更履歴.txt")));
-    EXPECT_EQ(ShippedFilePathIn(QStringLiteral("help/patterns.html"), program, executable),
-              QString());
+    touch(dir.filePath(QStringLiteral("prefix/bin/変更履歴.txt")));
+    EXPECT_EQ(find(ChangeHistoryFileName), dir.filePath(QStringLiteral("prefix/bin/変更履歴.txt")));
+    touch(dir.filePath(QStringLiteral("program/変更履歴.txt")));
+    EXPECT_EQ(find(ChangeHistoryFileName), dir.filePath(QStringLiteral("program/変更履歴.txt")));
+    EXPECT_EQ(find(QStringLiteral("help/patterns.html")), QString());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "desktop/find_model.h"
-#include "support/scripted_rows.h"
+#include "support/listed_rows.h"
+#include "support/qt_printers.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 namespace quarrix {
 namespace {
 
-using RowList = test::ScriptedRows;
+using RowList = test::ListedRows;
 
 // Rows laid out as file-list rows: mark, modified time, size, link, base, page, address.
 QString fileRow(const QString& link, const QString& time = QStringLiteral("2024/01/02 03:04:05"),
@@ -51,7 +52,7 @@ struct SearchCase {
     int current;
     const char* text;
     int expectedCurrent;
-    std::set<int> expectedSelected;
+    std::set<qsizetype> expectedSelected;
 };
 
 const QStringList kRows{QStringLiteral("a.mp3"), QStringLiteral("b.wav"), QStringLiteral("c.mp3"),
@@ -110,7 +111,7 @@ TEST(FindModel, ButtonsFollowTheTextAndEnterRunsFindNext) {
     EXPECT_EQ(list.currentRow(), 0);
     EXPECT_TRUE(model.txtStrSearch_KeyPress(QChar(13)));
     EXPECT_EQ(list.currentRow(), 1);
-    EXPECT_EQ(list.selected(), (std::set<int>{1}));
+    EXPECT_EQ(list.selected(), (std::set<qsizetype>{1}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "desktop/text_viewer_model.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

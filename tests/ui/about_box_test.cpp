@@ -1,11 +1,10 @@
-#include "core/program_folder.h"
-#include "support/recording_desktop.h"
+#include "support/fake_desktop.h"
+#include "support/qt_printers.h"
 #include "support/scripted_ports.h"
 #include "ui/about_box.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,10 +12,12 @@ namespace quarrix {
 namespace {
 
 TEST(AboutBoxWindow, ShowsTheProgramAndRunsItsLinks) {
-    QTemporaryDir programFolder;
-    ASSERT_TRUE(programFolder.isValid());
-    SetProgramFolderOverride(programFolder.path());
-    test::RecordingDesktop desktop;
+    test::FakeDesktop desktop;
+    desktop.addRecordingProgram(QStringLiteral("fake-browser"));
+    desktop.addApplication(QStringLiteral("fake-browser.desktop"), QStringLiteral("Browser"),
+                           QStringLiteral("fake-browser %u"));
+    desktop.setDefaultApplication(QStringLiteral("x-scheme-handler/https"),
+                                  QStringLiteral("fake-browser.desktop"));
     test::ScriptedMessages messages;
     AboutBox box([](const QString&) { return QString(); });
     box.show();
@@ -34,11 +35,14 @@ TEST(AboutBoxWindow, ShowsTheProgramAndRunsItsLinks) {
     EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblRecord"))->toolTip(),
               QStringLiteral("Webから変更履歴を表示します。"));
 
-    for (const char* link : {"lblUrl", "lblMail", "lblRecord"})
-        QTest::mouseClick(box.findChild<QLabel*>(QString::fromUtf8(link)), Qt::LeftButton);
-    EXPECT_EQ(desktop.opened,
-              (QStringList{box.model().lblUrl, QStringLiteral("mailto:") + box.model().lblMail,
-                           programFolder.path() + QStringLiteral("/変更履歴.txt")}));
+    QTest::mouseClick(box.findChild<QLabel*>(QStringLiteral("lblUrl")), Qt::LeftButton);
+    EXPECT_EQ(desktop.waitForStarts(QStringLiteral("fake-browser")).value(0).arguments,
+              QStringList{box.model().lblUrl});
+    for (const char* link : {"lblUrl", "lblMail", "lblRecord"}) {
+        const QLabel* label = box.findChild<QLabel*>(QString::fromUtf8(link));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue)) << link;
+        EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor) << link;
+    }
 
     // With no system information program installed, the box says so.
     QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
@@ -52,7 +56,6 @@ TEST(AboutBoxWindow, ShowsTheProgramAndRunsItsLinks) {
     box.show();
     QTest::keyClick(&box, Qt::Key_Escape);
     EXPECT_FALSE(box.isVisible());
-    SetProgramFolderOverride(QString());
 }
 
 } // namespace

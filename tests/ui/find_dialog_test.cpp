@@ -1,7 +1,9 @@
-#include "support/scripted_rows.h"
+#include "support/listed_rows.h"
+#include "support/qt_printers.h"
 #include "ui/find_dialog.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,8 +17,10 @@ const QStringList kRows{
     QStringLiteral("\t2024/01/01 00:00:00\t1\tＣ.ＭＰ３\thttp://h/\tp\thttp://h/c"),
     QStringLiteral("\t2024/01/01 00:00:00\t1\td.wav\thttp://h/\tp\thttp://h/d.wav")};
 
+using RowList = test::ListedRows;
+
 struct FindDialogTest : ::testing::Test {
-    test::ScriptedRows rows{kRows, 2};
+    RowList rows{kRows, 2};
     FindDialog dialog{rows};
     QLineEdit* text = dialog.findChild<QLineEdit*>(QStringLiteral("txtStrSearch"));
     QPushButton* next = dialog.findChild<QPushButton*>(QStringLiteral("cmdSearch(0)"));
@@ -47,17 +51,17 @@ TEST_F(FindDialogTest, FindNextWrapsAndFindAllStartsBelowTheCurrentRow) {
     QTest::keyClicks(text, QStringLiteral("MP3"));
     QTest::mouseClick(next, Qt::LeftButton); // from row 2, the last match: wraps to the top
     EXPECT_EQ(rows.currentRow(), 0);
-    EXPECT_EQ(rows.selected(), (std::set<int>{0}));
+    EXPECT_EQ(rows.selected(), (std::set<qsizetype>{0}));
     QTest::mouseClick(next, Qt::LeftButton); // full-width letters match too
     EXPECT_EQ(rows.currentRow(), 2);
-    EXPECT_EQ(rows.selected(), (std::set<int>{2}));
+    EXPECT_EQ(rows.selected(), (std::set<qsizetype>{2}));
 
     text->clear();
     QTest::keyClicks(text, QStringLiteral("wav"));
-    rows.setCurrentRow(0);
+    rows.setListIndex(0);
     QTest::mouseClick(all, Qt::LeftButton);
     EXPECT_EQ(rows.currentRow(), 3);
-    EXPECT_EQ(rows.selected(), (std::set<int>{1, 3}));
+    EXPECT_EQ(rows.selected(), (std::set<qsizetype>{1, 3}));
     QTest::mouseClick(all, Qt::LeftButton); // nothing below the last match
     EXPECT_EQ(rows.currentRow(), 3);
     EXPECT_TRUE(rows.selected().empty());
@@ -66,14 +70,14 @@ TEST_F(FindDialogTest, FindNextWrapsAndFindAllStartsBelowTheCurrentRow) {
 TEST_F(FindDialogTest, EnterInAnEmptyBoxTakesTheNextRowAndWrapsFromTheLast) {
     QTest::keyClick(text, Qt::Key_Return);
     EXPECT_EQ(rows.currentRow(), 3);
-    EXPECT_EQ(rows.selected(), (std::set<int>{3}));
+    EXPECT_EQ(rows.selected(), (std::set<qsizetype>{3}));
     QTest::keyClick(text, Qt::Key_Enter);
     EXPECT_EQ(rows.currentRow(), 0);
-    EXPECT_EQ(rows.selected(), (std::set<int>{0}));
+    EXPECT_EQ(rows.selected(), (std::set<qsizetype>{0}));
 }
 
 TEST(FindDialogOpen, ASecondOpenBringsTheSameDialogWithItsText) {
-    test::ScriptedRows rows{kRows};
+    RowList rows{kRows};
     QPointer<FindDialog> first = FindDialog::open(rows);
     first->findChild<QLineEdit*>(QStringLiteral("txtStrSearch"))->setText(QStringLiteral("wav"));
     EXPECT_EQ(FindDialog::open(rows), first.data());

@@ -1,3 +1,4 @@
+#include "support/qt_printers.h"
 #include "ui/text_viewer_window.h"
 
 #include <QMenu>
