@@ -1,6 +1,6 @@
 #pragma once
-// Whole-file writes: a temporary file in the same folder, flushed, then renamed over the target, so a
-// crash or a full disk never leaves a half-written file behind.
+// Whole-file writes: a temporary file in the same folder, flushed, then renamed over the target, so
+// a crash or a full disk never leaves a half-written file behind.
 #include <QByteArray>
 #include <QString>
 

@@ -1,5 +1,6 @@
 #pragma once
-// The computer's clock. Tests set the time; everything that needs "the computer's date" reads it here.
+// The computer's clock. Tests set the time; everything that needs "the computer's date" reads it
+// here.
 #include <QDateTime>
 
 namespace quarrix {

@@ -5,7 +5,8 @@
 
 namespace quarrix {
 
-// Date pictures: yyyy yy m mm d dd h hh n nn s ss ("m"/"mm" right after an hour letter are minutes),
+// Date pictures: yyyy yy m mm d dd h hh n nn s ss ("m"/"mm" right after an hour letter are
+// minutes),
 // "/" is the date separator "/", every other character is copied unchanged.
 QString FormatDate(DateValue date, const QString& picture);
 

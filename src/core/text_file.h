@@ -1,7 +1,7 @@
 #pragma once
 // The program's own text files: code page 932 with CR LF line ends, as the stored formats are.
-// A text that code page 932 cannot hold is written as UTF-8 with a byte order mark instead of losing
-// characters; every reader accepts both.
+// A text that code page 932 cannot hold is written as UTF-8 with a byte order mark instead of
+// losing characters; every reader accepts both.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
