@@ -1,78 +1,121 @@
 #include "net/file_transfer.h"
 
 #include "core/numeric_value.h"
-#include "core/yield_port.h"
 #include "download/run_state.h"
+#include "net/event_pacing.h"
 #include "net/http_request.h"
 #include "net/partial_file.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quarrix {
 namespace {
 
-constexpr qsizetype kBlockBytes = 102400;
-// Receiving pauses while this much waits to be written, should the writer fall behind.
-constexpr qint64 kBufferLimitBytes = 8 * kBlockBytes;
+constexpr qint64 kBlockBytes = 102400;
 
 bool cancelRequested() {
     return runState().CancelRequested;
 }
 
-// Steps the request until a full block (or the end of the body) is there; false on cancel.
-bool awaitBlock(HttpRequest& request) {
-    while (!request.finished() && request.bufferedBytes() < kBlockBytes) {
+// The body goes straight from the network into the partial file; the reading loop then works in
+// blocks of kBlockBytes as they complete: yield, look at the cancel request, report progress.
+// A cancelled file is discarded whole, so a block that arrived before the cancel was noticed
+// leaves no trace either.
+class Transfer {
+public:
+    Transfer(const QString& url, const QString& filePath, TransferProgressPort* progress)
+        : filePath_(filePath), progress_(progress) {
+        HttpRequestOptions options = rawReadOptions();
+        options.bodySink = [this](const char* data, qsizetype size) { return store(data, size); };
+        request_.emplace(url, options);
+    }
+
+    int run() {
+        HttpRequest& request = *request_;
+        // Status and length come from the response that carries the body.
+        while (!request.headersReceived() && !request.finished()) {
+            if (cancelRequested())
+                return 1;
+            request.step();
+        }
+        if (!request.headersReceived() || request.status() != 200)
+            return -1;
+        expected_ = std::max<qint64>(
+            0, WholeNumericValue(QString::fromLatin1(request.header("Content-Length"))));
+        remaining_ = expected_;
+        for (;;) {
+            while (received_ - taken_ >= kBlockBytes) {
+                if (!takeBlock(kBlockBytes))
+                    return 1;
+            }
+            if (request.finished())
+                break;
+            if (cancelRequested())
+                return 1;
+            request.step();
+        }
+        if (fileError_)
+            return fileError_;
+        if (request.failed())
+            return -1; // a body that broke off is not a complete file
+        if (received_ > taken_ && !takeBlock(received_ - taken_))
+            return 1;
+        yieldBetweenSteps(); // the read that finds the end
+        if (!file_.isOpen()) {
+            if (const int error = file_.open(filePath_))
+                return error;
+        }
+        return file_.commit();
+    }
+
+private:
+    bool store(const char* data, qsizetype size) {
+        if (!file_.isOpen()) {
+            // The body of an answer other than 200 is not wanted, and no file is made for it.
+            if (request_->status() != 200)
+                return false;
+            if ((fileError_ = file_.open(filePath_)))
+                return false;
+        }
+        if ((fileError_ = file_.write(data, size)))
+            return false;
+        received_ += size;
+        return true;
+    }
+
+    // One block read: false on cancel.
+    bool takeBlock(qint64 size) {
+        taken_ += size;
+        yieldBetweenSteps();
         if (cancelRequested())
             return false;
-        request.step();
+        remaining_ -= kBlockBytes; // the full block, also for a shorter last one
+        if (progress_ && expected_ > 0) {
+            const double fraction = std::max(0.0, 1.0 - static_cast<double>(remaining_) /
+                                                            static_cast<double>(expected_));
+            progress_->setFileProgress(QString::number(fraction, 'f', 3));
+            yieldBetweenSteps();
+        }
+        return true;
     }
-    return true;
-}
+
+    QString filePath_;
+    TransferProgressPort* progress_;
+    PartialFile file_;
+    std::optional<HttpRequest> request_;
+    int fileError_ = 0;
+    qint64 expected_ = 0;
+    qint64 remaining_ = 0;
+    qint64 received_ = 0;
+    qint64 taken_ = 0;
+};
 
 } // namespace
 
 int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress) {
-    HttpRequestOptions options = rawReadOptions();
-    options.bufferLimitBytes = kBufferLimitBytes;
-    HttpRequest request(url, options);
-    // Status and length come from the response that carries the body.
-    while (!request.headersReceived() && !request.finished()) {
-        if (cancelRequested())
-            return 1;
-        request.step();
-    }
-    if (!request.headersReceived() || request.status() != 200)
-        return -1;
-    const qint64 expected = std::max<qint64>(
-        0, WholeNumericValue(QString::fromLatin1(request.header("Content-Length"))));
-
-    PartialFile file;
-    if (const int error = file.open(filePath))
-        return error;
-    qint64 remaining = expected;
-    for (;;) {
-        if (!awaitBlock(request))
-            return 1;
-        const QByteArray block = request.takeBody(kBlockBytes);
-        yieldPort().yield(0);
-        if (block.isEmpty())
-            break;
-        if (cancelRequested())
-            return 1; // the block just read is not written
-        if (const int error = file.write(block))
-            return error;
-        remaining -= kBlockBytes; // the full block, also for a shorter last one
-        if (progress && expected > 0) {
-            const double fraction =
-                std::max(0.0, 1.0 - static_cast<double>(remaining) / static_cast<double>(expected));
-            progress->setFileProgress(QString::number(fraction, 'f', 3));
-            yieldPort().yield(0);
-        }
-    }
-    // A body that broke off is not a complete file.
-    if (request.failed())
-        return -1;
-    return file.commit();
+    Transfer transfer(url, filePath, progress);
+    return transfer.run();
 }
 
 } // namespace quarrix

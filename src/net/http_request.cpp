@@ -1,6 +1,6 @@
 #include "net/http_request.h"
 
-#include "core/yield_port.h"
+#include "net/event_pacing.h"
 #include "net/http_session.h"
 
 #include <curl/curl.h>
@@ -86,7 +86,7 @@ void HttpRequest::step(int waitMs) {
     // Bytes already waiting are worth taking at once rather than after a wait.
     if (!finished_)
         sharedHttpSession().drive(body_.isEmpty() ? waitMs : 0);
-    yieldPort().yield(0);
+    yieldBetweenSteps();
 }
 
 QString HttpRequest::finalUrl() const {
@@ -171,6 +171,12 @@ size_t HttpRequest::onBody(char* data, size_t size, size_t count, void* self) {
         request->bodyTotal_ + static_cast<qint64>(length) > request->options_.maxBodyBytes) {
         request->tooLarge_ = true;
         return 0;
+    }
+    if (request->options_.bodySink) {
+        if (!request->options_.bodySink(data, static_cast<qsizetype>(length)))
+            return 0;
+        request->bodyTotal_ += static_cast<qint64>(length);
+        return length;
     }
     if (request->options_.bufferLimitBytes >= 0 &&
         request->body_.size() >= request->options_.bufferLimitBytes) {

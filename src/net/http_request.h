@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <functional>
 
 typedef void CURL;
 struct curl_slist;
@@ -24,6 +25,9 @@ struct HttpRequestOptions {
     qint64 maxBodyBytes = -1;      // larger bodies fail the request; -1: no limit
     qint64 bufferLimitBytes = -1;  // receiving pauses while this much waits to be taken
     QList<QByteArray> extraHeaders;
+    // Takes the body of the final response as it arrives instead of the buffer; false stops the
+    // transfer as failed. It runs inside the network step, so it must not yield.
+    std::function<bool(const char* data, qsizetype size)> bodySink;
 };
 
 // How raw bodies are read (page bytes, file transfers): no proxy, never a cached answer, and a

@@ -17,7 +17,11 @@ HttpSession::~HttpSession() {
 }
 
 void HttpSession::drive(int waitMs) {
-    curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
+    // When something is due already (a request just added, a timer run out) waiting is no use.
+    long due = -1;
+    curl_multi_timeout(multi_, &due);
+    if (due != 0)
+        curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
     performAndCollect();
 }
 

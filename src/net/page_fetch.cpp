@@ -1,7 +1,7 @@
 #include "net/page_fetch.h"
 
-#include "core/yield_port.h"
 #include "download/run_state.h"
+#include "net/event_pacing.h"
 #include "net/html_markup.h"
 #include "net/http_request.h"
 #include "net/page_charset.h"
@@ -89,7 +89,7 @@ int ReadUrlText(const QString& url, QString& text) {
         while (!request.finished() && request.bufferedBytes() < kReadBlock && !cancelRequested())
             request.step();
         const QByteArray block = request.takeBody(kReadBlock);
-        yieldPort().yield(0);
+        yieldBetweenSteps();
         if (block.isEmpty()) {
             if (request.failed())
                 result = -1;

@@ -2,9 +2,7 @@
 
 #include "net/file_error_number.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -15,19 +13,18 @@ namespace quarrix {
 namespace {
 
 // Enough of the name to recognise a leftover, short enough to stay within any name length limit.
-constexpr qsizetype kNameStemChars = 48;
+constexpr qsizetype kNameStemBytes = 48;
 constexpr int kNameAttempts = 16;
+
+// Unnamed files get their name through their /proc link.
+bool canLinkUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
 
 std::function<int()>& writeFailureHook() {
     static std::function<int()> hook;
     return hook;
-}
-
-QString temporaryName(const QString& targetPath) {
-    const QFileInfo target(targetPath);
-    const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-    return target.dir().filePath(
-        QStringLiteral(".%1.%2.part").arg(target.fileName().left(kNameStemChars), suffix));
 }
 
 } // namespace
@@ -42,11 +39,28 @@ void PartialFile::setWriteFailureHook(std::function<int()> hook) {
 
 int PartialFile::open(const QString& targetPath) {
     discard();
-    if (QFileInfo(targetPath).isDir())
-        return PathFileAccessError;
     targetPath_ = QFile::encodeName(targetPath);
+    const qsizetype slash = targetPath_.lastIndexOf('/');
+    folder_ = slash < 0 ? QByteArray(".") : targetPath_.left(slash + 1);
+    if (canLinkUnnamedFiles())
+        fd_ = ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+        unnamed_ = true;
+        return 0;
+    }
+    return openNamed();
+}
+
+QByteArray PartialFile::temporaryName() const {
+    const QByteArray stem = targetPath_.mid(targetPath_.lastIndexOf('/') + 1).left(kNameStemBytes);
+    return folder_ + '.' + stem + '.' +
+           QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
+}
+
+int PartialFile::openNamed() {
+    unnamed_ = false;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        temporaryPath_ = QFile::encodeName(temporaryName(targetPath));
+        temporaryPath_ = temporaryName();
         fd_ = ::open(temporaryPath_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0)
             return 0;
@@ -58,41 +72,70 @@ int PartialFile::open(const QString& targetPath) {
     return FileErrorNumber(error);
 }
 
-int PartialFile::write(const QByteArray& bytes) {
+int PartialFile::write(const char* data, qsizetype size) {
     if (fd_ < 0)
         return FileErrorNumber(EBADF);
     if (const auto& hook = writeFailureHook()) {
         if (const int error = hook())
             return FileErrorNumber(error);
     }
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd_, data, static_cast<size_t>(left));
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, data, static_cast<size_t>(size));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return FileErrorNumber(errno);
         }
         data += written;
-        left -= written;
+        size -= written;
     }
+    return 0;
+}
+
+// Gives the unnamed file the target's name; where a file of that name exists, the file gets a
+// temporary name first and is renamed over it, so the old file is replaced in one step.
+int PartialFile::linkUnnamed() {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, targetPath_.constData(),
+                 AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        temporaryPath_ = temporaryName();
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporaryPath_.constData(),
+                     AT_SYMLINK_FOLLOW) == 0)
+            break;
+        temporaryPath_.clear();
+        if (errno != EEXIST)
+            return errno;
+    }
+    if (temporaryPath_.isEmpty())
+        return EEXIST;
+    if (::rename(temporaryPath_.constData(), targetPath_.constData()) != 0)
+        return errno; // discard() removes the temporary name
+    temporaryPath_.clear();
     return 0;
 }
 
 int PartialFile::commit() {
     if (fd_ < 0)
         return FileErrorNumber(EBADF);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 || ::rename(temporaryPath_.constData(), targetPath_.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporaryPath_.constData());
-        temporaryPath_.clear();
-        return FileErrorNumber(error);
+    int error = 0;
+    if (unnamed_) {
+        error = linkUnnamed();
+        if (::close(fd_) != 0 && error == 0)
+            error = errno;
+        fd_ = -1;
+    } else {
+        if (::close(fd_) != 0 || ::rename(temporaryPath_.constData(), targetPath_.constData()) != 0)
+            error = errno;
+        else
+            temporaryPath_.clear();
+        fd_ = -1;
     }
-    temporaryPath_.clear();
-    return 0;
+    discard();
+    return error ? FileErrorNumber(error) : 0;
 }
 
 void PartialFile::discard() {

@@ -1,7 +1,9 @@
 #pragma once
-// A file that is written under a temporary name beside its target and takes the target's name only
-// once it is complete, so a failed, cancelled or killed transfer never leaves a truncated file
-// under the final name. Errors are run-time error numbers (net/file_error_number.h), 0 for success.
+// A file that takes its target's name only once it is complete, so a failed, cancelled or killed
+// transfer never leaves a truncated file under the final name. It is written unnamed where the
+// filesystem allows (nothing is left behind even when the process is killed), else under a hidden
+// temporary name beside the target. Errors are run-time error numbers (net/file_error_number.h),
+// 0 for success.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -16,7 +18,8 @@ public:
     PartialFile& operator=(const PartialFile&) = delete;
 
     int open(const QString& targetPath);
-    int write(const QByteArray& bytes);
+    bool isOpen() const { return fd_ >= 0; }
+    int write(const char* data, qsizetype size);
     // Replaces the target with what was written.
     int commit();
     void discard();
@@ -26,7 +29,13 @@ public:
     static void setWriteFailureHook(std::function<int()> hook);
 
 private:
+    QByteArray temporaryName() const;
+    int openNamed();
+    int linkUnnamed();
+
     int fd_ = -1;
+    bool unnamed_ = false;
+    QByteArray folder_;
     QByteArray temporaryPath_;
     QByteArray targetPath_;
 };

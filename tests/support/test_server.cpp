@@ -188,6 +188,8 @@ TestSite::TestSite(Scheme scheme) : impl_(std::make_unique<Impl>()) {
     // Short keep-alive waits, so a client that keeps its connection open does not hold up the stop.
     server.set_keep_alive_timeout(1);
     server.set_keep_alive_max_count(1000000);
+    // Headers and body go in separate writes; without this each reply waits for a delayed ACK.
+    server.set_tcp_nodelay(true);
     auto handler = [impl = impl_.get()](const httplib::Request& request,
                                         httplib::Response& response) {
         impl->serve(request, response);
