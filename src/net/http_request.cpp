@@ -17,6 +17,24 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// Letters outside ASCII and blanks, as links are written on pages, go out percent-encoded in UTF-8;
+// everything else, escapes already there included, stays as written.
+QByteArray encodedUrl(const QString& url) {
+    const QByteArray utf8 = url.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            out += '%';
+            out += QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 HttpRequestOptions rawReadOptions() {
@@ -29,7 +47,7 @@ HttpRequestOptions rawReadOptions() {
 }
 
 HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
-    : options_(options), urlBytes_(url.toUtf8()) {
+    : options_(options), urlBytes_(encodedUrl(url)) {
     HttpSession& session = sharedHttpSession();
     easy_ = curl_easy_init();
     curl_easy_setopt(easy_, CURLOPT_URL, urlBytes_.constData());

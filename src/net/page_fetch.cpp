@@ -81,6 +81,7 @@ int ReadUrlText(const QString& url, QString& text) {
         return -1;
     HttpRequestOptions options = rawReadOptions();
     options.maxBodyBytes = kLargestPage;
+    options.bufferLimitBytes = 4 * kReadBlock;
     HttpRequest request(url, options);
     QByteArray bytes;
     int result = 0;

@@ -82,5 +82,23 @@ TEST(HttpRequestTest, ABodyOverTheLimitFailsTheRequest) {
     EXPECT_TRUE(request.failed());
 }
 
+TEST(HttpRequestTest, AddressesWithSpacesAndJapaneseLettersAreSentEncoded) {
+    test::CountingYield yields;
+    TestSite site;
+    site.file("/曲 一覧/日本 語.mp3", "sound").file("/a.mp3", "plain");
+    const QString addresses[] = {site.url("/曲 一覧/日本 語.mp3"),
+                                 site.url("/%E6%9B%B2%20%E4%B8%80%E8%A6%A7/日本%20語.mp3"),
+                                 site.url("/a.mp3?q=x y")};
+    for (const QString& address : addresses) {
+        HttpRequest request(address, {});
+        const QByteArray body = fetchBody(request);
+        EXPECT_FALSE(request.failed())
+            << address.toStdString() << request.errorText().toStdString();
+        EXPECT_TRUE(body == "sound" || body == "plain") << address.toStdString();
+    }
+    EXPECT_EQ(site.seen().value(0).target,
+              "/%E6%9B%B2%20%E4%B8%80%E8%A6%A7/%E6%97%A5%E6%9C%AC%20%E8%AA%9E.mp3");
+}
+
 } // namespace
 } // namespace quarrix

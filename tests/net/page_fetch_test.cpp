@@ -68,6 +68,16 @@ TEST_F(PageFetchTest, AnErrorStatusComesFromTheRequestRouteWithoutTheDirectRoute
     }
 }
 
+TEST_F(PageFetchTest, TheDocumentRouteEndsOnlyAtItsTimeOutNotOnCancel) {
+    site.page("/fine.html", "<p>fine</p>");
+    site.file("/stalled.html", QByteArray(5000, 'a'), {.stallAfter = 100});
+    EXPECT_FALSE(LoadHtmlDocument(site.url("/stalled.html"), 1).has_value());
+    runState().CancelRequested = true;
+    const std::optional<HtmlDocument> document = LoadHtmlDocument(site.url("/fine.html"), 5);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->innerMarkup, "<body><p>fine</p></body>");
+}
+
 TEST_F(PageFetchTest, AnEmptyPageFallsThroughToTheRequestRoute) {
     site.page("/empty.html", "");
     QString text = "x";
