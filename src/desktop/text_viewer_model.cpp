@@ -4,7 +4,7 @@
 
 namespace quarrix {
 
-void TextViewerModel::open(TextTarget& target) {
+void TextViewerModel::open(TextControl& target) {
     EditTarget = &target;
     txtInput = target.text();
 }

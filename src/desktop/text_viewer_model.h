@@ -1,6 +1,8 @@
 #pragma once
 // The text viewer window: a larger, wrapping editor over the text of one pattern combo of the main
 // window. It writes back only when confirmed, so the combo's own change handling stores the row.
+#include "sitelist/controls.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -10,22 +12,14 @@
 
 namespace quarrix {
 
-// The control whose text the viewer edits.
-class TextTarget {
-public:
-    virtual ~TextTarget() = default;
-    virtual QString text() const = 0;
-    virtual void setText(const QString& text) = 0;
-};
-
 class TextViewerModel {
 public:
-    TextTarget* EditTarget = nullptr;
+    TextControl* EditTarget = nullptr; // the combo whose text the viewer edits
     QString txtInput;
     int txtInputFontSize = 12; // points
 
     // The opener: takes the target's text; a second target replaces the first.
-    void open(TextTarget& target);
+    void open(TextControl& target);
     // True when the key is dropped: Enter cannot add a line break (pasted ones stay).
     static bool txtInput_KeyPress(QChar key);
     // A font chosen in the font dialog: only its size is taken, from its pixel height.

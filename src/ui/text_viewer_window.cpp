@@ -44,7 +44,7 @@ int pixelHeightOf(const QFont& font, double dotsPerInch) {
 
 } // namespace
 
-TextViewerWindow* TextViewerWindow::openOn(TextTarget& target, QPoint pointer, int comboHeight) {
+TextViewerWindow* TextViewerWindow::openOn(TextControl& target, QPoint pointer, int comboHeight) {
     static QPointer<TextViewerWindow> inUse;
     if (!inUse) {
         inUse = new TextViewerWindow;
@@ -99,7 +99,7 @@ TextViewerWindow::TextViewerWindow(QWidget* parent)
     layOut();
 }
 
-void TextViewerWindow::setTarget(TextTarget& target) {
+void TextViewerWindow::setTarget(TextControl& target) {
     model_.open(target);
     txtInput_->setPlainText(model_.txtInput);
 }

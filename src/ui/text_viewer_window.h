@@ -22,12 +22,12 @@ public:
 
     // The pattern editor of a combo: the window in use, now on this target, or a new one, placed by
     // the pointer.
-    static TextViewerWindow* openOn(TextTarget& target, QPoint pointer, int comboHeight);
+    static TextViewerWindow* openOn(TextControl& target, QPoint pointer, int comboHeight);
 
     explicit TextViewerWindow(QWidget* parent = nullptr);
 
     // Fills the window from the target; "OK" writes there from now on.
-    void setTarget(TextTarget& target);
+    void setTarget(TextControl& target);
     void setFontChooser(FontChooser chooser) { fontChooser_ = std::move(chooser); }
     const TextViewerModel& model() const { return model_; }
 

@@ -23,13 +23,10 @@ TEST(TextViewerModel, FontSizeComesFromThePixelHeightRoundedHalfToEven) {
 }
 
 TEST(TextViewerModel, EnterIsDroppedAndOnlyOkWritesTheLastTarget) {
-    struct Target final : TextTarget {
-        QString value;
-        QString text() const override { return value; }
-        void setText(const QString& text) override { value = text; }
-    } first, second;
-    first.value = QStringLiteral("a");
-    second.value = QStringLiteral("b");
+    ComboControl first(QStringLiteral("cmbUrl_SubPattern"));
+    ComboControl second(QStringLiteral("cmbFilePattern"));
+    first.setText(QStringLiteral("a"));
+    second.setText(QStringLiteral("b"));
 
     EXPECT_TRUE(TextViewerModel::txtInput_KeyPress(QChar(13)));
     EXPECT_FALSE(TextViewerModel::txtInput_KeyPress(QLatin1Char('a')));
@@ -38,13 +35,13 @@ TEST(TextViewerModel, EnterIsDroppedAndOnlyOkWritesTheLastTarget) {
     model.open(first);
     model.txtInput = QStringLiteral("edited");
     model.cmdClose_Click(1);
-    EXPECT_EQ(first.value, QStringLiteral("a"));
+    EXPECT_EQ(first.text(), QStringLiteral("a"));
     model.open(second);
     EXPECT_EQ(model.txtInput, QStringLiteral("b"));
     model.txtInput.clear();
     model.cmdClose_Click(0);
-    EXPECT_EQ(second.value, QString());
-    EXPECT_EQ(first.value, QStringLiteral("a"));
+    EXPECT_EQ(second.text(), QString());
+    EXPECT_EQ(first.text(), QStringLiteral("a"));
 }
 
 TEST(TextViewerLayout, ButtonsSitBottomRightAndASmallWindowSnapsToThem) {

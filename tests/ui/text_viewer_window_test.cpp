@@ -1,3 +1,5 @@
+#include "sitelist/url_list_entry.h"
+#include "sitelist/url_list_model.h"
 #include "support/qt_printers.h"
 #include "ui/text_viewer_window.h"
 
@@ -11,15 +13,14 @@
 namespace quarrix {
 namespace {
 
-// A pattern combo's text.
-struct ComboText final : TextTarget {
-    explicit ComboText(QString initial) : value(std::move(initial)) {}
-    QString text() const override { return value; }
-    void setText(const QString& text) override {
-        value = text;
-        ++writes;
+// A pattern combo that counts the change events its text raises.
+struct ComboText final : ComboControl, ControlEvents {
+    explicit ComboText(const QString& initial) : ComboControl(QStringLiteral("cmbFilePattern")) {
+        setText(initial);
+        setEvents(this);
     }
-    QString value;
+    void valueChanged(Control&) override { ++writes; }
+    void stateChanged(const Control&) override {}
     int writes = 0;
 };
 
@@ -49,7 +50,7 @@ TEST_F(TextViewerTest, HasNoTitleBarStaysOnTopAndLaysOutItsControls) {
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::CustomizeWindowHint));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowTitleHint));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(text->toPlainText(), combo.value);
+    EXPECT_EQ(text->toPlainText(), combo.text());
     EXPECT_EQ(text->font().pointSize(), 12);
     EXPECT_EQ(cancel->geometry().bottomRight(), window->rect().bottomRight());
     EXPECT_EQ(ok->geometry().right() + 1, cancel->geometry().left());
@@ -61,11 +62,11 @@ TEST_F(TextViewerTest, EnterNeitherBreaksTheLineNorClosesTheWindow) {
     text->moveCursor(QTextCursor::End);
     QTest::keyClick(text, Qt::Key_Return);
     QTest::keyClick(text, Qt::Key_Enter);
-    EXPECT_EQ(text->toPlainText(), combo.value);
+    EXPECT_EQ(text->toPlainText(), combo.text());
     EXPECT_TRUE(window->isVisible());
     // Line breaks that are pasted stay.
     text->insertPlainText(QStringLiteral("\nx"));
-    EXPECT_EQ(text->toPlainText(), combo.value + QStringLiteral("\nx"));
+    EXPECT_EQ(text->toPlainText(), combo.text() + QStringLiteral("\nx"));
 }
 
 TEST_F(TextViewerTest, ShrinkingSnapsBackToTheButtons) {
@@ -93,12 +94,12 @@ TEST_F(TextViewerTest, ATenPointFontSetsTheSizeToTenAndKeepsTheFace) {
 }
 
 TEST_F(TextViewerTest, CancelWritesNothingAndOkWritesEvenAnEmptyText) {
-    const QString before = combo.value;
+    const QString before = combo.text();
     text->setPlainText(QStringLiteral("edited"));
     QTest::mouseClick(cancel, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(combo.value, before);
+    EXPECT_EQ(combo.text(), before);
     EXPECT_EQ(combo.writes, 0);
 
     window = new TextViewerWindow;
@@ -107,7 +108,7 @@ TEST_F(TextViewerTest, CancelWritesNothingAndOkWritesEvenAnEmptyText) {
     window->findChild<QPlainTextEdit*>(QStringLiteral("txtInput"))->clear();
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmd閉じる(0)")),
                       Qt::LeftButton);
-    EXPECT_EQ(combo.value, QString());
+    EXPECT_EQ(combo.text(), QString());
     EXPECT_EQ(combo.writes, 1);
 }
 
@@ -126,25 +127,32 @@ TEST_F(TextViewerTest, TheMarginsOfferTheFontMenuAndDragTheWindow) {
     EXPECT_EQ(window->pos(), before + QPoint(30, 20));
 }
 
-TEST(TextViewerOpen, TheOtherComboReusesTheWindowInUse) {
-    ComboText subPattern(QStringLiteral("href=(.+?)"));
-    ComboText filePattern(QStringLiteral("\\.mp3"));
-    QPointer<TextViewerWindow> first = TextViewerWindow::openOn(subPattern, {300, 300}, 20);
+TEST(TextViewerOpen, TheOtherComboReusesTheWindowAndOkStoresTheRow) {
+    UrlListModel list;
+    list.addRowBelow();
+    EditControls& controls = list.controls;
+    controls.cmbUrl_SubPattern.setText(QStringLiteral("href=(.+?)"));
+    controls.cmbFilePattern.setText(QStringLiteral("\\.mp3"));
+    list.setDirty(false);
+
+    QPointer<TextViewerWindow> first =
+        TextViewerWindow::openOn(controls.cmbUrl_SubPattern, {300, 300}, 20);
     auto* text = first->findChild<QPlainTextEdit*>(QStringLiteral("txtInput"));
-    EXPECT_EQ(text->toPlainText(), subPattern.value);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("href=(.+?)"));
     // Centred on the pointer (within the frame the platform adds), half a combo height below it.
     EXPECT_NEAR(first->frameGeometry().center().x(), 300, 3);
     EXPECT_EQ(first->frameGeometry().top(), 310);
 
-    EXPECT_EQ(TextViewerWindow::openOn(filePattern, {300, 300}, 20), first.data());
-    EXPECT_EQ(text->toPlainText(), filePattern.value);
+    EXPECT_EQ(TextViewerWindow::openOn(controls.cmbFilePattern, {300, 300}, 20), first.data());
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("\\.mp3"));
     text->setPlainText(QStringLiteral("\\.ogg"));
     QTest::mouseClick(first->findChild<QPushButton*>(QStringLiteral("cmd閉じる(0)")),
                       Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(filePattern.value, QStringLiteral("\\.ogg"));
-    EXPECT_EQ(subPattern.value, QStringLiteral("href=(.+?)"));
+    EXPECT_EQ(SplitRow(list.currentRow())[FieldFilePattern], QStringLiteral("\\.ogg"));
+    EXPECT_EQ(SplitRow(list.currentRow())[FieldSubPattern], QStringLiteral("href=(.+?)"));
+    EXPECT_TRUE(list.isDirty());
 }
 
 } // namespace
