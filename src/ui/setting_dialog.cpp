@@ -1,0 +1,139 @@
+#include "ui/setting_dialog.h"
+
+#include "platform/desktop_entries.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace quarrix {
+
+SettingDialog* SettingDialog::open(AppSettings& settings, UninstallLookup lookup) {
+    static QPointer<SettingDialog> openDialog;
+    if (!openDialog) {
+        openDialog = new SettingDialog(settings, lookup ? std::move(lookup) : FindUninstallString);
+        openDialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    openDialog->show();
+    openDialog->raise();
+    openDialog->activateWindow();
+    return openDialog;
+}
+
+SettingDialog::SettingDialog(AppSettings& settings, UninstallLookup lookup, QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(settings, std::move(lookup)) {
+    setWindowTitle(QStringLiteral("設定"));
+    SettingDialogModel& m = model_;
+    ControlBindings& b = bindings_;
+    const auto group = [&](Frame& frame) {
+        auto* box = new QGroupBox(this);
+        b.bindWidget(frame, box);
+        return box;
+    };
+    const auto check = [&](CheckControl& control, QWidget* parent) {
+        auto* box = new QCheckBox(parent);
+        b.bindCheck(control, box);
+        return box;
+    };
+    const auto label = [&](Label& control, QWidget* parent) {
+        auto* text = new QLabel(parent);
+        b.bindWidget(control, text);
+        return text;
+    };
+
+    // "その他"
+    QGroupBox* other = group(m.frOther);
+    auto* frAddDateFormat = new QWidget(other);
+    b.bindWidget(m.frAddDateFormat, frAddDateFormat);
+    auto* txtAddDateFormat = new QLineEdit(frAddDateFormat);
+    b.bindText(m.txtAddDateFormat, txtAddDateFormat,
+               [&m](QChar key) { return m.txtAddDateFormat_KeyPress(key); });
+    auto* formatRow = new QHBoxLayout(frAddDateFormat);
+    formatRow->setContentsMargins(20, 0, 0, 0);
+    formatRow->addWidget(label(m.lblAddDateFormat, frAddDateFormat));
+    formatRow->addWidget(txtAddDateFormat, 1);
+    auto* otherLayout = new QVBoxLayout(other);
+    otherLayout->addWidget(check(m.chkAddDate, other));
+    otherLayout->addWidget(frAddDateFormat);
+    otherLayout->addWidget(check(m.ChkAutoClose, other));
+
+    // "保存"
+    QGroupBox* save = group(m.frSave);
+    auto* txtDefaultSavePath = new QLineEdit(save);
+    b.bindText(m.txtDefaultSavePath, txtDefaultSavePath);
+    auto* cmdSaveFolderPath = new QPushButton(save);
+    cmdSaveFolderPath->setAutoDefault(false);
+    b.bindWidget(m.cmdSaveFolderPath, cmdSaveFolderPath);
+    connect(cmdSaveFolderPath, &QPushButton::clicked, this, [&m] { m.cmdSaveFolderPath_Click(); });
+    auto* saveLayout = new QGridLayout(save);
+    saveLayout->addWidget(label(m.lblDefaultSavePath, save), 0, 0);
+    saveLayout->addWidget(txtDefaultSavePath, 0, 1);
+    saveLayout->addWidget(cmdSaveFolderPath, 0, 2);
+    saveLayout->addWidget(check(m.chkOpenFolder, save), 1, 0, 1, 3);
+    saveLayout->setColumnStretch(1, 1);
+
+    // "GMT"
+    QGroupBox* gmt = group(m.frGmt);
+    auto* frGmtDiff = new QWidget(gmt);
+    b.bindWidget(m.frGmtDiff, frGmtDiff);
+    auto* cmbGmtDiff = new QComboBox(frGmtDiff);
+    b.bindMouseOnlyCombo(m.cmbGmtDiff, cmbGmtDiff);
+    // Three characters wide, as the items are.
+    cmbGmtDiff->setMinimumContentsLength(3);
+    cmbGmtDiff->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* diffRow = new QHBoxLayout(frGmtDiff);
+    diffRow->setContentsMargins(20, 0, 0, 0);
+    diffRow->addWidget(label(m.lblGmtDiff, frGmtDiff));
+    diffRow->addWidget(cmbGmtDiff);
+    diffRow->addStretch();
+    auto* gmtLayout = new QVBoxLayout(gmt);
+    gmtLayout->addWidget(check(m.ChkGMTDate, gmt));
+    gmtLayout->addWidget(frGmtDiff);
+
+    // "ストリーミングツール"
+    QGroupBox* streaming = group(m.frStreaming);
+    auto* streamingLayout = new QVBoxLayout(streaming);
+    for (CheckControl& option : m.OptStreaming) {
+        auto* button = new QRadioButton(streaming);
+        b.bindCheck(option, button);
+        streamingLayout->addWidget(button);
+    }
+    streamingLayout->addWidget(check(m.ChkVLCShow, streaming));
+
+    // "VLCの設定"
+    QGroupBox* vlc = group(m.frVlc);
+    auto* vlcLayout = new QVBoxLayout(vlc);
+    vlcLayout->addWidget(check(m.ChkWmaToMp3, vlc));
+
+    auto* cmdClose = new QPushButton(this);
+    b.bindWidget(m.cmdClose, cmdClose);
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        model_.cmdClose_Click();
+        close();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* frame :
+         {static_cast<QWidget*>(other), static_cast<QWidget*>(save), static_cast<QWidget*>(gmt),
+          static_cast<QWidget*>(streaming), static_cast<QWidget*>(vlc)})
+        layout->addWidget(frame);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdClose);
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+
+    model_.addObserver([this](const Control& control) { bindings_.mirror(control); });
+    model_.Form_Load();
+    bindings_.mirrorAll();
+}
+
+} // namespace quarrix
