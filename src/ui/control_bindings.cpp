@@ -3,6 +3,7 @@
 #include "sitelist/controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -107,6 +108,10 @@ void ControlBindings::bindMouseOnlyCombo(ComboControl& control, QComboBox* combo
     };
     new EventFilter(combo, swallowKeys);
     new EventFilter(combo->lineEdit(), swallowKeys);
+    // In the open list too, only Esc gets through, to close it again.
+    new EventFilter(combo->view(), [swallowKeys](QEvent* event) {
+        return swallowKeys(event) && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape;
+    });
 }
 
 void ControlBindings::bindWidget(Control& control, QWidget* widget) {

@@ -89,6 +89,9 @@ TEST_F(SettingDialogTest, GmtDiffShowsRightAlignedAndTheMouseChoiceIsStored) {
 
     combo->showPopup();
     QAbstractItemView* list = combo->view();
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("  9"));
     const QModelIndex minusFive = list->model()->index(7, 0);
     ASSERT_EQ(minusFive.data().toString(), QStringLiteral("- 5"));
     list->scrollTo(minusFive);
