@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -24,12 +24,9 @@ constexpr int kSmallFiles = 10000;
 
 QProcess* server = nullptr;
 QString base;
-std::map<std::string, double> secondsPerRun; // mean wall time of one run, by benchmark
 
-QString serverUrl(const QString& path) { return base + path; }
-
-void record(benchmark::State& state, const std::string& name, double totalSeconds) {
-    secondsPerRun[name] = totalSeconds / static_cast<double>(state.iterations());
+QString serverUrl(const QString& path) {
+    return base + path;
 }
 
 bool runPeer(const QString& program, const QStringList& arguments) {
@@ -39,53 +36,57 @@ bool runPeer(const QString& program, const QStringList& arguments) {
            peer.exitCode() == 0;
 }
 
-// Times `run` once per iteration; the folder it writes into is fresh each time and not timed.
-template <typename Run>
-void timeRuns(benchmark::State& state, const std::string& name, Run run) {
-    double total = 0;
+// Seconds that `run` takes, writing into a fresh folder; -1 when it fails.
+template <typename Run> double timed(Run run) {
+    QTemporaryDir dir;
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = run(dir.path());
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    return ok ? seconds : -1;
+}
+
+// Each iteration runs ours and then the peer on the same job; the fastest run of each counts, so
+// that load from elsewhere on the machine weighs on both alike. Reports units per second for both
+// and ours relative to the peer.
+template <typename Ours, typename Peer>
+void besidePeer(benchmark::State& state, const char* job, double units, Ours ours, Peer peer) {
+    double bestOurs = 1e300;
+    double bestPeer = 1e300;
     for (auto _ : state) {
+        const double oursSeconds = timed(ours);
         state.PauseTiming();
-        QTemporaryDir dir;
+        const double peerSeconds = timed(peer);
         state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        if (!run(dir.path()))
+        if (oursSeconds < 0 || peerSeconds < 0) {
             state.SkipWithError("transfer failed");
-        total += static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        state.PauseTiming();
-        dir.remove();
-        state.ResumeTiming();
-    }
-    record(state, name, total);
-}
-
-void OursOneBigBody(benchmark::State& state) {
-    timeRuns(state, "ours-big", [](const QString& dir) {
-        return quarrix::DownloadToFile(serverUrl("/big"), dir + "/big", nullptr) == 0;
-    });
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBigBytes));
-}
-
-void CurlOneBigBody(benchmark::State& state) {
-    timeRuns(state, "curl-big", [](const QString& dir) {
-        return runPeer("curl", {"-s", "-f", "--noproxy", "*", "-o", dir + "/big", serverUrl("/big")});
-    });
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBigBytes));
-}
-
-void OursManySmallFiles(benchmark::State& state) {
-    timeRuns(state, "ours-small", [](const QString& dir) {
-        for (int i = 0; i < kSmallFiles; ++i) {
-            const QString name = QString::number(i);
-            if (quarrix::DownloadToFile(serverUrl("/f/" + name), dir + "/" + name, nullptr) != 0)
-                return false;
+            return;
         }
-        return true;
-    });
-    state.SetItemsProcessed(state.iterations() * kSmallFiles);
+        bestOurs = std::min(bestOurs, oursSeconds);
+        bestPeer = std::min(bestPeer, peerSeconds);
+    }
+    state.counters["ours_per_s"] = units / bestOurs;
+    state.counters["peer_per_s"] = units / bestPeer;
+    state.counters["ours_vs_peer"] = bestPeer / bestOurs;
+    std::printf("%s: ours %.4g/s, peer %.4g/s, ours / peer = %.3f\n", job, units / bestOurs,
+                units / bestPeer, bestPeer / bestOurs);
 }
 
-void WgetManySmallFiles(benchmark::State& state) {
+// Bytes per second for one 1 GiB body: ours against `curl -o`.
+void BigBodyBesideCurl(benchmark::State& state) {
+    besidePeer(
+        state, "1 GiB body, bytes (peer: curl -o)", kBigBytes,
+        [](const QString& dir) {
+            return quarrix::DownloadToFile(serverUrl("/big"), dir + "/big", nullptr) == 0;
+        },
+        [](const QString& dir) {
+            return runPeer("curl",
+                           {"-s", "-f", "--noproxy", "*", "-o", dir + "/big", serverUrl("/big")});
+        });
+}
+
+// Files per second for 10,000 files of 10 KiB: ours against `wget -i`.
+void SmallFilesBesideWget(benchmark::State& state) {
     QTemporaryDir listDir;
     const QString list = listDir.filePath("urls.txt");
     QFile file(list);
@@ -93,16 +94,24 @@ void WgetManySmallFiles(benchmark::State& state) {
     for (int i = 0; i < kSmallFiles; ++i)
         file.write(serverUrl("/f/" + QString::number(i)).toUtf8() + "\n");
     file.close();
-    timeRuns(state, "wget-small", [&list](const QString& dir) {
-        return runPeer("wget", {"-q", "--no-proxy", "-i", list, "-P", dir});
-    });
-    state.SetItemsProcessed(state.iterations() * kSmallFiles);
+    besidePeer(
+        state, "10,000 files of 10 KiB, files (peer: wget -i)", kSmallFiles,
+        [](const QString& dir) {
+            for (int i = 0; i < kSmallFiles; ++i) {
+                const QString name = QString::number(i);
+                if (quarrix::DownloadToFile(serverUrl("/f/" + name), dir + "/" + name, nullptr) !=
+                    0)
+                    return false;
+            }
+            return true;
+        },
+        [&list](const QString& dir) {
+            return runPeer("wget", {"-q", "--no-proxy", "-i", list, "-P", dir});
+        });
 }
 
-BENCHMARK(OursOneBigBody)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(CurlOneBigBody)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(OursManySmallFiles)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(WgetManySmallFiles)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BigBodyBesideCurl)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallFilesBesideWget)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 bool startServer() {
     server = new QProcess;
@@ -121,14 +130,6 @@ void stopServer() {
     delete server;
 }
 
-void printRatio(const char* what, const std::string& ours, const std::string& peer, bool rate) {
-    if (!secondsPerRun.count(ours) || !secondsPerRun.count(peer))
-        return;
-    // Throughput ratio: the peer's time over ours.
-    std::printf("%s: %.3f %s\n", what, secondsPerRun[peer] / secondsPerRun[ours],
-                rate ? "of the peer's rate" : "");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,7 +142,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     stopServer();
-    printRatio("1 GiB body, ours / curl -o", "ours-big", "curl-big", true);
-    printRatio("10,000 files, ours / wget -i", "ours-small", "wget-small", true);
     return 0;
 }

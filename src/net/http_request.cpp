@@ -90,12 +90,14 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    if (curl_multi_add_handle(session.multi(), easy_) != CURLM_OK)
+    added_ = session.add(easy_);
+    if (!added_)
         finish(CURLE_FAILED_INIT);
 }
 
 HttpRequest::~HttpRequest() {
-    curl_multi_remove_handle(sharedHttpSession().multi(), easy_);
+    if (added_)
+        sharedHttpSession().remove(easy_);
     curl_easy_cleanup(easy_);
     curl_slist_free_all(headerList_);
 }

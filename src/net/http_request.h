@@ -85,6 +85,7 @@ private:
     bool stoppedOnPurpose_ = false;
     bool tooLarge_ = false;
     bool paused_ = false;
+    bool added_ = false;
     char errorBuffer_[256] = {};
 };
 

@@ -16,6 +16,25 @@ HttpSession::~HttpSession() {
     curl_global_cleanup();
 }
 
+bool HttpSession::add(CURL* easy) {
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK)
+        return false;
+    ++running_;
+    return true;
+}
+
+void HttpSession::remove(CURL* easy) {
+    curl_multi_remove_handle(multi_, easy);
+    --running_;
+}
+
+void HttpSession::dropIdleConnections() {
+    if (running_ > 0)
+        return;
+    curl_multi_cleanup(multi_);
+    multi_ = curl_multi_init();
+}
+
 void HttpSession::drive(int waitMs) {
     // When something is due already (a request just added, a timer run out) waiting is no use.
     long due = -1;

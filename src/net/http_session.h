@@ -4,6 +4,7 @@
 #include <QString>
 
 typedef void CURLM;
+typedef void CURL;
 
 namespace quarrix {
 
@@ -14,7 +15,13 @@ public:
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
-    CURLM* multi() const { return multi_; }
+    // Every request runs on the session between these two.
+    bool add(CURL* easy);
+    void remove(CURL* easy);
+
+    // Closes the connections kept open for reuse (when no request runs), as when a server is known
+    // to be gone.
+    void dropIdleConnections();
 
     // Lets every running transfer progress: waits up to `waitMs` for network activity, then does
     // what is due and hands finished transfers their result.
@@ -27,6 +34,7 @@ private:
     void performAndCollect();
 
     CURLM* multi_ = nullptr;
+    int running_ = 0;
 };
 
 // The shared HTTP request object, created on first use and kept for the life of the process.

@@ -48,7 +48,11 @@ std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeco
         request.bufferedBytes() == 0)
         return std::nullopt;
     const QString page = DecodePageText(request.takeAllBody(), request.header("Content-Type"));
-    return HtmlDocument{HtmlDocumentInnerMarkup(page), request.finalUrl()};
+    QString markup = HtmlDocumentInnerMarkup(page);
+    // A document with nothing in it did not load.
+    if (markup.isEmpty())
+        return std::nullopt;
+    return HtmlDocument{std::move(markup), request.finalUrl()};
 }
 
 int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince) {

@@ -79,13 +79,15 @@ TEST_F(PageFetchTest, TheDocumentRouteEndsOnlyAtItsTimeOutNotOnCancel) {
 }
 
 TEST_F(PageFetchTest, AnEmptyPageFallsThroughToTheRequestRoute) {
-    site.page("/empty.html", "");
-    QString text = "x";
-    QString finalUrl;
-    EXPECT_EQ(FetchPage(site.url("/empty.html"), text, finalUrl), 0);
-    EXPECT_EQ(text, "");
-    EXPECT_EQ(finalUrl, "");
-    EXPECT_EQ(site.requests("/empty.html"), 2);
+    site.page("/empty.html", "").page("/blank.html", " \r\n ");
+    for (const auto& [path, body] : {std::pair{"/empty.html", ""}, {"/blank.html", " \r\n "}}) {
+        QString text = "x";
+        QString finalUrl;
+        EXPECT_EQ(FetchPage(site.url(path), text, finalUrl), 0) << path;
+        EXPECT_EQ(text, body) << path;
+        EXPECT_EQ(finalUrl, "") << path;
+        EXPECT_EQ(site.requests(path), 2) << path;
+    }
 }
 
 TEST_F(PageFetchTest, NothingReachableGivesMinusOne) {

@@ -1,5 +1,7 @@
 #include "support/test_server.h"
 
+#include "net/http_session.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QSet>
@@ -205,6 +207,9 @@ TestSite::TestSite(Scheme scheme) : impl_(std::make_unique<Impl>()) {
 }
 
 TestSite::~TestSite() {
+    // The program's HTTP layer keeps connections open for reuse; the server would wait for them to
+    // time out before it stops.
+    sharedHttpSession().dropIdleConnections();
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
