@@ -46,6 +46,11 @@ bool ModifiedTooOld(const QString& modified, DateValue now, const QString& daysT
     return milliseconds(threshold) > milliseconds(*time);
 }
 
+DateValue ClockTextNow() {
+    const AppSettings& settings = appSettings();
+    return ParseDateText(ClockText(settings.gmtUse != 0, settings.gmtDiff)).value_or(LocalNow());
+}
+
 QString DateFilterThresholdText(DateValue now, const QString& daysText) {
     return ClockFormat(now.plusDays(-NumericValue(daysText)));
 }

@@ -21,6 +21,10 @@ QString ShiftToClockZone(const QString& modified);
 // threshold, and a text that is no date ("-"), keep the file.
 bool ModifiedTooOld(const QString& modified, DateValue now, const QString& daysText);
 
+// "Now" for every date computation: the date value of the clock text, local time or GMT as the
+// settings say, to the second.
+DateValue ClockTextNow();
+
 // The threshold the filter shows (lblDateEnable): now minus the days, "yyyy/mm/dd hh:nn:ss".
 QString DateFilterThresholdText(DateValue now, const QString& daysText);
 

@@ -1,0 +1,230 @@
+#include "crawl/file_list_generation.h"
+
+#include "core/debug_mode.h"
+#include "core/message_port.h"
+#include "core/numeric_value.h"
+#include "core/space_trim.h"
+#include "core/yield_port.h"
+#include "crawl/file_list_row.h"
+#include "crawl/link_extraction.h"
+#include "crawl/modified_date.h"
+#include "crawl/regex_operations.h"
+#include "crawl/url_resolution.h"
+#include "download/run_state.h"
+#include "download/run_status.h"
+#include "net/header_query.h"
+#include "sitelist/edit_controls.h"
+
+namespace quarrix {
+namespace {
+
+// How often a running generation hands the view its new rows and progress: often enough to
+// watch, seldom enough that a list of 100,000 rows is not repainted 100,000 times.
+constexpr qint64 kViewIntervalMs = 100;
+
+// 0 is the header query's own default time-out.
+constexpr int kHeaderTimeout = 0;
+
+void showPageError(const QString& pageAddress) {
+    messagePort().show(pageAddress, QStringLiteral("エラー発生"), MessageButtons::Ok,
+                       MessageIcon::Critical);
+}
+
+bool endsWithExactly(const QString& address, const QString& extension) {
+    const qsizetype dot = address.lastIndexOf(u'.');
+    return dot >= 0 && QStringView(address).mid(dot) == extension;
+}
+
+} // namespace
+
+FileListGeneration::FileListGeneration(const EditControls& controls, FileList& fileList,
+                                       ListMode mode, DateValue now)
+    : controls_(controls), fileList_(fileList), mode_(mode), now_(now),
+      subPattern_(controls.cmbUrl_SubPattern.text()) {}
+
+void FileListGeneration::setRootBase(const QString& rootBase, const QString& rootUrl) {
+    rootBase_ = rootBase;
+    pages_.keep(rootUrl);
+    pages_.keep(rootBase);
+}
+
+PageEntry FileListGeneration::seedEntry() const {
+    return PageEntry{rootBase_, DirectoryOf(rootBase_), QString(), rootBase_};
+}
+
+bool FileListGeneration::cancelled() const {
+    return runState().CancelRequested;
+}
+
+void FileListGeneration::letEventsRun() {
+    if (!sinceFlush_.isValid() || sinceFlush_.elapsed() >= kViewIntervalMs) {
+        fileList_.lstUrl_All.flushChanges();
+        runStatus().notify();
+        sinceFlush_.start();
+    }
+    yieldPort().yield(0);
+}
+
+int FileListGeneration::CrawlPage(const QString& pageAddress, int level) {
+    int result = 0;
+    if (DebugMode()) {
+        result = crawlLinks(pageAddress, level);
+    } else {
+        try {
+            result = crawlLinks(pageAddress, level);
+        } catch (const std::exception&) {
+            result = -1;
+        }
+    }
+    // An unreadable page and an invalid sub-URL pattern alike end this page's crawl.
+    if (result < 0)
+        showPageError(pageAddress);
+    return 0;
+}
+
+int FileListGeneration::crawlLinks(const QString& pageAddress, int level) {
+    if (subPattern_.isEmpty()) {
+        // Without child links the root is processed once more; its files are listed already.
+        const QString directory = DirectoryOf(PageBaseAddress(rootBase_, rootBase_));
+        const PageEntry entry{pageAddress, directory, pageAddress,
+                              ResolveLink(directory, pageAddress)};
+        return ProcessPage(entry) < 0 ? -1 : 0;
+    }
+    ++level;
+    if (NumericValue(controls_.cmbDepth.text()) < level)
+        return 0;
+    const FetchedPage page = pages_.fetch(pageAddress);
+    if (page.result < 0)
+        return -1;
+    RunStatus& status = runStatus();
+    status.progressVisible = true;
+    const QStringList tags = PageTags(page.text);
+    const qsizetype tagCount = tags.size();
+    const QString pageDirectory = DirectoryOf(PageBaseAddress(page.text, pageAddress));
+    for (qsizetype i = 0; i < tagCount; ++i) {
+        for (const QString& candidate : TagCandidates(tags[i], subPattern_)) {
+            letEventsRun();
+            if (cancelled())
+                return 0;
+            const std::optional<QString> link = CleanChildLink(candidate);
+            if (!link)
+                continue;
+            const QString address = ResolveLink(pageDirectory, *link);
+            if (controls_.ChkOnlyInSite.checked() &&
+                !ChildPageInScope(rootBase_, pageDirectory, *link))
+                continue;
+            if (visitedPages_.anyEndsWith(address))
+                continue;
+            visitedPages_.add(address);
+            if (level == 1) {
+                status.overallProgress = double(i) / double(tagCount);
+                status.lblFile = *link;
+            }
+            CrawlPage(address, level);
+            // A child whose files cannot be read ends this page's links; the parent goes on.
+            if (ProcessPage(PageEntry{*link, pageDirectory, pageAddress, address}) < 0)
+                return 0;
+        }
+    }
+    return 0;
+}
+
+int FileListGeneration::ProcessPage(const PageEntry& entry) {
+    if (mode_ == ListMode::ChildPages) {
+        addRow(ChildPageRow(entry.link, entry.baseDirectory, entry.referrer, entry.address));
+        fileList_.lblUrl_All_Cnt.setCaption(QString::number(fileList_.lstUrl_All.count()));
+        letEventsRun();
+        return 0;
+    }
+    letEventsRun();
+    if (cancelled())
+        return 0;
+    const int listed = ExtractFiles(entry.address);
+    if (listed >= 0) {
+        fileList_.lblUrl_All_Cnt.setCaption(QString::number(listed));
+        letEventsRun();
+        return 0;
+    }
+    return cancelled() ? 0 : -1;
+}
+
+int FileListGeneration::ExtractFiles(const QString& pageAddress) {
+    const FetchedPage page = pages_.fetch(pageAddress);
+    // The page's child links were read before its files: nothing reads it again.
+    pages_.forget(pageAddress);
+    if (page.result < 0)
+        return -1;
+    const QString pattern = EffectiveFilePattern(controls_.cmbFilePattern.text());
+    const QStringList tags = PageTags(page.text);
+    const qsizetype tagCount = tags.size();
+    RunStatus& status = runStatus();
+    std::optional<QString> base; // read from the page once a tag matches
+    for (qsizetype i = 0; i < tagCount; ++i) {
+        QStringList candidates;
+        try {
+            candidates = TagCandidates(tags[i], pattern);
+        } catch (const RegexError&) {
+            ShowRegexErrorMessage(pattern);
+            return -1;
+        }
+        if (!candidates.isEmpty() && !base)
+            base = fileBase(page, pageAddress);
+        for (const QString& candidate : candidates) {
+            letEventsRun();
+            if (cancelled())
+                return -1;
+            const QString row = fileRow(candidate, *base, pageAddress);
+            if (!row.isEmpty())
+                addRow(row);
+        }
+        status.fileProgress = double(i) / double(tagCount);
+    }
+    status.fileProgress = 0;
+    return int(listedLinks_.size());
+}
+
+QString FileListGeneration::fileBase(const FetchedPage& page, const QString& pageAddress) const {
+    // Without a base element the directory of its address: "" for the page address.
+    const QString declared = PageBaseAddress(page.text, QString());
+    if (!declared.isEmpty())
+        return declared;
+    if (!page.finalUrl.isEmpty())
+        return DirectoryOf(page.finalUrl);
+    // A script's links are written for the page that includes it.
+    if (endsWithExactly(pageAddress, QStringLiteral(".js")))
+        return DirectoryOf(rootBase_);
+    return DirectoryOf(pageAddress);
+}
+
+QString FileListGeneration::fileRow(const QString& candidate, const QString& base,
+                                    const QString& pageAddress) {
+    const std::optional<QString> link = CleanFileLink(candidate);
+    if (!link || listedLinks_.anyEndsWith(*link))
+        return QString();
+    // The scope test needs no server, so a file outside the root costs no header query.
+    if (controls_.ChkOnlyInSite.checked() && !FileLinkInScope(rootBase_, *link))
+        return QString();
+    const QString address = ResolveLink(base, *link);
+    const bool askServer = controls_.ChkDispModify.checked();
+    const QString modified = ShiftToClockZone(
+        askServer ? HttpDateText(QueryHttpHeader(address, HeaderLastModified, kHeaderTimeout))
+                  : QString());
+    const QString& days = controls_.cmbDate.text();
+    if (controls_.ChkModify.checked() && !days.isEmpty() && ModifiedTooOld(modified, now_, days))
+        return QString();
+    const QString size = SizeFieldText(
+        askServer ? TrimSpaces(QueryHttpHeader(address, HeaderContentLength, kHeaderTimeout))
+                  : QString());
+    QString written = *link;
+    written.remove(u'\\');
+    listedLinks_.add(written);
+    return CrawlFileRow(modified, size, written, base, pageAddress, ResolveLink(base, written));
+}
+
+void FileListGeneration::addRow(const QString& row) {
+    FileListBox& box = fileList_.lstUrl_All;
+    box.appendRow(row);
+    box.setListIndex(box.count() - 1);
+}
+
+} // namespace quarrix

@@ -1,0 +1,76 @@
+#pragma once
+// One file-list generation in progress: the crawl from the root page down to the chosen depth,
+// children before the page that links to them, and the rows it adds to the file list. It lives
+// for one generation; the settings come from the edit controls of the current URL list row.
+#include "core/date_value.h"
+#include "crawl/file_list.h"
+#include "crawl/page_cache.h"
+#include "crawl/suffix_index.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+namespace quarrix {
+
+class EditControls;
+
+// A page scheduled for processing, with where its link was found.
+struct PageEntry {
+    QString link;          // the link as written on the referring page
+    QString baseDirectory; // the base directory of the referring page
+    QString referrer;      // the address of the referring page
+    QString address;       // the absolute address of this page
+};
+
+class FileListGeneration {
+public:
+    FileListGeneration(const EditControls& controls, FileList& fileList, ListMode mode,
+                       DateValue now);
+    FileListGeneration(const FileListGeneration&) = delete;
+    FileListGeneration& operator=(const FileListGeneration&) = delete;
+
+    // The root base is the address links on the root page are taken against; the root pages stay
+    // fetched for the whole generation.
+    void setRootBase(const QString& rootBase, const QString& rootUrl);
+    const QString& rootBase() const { return rootBase_; }
+    PageCache& pages() { return pages_; }
+
+    // The entry of the root page itself.
+    PageEntry seedEntry() const;
+
+    // Reads one page's child links and goes down into each new one before processing it. Problems
+    // with the page are shown with its address; always 0.
+    int CrawlPage(const QString& pageAddress, int level);
+    // Lists the page itself (child-page mode) or its files: 0, or -1 when its files could not be
+    // read.
+    int ProcessPage(const PageEntry& entry);
+    // Adds a row for every new file the file pattern finds on the page: the number of file rows
+    // of the whole generation so far, or -1 when the page cannot be fetched, the user cancels or
+    // the pattern is invalid.
+    int ExtractFiles(const QString& pageAddress);
+
+    // Lets pending events run, handing the view what has gathered in the file list now and then.
+    void letEventsRun();
+
+private:
+    bool cancelled() const;
+    int crawlLinks(const QString& pageAddress, int level);
+    // The base the page's file links are taken against.
+    QString fileBase(const FetchedPage& page, const QString& pageAddress) const;
+    // The row of one candidate, or "" when the candidate gives none.
+    QString fileRow(const QString& candidate, const QString& base, const QString& pageAddress);
+    void addRow(const QString& row);
+
+    const EditControls& controls_;
+    FileList& fileList_;
+    const ListMode mode_;
+    const DateValue now_;
+    const QString subPattern_; // read once, at the start
+    QString rootBase_;
+    SuffixIndex visitedPages_; // absolute addresses of the pages scheduled so far
+    SuffixIndex listedLinks_;  // file links as the rows hold them
+    PageCache pages_;
+    QElapsedTimer sinceFlush_;
+};
+
+} // namespace quarrix

@@ -1,0 +1,140 @@
+#include "crawl/file_list_generator.h"
+
+#include "core/application_title.h"
+#include "core/debug_mode.h"
+#include "core/message_port.h"
+#include "crawl/file_list_generation.h"
+#include "crawl/file_list_row.h"
+#include "crawl/modified_date.h"
+#include "crawl/url_resolution.h"
+#include "download/run_state.h"
+#include "download/run_status.h"
+#include "sitelist/url_list_model.h"
+
+namespace quarrix {
+namespace {
+
+void showNotice(const QString& text) {
+    messagePort().show(text, ApplicationTitle(), MessageButtons::Ok, MessageIcon::None);
+}
+
+} // namespace
+
+FileListGenerator::FileListGenerator(UrlListModel& urlList, FileList& fileList)
+    : urlList_(urlList), fileList_(fileList) {}
+
+void FileListGenerator::requestFocus(const QString& controlName) {
+    if (focusRequested)
+        focusRequested(controlName);
+}
+
+int FileListGenerator::GenerateList(ListMode mode) {
+    RunStatus& status = runStatus();
+    fileList_.lblUrl_All_Cnt.setCaption(QString());
+    SetStatus(QStringLiteral("Listing　・・・・・"), StatusBlack);
+    runState().CancelRequested = false;
+    status.cancelVisible = true;
+    SetBusyState(true);
+    fileList_.enablePlayForMode(mode);
+
+    const int result = BuildFileList(mode);
+
+    FileListBox& box = fileList_.lstUrl_All;
+    if (result == GenerationDone) {
+        box.setAllSelected(true);
+        fileList_.lblUrl_All_Cnt.setCaption(box.isEmpty() ? QString()
+                                                          : QString::number(box.count()));
+    }
+    status.cancelVisible = false;
+    status.cancelCaption = QStringLiteral("キャンセル");
+    status.lblFile.clear();
+    SetStatus(QString(), StatusBlack);
+    SetBusyState(false);
+    status.setEnabled(QStringLiteral("cmdAllDownload(0)"), mode == ListMode::Files);
+    fileList_.enableDownloadForMode(mode);
+    status.notify();
+    return result;
+}
+
+int FileListGenerator::BuildFileList(ListMode mode) {
+    int result = GenerationFailed;
+    {
+        // The view hears of the rows in batches, not once per row.
+        FileListBatch batch(fileList_.lstUrl_All);
+        if (DebugMode()) {
+            result = buildList(mode);
+        } else {
+            try {
+                result = buildList(mode);
+            } catch (const std::exception& error) {
+                messagePort().show(RunTimeErrorText(error), QStringLiteral("エラー発生"),
+                                   MessageButtons::Ok, MessageIcon::Critical);
+                fileList_.lstUrl_All.clear();
+                result = GenerationFailed;
+            }
+        }
+    }
+    RunStatus& status = runStatus();
+    status.progressVisible = false;
+    status.fileProgress = 0;
+    status.overallProgress = 0;
+    SetStatus(QString(), StatusBlack);
+    return result;
+}
+
+int FileListGenerator::buildList(ListMode mode) {
+    RunStatus& status = runStatus();
+    status.lblFile.clear();
+    SetStatus(QStringLiteral("リスト生成中・・・"), StatusBlack);
+    const DateValue now = ClockTextNow();
+    const EditControls& c = urlList_.controls;
+
+    if (urlList_.currentIndex() < 0) {
+        const bool nothingTyped =
+            c.txtDescription.text().isEmpty() && c.txtUrl_Root.text().isEmpty() &&
+            c.cmbUrl_SubPattern.text().isEmpty() && c.cmbFilePattern.text().isEmpty();
+        showNotice(nothingTyped
+                       ? QStringLiteral("URL リストを選択して下さい。")
+                       : QStringLiteral("リストに追加（リストで右クリック→追加（下））後に入力"
+                                        "して下さい。"));
+        requestFocus(QStringLiteral("lstTargetUrl"));
+        return GenerationNothing;
+    }
+    const QString rootUrl = c.txtUrl_Root.text();
+    if (rootUrl.isEmpty()) {
+        showNotice(QStringLiteral("URL が空白です！"));
+        requestFocus(QStringLiteral("txtUrl_Root"));
+        return GenerationNothing;
+    }
+    // The date-format rows are the list.
+    if (c.dateFormatMode())
+        return GenerationDone;
+
+    FileListBox& box = fileList_.lstUrl_All;
+    box.clear();
+    if (c.cmbUrl_SubPattern.text().isEmpty() && c.cmbFilePattern.text().isEmpty()) {
+        box.appendRow(AddressOnlyRow(rootUrl));
+        return GenerationDone;
+    }
+    box.appendRow(QString());
+    box.appendRow(QStringLiteral("ＵＲＬ リスト生成中・・・"));
+    FileListGeneration generation(c, fileList_, mode, now);
+    generation.letEventsRun();
+    status.cancelEnabled = true;
+
+    const FetchedPage root = generation.pages().fetch(rootUrl);
+    const QString rootPageBase = PageBaseAddress(root.text, rootUrl);
+    generation.setRootBase(root.finalUrl.isEmpty() ? rootPageBase : root.finalUrl, rootUrl);
+    txtUrl_RootBase.setText(rootPageBase);
+
+    box.clear();
+    // A root page that cannot be read leaves nothing to list, and needs no message of its own.
+    if (generation.ProcessPage(generation.seedEntry()) < 0) {
+        box.clear();
+        return GenerationFailed;
+    }
+    generation.CrawlPage(rootUrl, 0);
+    return GenerationDone;
+}
+
+} // namespace quarrix

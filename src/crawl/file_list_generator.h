@@ -1,0 +1,48 @@
+#pragma once
+// File-list generation for the current URL list row: the buttons "ファイルリスト生成" and
+// "子URLリスト", and the list the bulk run builds before it downloads a row.
+#include "crawl/file_list.h"
+#include "sitelist/controls.h"
+
+#include <QString>
+#include <functional>
+
+namespace quarrix {
+
+class UrlListModel;
+
+// Results of a generation.
+enum GenerationResult : int {
+    GenerationDone = 0,    // also with an empty list, and after a cancel
+    GenerationFailed = -1, // the list was emptied
+    GenerationNothing = 2, // no current row, or no root URL
+};
+
+class FileListGenerator {
+public:
+    FileListGenerator(UrlListModel& urlList, FileList& fileList);
+    FileListGenerator(const FileListGenerator&) = delete;
+    FileListGenerator& operator=(const FileListGenerator&) = delete;
+
+    // The root page's base as the last generation found it (hidden, read-only): the download
+    // engine places tree folders with it.
+    TextControl txtUrl_RootBase{QStringLiteral("txtUrl_RootBase")};
+
+    // Where the keyboard focus goes after a message: "lstTargetUrl" or "txtUrl_Root".
+    std::function<void(const QString& controlName)> focusRequested;
+
+    // The button action: the status line, the Cancel button and the busy state around
+    // BuildFileList; afterwards every row is selected.
+    int GenerateList(ListMode mode);
+    // Fills the file list from the current row's settings.
+    int BuildFileList(ListMode mode);
+
+private:
+    int buildList(ListMode mode);
+    void requestFocus(const QString& controlName);
+
+    UrlListModel& urlList_;
+    FileList& fileList_;
+};
+
+} // namespace quarrix

@@ -1,0 +1,36 @@
+#pragma once
+// The pages of one file-list generation. A crawled page is read twice, once for its child links
+// and once for its files; both readings share one fetch, so each address is fetched only once.
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <memory>
+
+namespace quarrix {
+
+struct FetchedPage {
+    int result = -1; // as FetchPage gives it: negative is failure
+    QString text;
+    QString finalUrl;
+};
+
+class PageCache {
+public:
+    // The page at an address, fetched on first use. A page is also known by its final address,
+    // so a link to where a redirect led is not fetched again.
+    FetchedPage fetch(const QString& address);
+
+    // Pages read again and again (the root) stay until the generation ends.
+    void keep(const QString& address) { kept_.insert(address); }
+    // A page that will not be read again; its text is dropped so a large crawl does not hold
+    // every page it has seen.
+    void forget(const QString& address);
+
+    qsizetype size() const { return pages_.size(); }
+
+private:
+    QHash<QString, std::shared_ptr<const FetchedPage>> pages_;
+    QSet<QString> kept_;
+};
+
+} // namespace quarrix
