@@ -27,12 +27,12 @@ int main() {
     // Headers and body go in separate writes; without this each reply waits for a delayed ACK.
     server.set_tcp_nodelay(true);
     server.Get("/big", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(
-            kBigBytes, "application/octet-stream",
-            [](size_t offset, size_t length, httplib::DataSink& sink) {
-                const size_t at = offset % kPieceBytes;
-                return sink.write(piece.data() + at, std::min(length, kPieceBytes - at));
-            });
+        response.set_content_provider(kBigBytes, "application/octet-stream",
+                                      [](size_t offset, size_t length, httplib::DataSink& sink) {
+                                          const size_t at = offset % kPieceBytes;
+                                          return sink.write(piece.data() + at,
+                                                            std::min(length, kPieceBytes - at));
+                                      });
     });
     server.Get(R"(/f/\d+)", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(small, "application/octet-stream");

@@ -9,7 +9,8 @@ namespace quarrix {
 namespace {
 
 constexpr long kMaxRedirects = 20;
-constexpr long kBufferSize = 102400;
+// Larger reads than the block size: fewer system calls on fast transfers.
+constexpr long kBufferSize = 512 * 1024;
 constexpr int kRawConnectTimeoutMs = 60 * 1000;
 constexpr int kRawReceiveTimeoutMs = 60 * 1000;
 
@@ -49,7 +50,7 @@ HttpRequestOptions rawReadOptions() {
 HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     : options_(options), urlBytes_(encodedUrl(url)) {
     HttpSession& session = sharedHttpSession();
-    easy_ = curl_easy_init();
+    easy_ = session.takeHandle();
     curl_easy_setopt(easy_, CURLOPT_URL, urlBytes_.constData());
     curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
@@ -98,7 +99,7 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
 HttpRequest::~HttpRequest() {
     if (added_)
         sharedHttpSession().remove(easy_);
-    curl_easy_cleanup(easy_);
+    sharedHttpSession().returnHandle(easy_);
     curl_slist_free_all(headerList_);
 }
 

@@ -12,8 +12,24 @@ HttpSession::HttpSession() {
 }
 
 HttpSession::~HttpSession() {
+    curl_easy_cleanup(spare_);
     curl_multi_cleanup(multi_);
     curl_global_cleanup();
+}
+
+CURL* HttpSession::takeHandle() {
+    CURL* easy = spare_ ? spare_ : curl_easy_init();
+    spare_ = nullptr;
+    return easy;
+}
+
+void HttpSession::returnHandle(CURL* easy) {
+    if (spare_) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    curl_easy_reset(easy);
+    spare_ = easy;
 }
 
 bool HttpSession::add(CURL* easy) {

@@ -18,6 +18,10 @@ public:
     // Every request runs on the session between these two.
     bool add(CURL* easy);
     void remove(CURL* easy);
+    // Handles for requests: one is kept for the next request, which saves setting one up for
+    // every file of a long list.
+    CURL* takeHandle();
+    void returnHandle(CURL* easy);
 
     // Closes the connections kept open for reuse (when no request runs), as when a server is known
     // to be gone.
@@ -35,6 +39,7 @@ private:
 
     CURLM* multi_ = nullptr;
     int running_ = 0;
+    CURL* spare_ = nullptr;
 };
 
 // The shared HTTP request object, created on first use and kept for the life of the process.
