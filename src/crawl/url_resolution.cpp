@@ -146,8 +146,8 @@ QString JoinLocalPath(const QString& folder, const QString& path) {
     return collapseOneParentStep(result);
 }
 
-QString RelativeFolder(const QString& fileAddress, const QString& firstRoot,
-                       const QString& secondRoot) {
+std::optional<QString> FolderBelowRoots(const QString& fileAddress, const QString& firstRoot,
+                                        const QString& secondRoot) {
     const QString directory = DirectoryOf(fileAddress);
     for (const QString* root : {&firstRoot, &secondRoot}) {
         const QString rootDirectory = DirectoryOf(*root);
@@ -156,7 +156,12 @@ QString RelativeFolder(const QString& fileAddress, const QString& firstRoot,
             return directory.mid(rootDirectory.size());
         }
     }
-    return QString();
+    return std::nullopt;
+}
+
+QString RelativeFolder(const QString& fileAddress, const QString& firstRoot,
+                       const QString& secondRoot) {
+    return FolderBelowRoots(fileAddress, firstRoot, secondRoot).value_or(QString());
 }
 
 bool ChildPageInScope(const QString& rootBase, const QString& pageDirectory, const QString& link) {

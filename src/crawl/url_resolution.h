@@ -2,6 +2,7 @@
 // Address arithmetic on plain text: addresses are never parsed into parts, every step is a search,
 // a cut or a replacement. Lengths and positions count UTF-16 code units.
 #include <QString>
+#include <optional>
 
 namespace quarrix {
 
@@ -22,6 +23,11 @@ QString ResolveLink(const QString& base, const QString& link);
 
 // A local path joined below a folder, with "/" separators; drive and "//server" paths stand alone.
 QString JoinLocalPath(const QString& folder, const QString& path);
+
+// The directory of a file address below the directory of the first root, else of the second root,
+// beginning with "/", empty for a file in the root's own directory; none when below neither.
+std::optional<QString> FolderBelowRoots(const QString& fileAddress, const QString& firstRoot,
+                                        const QString& secondRoot);
 
 // The directory of a file address below the directory of the first root, else of the second root,
 // beginning with "/" (or empty); "" when below neither.

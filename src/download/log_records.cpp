@@ -24,36 +24,56 @@ QString SiteTextHeader(const QString& description) {
     return QStringLiteral("< ") + description + QStringLiteral(" >") + kCrLf + kCrLf;
 }
 
-QString LogRecord(int code, const QString& url, const QString& saveFolder, bool cancelRequested) {
+QString OutcomeLine(int code, bool cancelRequested) {
     switch (code) {
     case 0:
-        return plainRecord(QStringLiteral("  o Complete"), url);
-    case 2:
-        return plainRecord(QStringLiteral("  - Skip - already existed"), url);
-    case 3:
-        return plainRecord(QStringLiteral("  ? Skip - None"), url);
-    case 4:
-        return plainRecord(QStringLiteral("  - Skip "), url) + kCrLf;
-    case -1:
-        return codedRecord(QStringLiteral("  x Error - fatal"), code, url);
-    case -2:
-        return codedRecord(QStringLiteral("  x Error - failure download "), code, url);
-    case -3:
-        return codedRecord(cancelRequested ? QStringLiteral("  x Cancel - imperfect ")
-                                           : QStringLiteral("  x Error - imperfect "),
-                           code, url);
-    case -5:
-        return QStringLiteral("  x Error - VLC not installed ") + QString::number(code) + kIndent +
-               url + kCrLf + kFolderIndent + saveFolder + kCrLf + kCrLf;
-    case -4:
-        return QStringLiteral("  x Error - failure to create folder ") + QString::number(code) +
-               kIndent + url + kCrLf + kFolderIndent + saveFolder;
+        return QStringLiteral("  o Complete");
     case 1:
-        return QStringLiteral("  - Cancel") + kIndent + url;
+        return QStringLiteral("  - Cancel");
+    case 2:
+        return QStringLiteral("  - Skip - already existed");
+    case 3:
+        return QStringLiteral("  ? Skip - None");
+    case 4:
+        return QStringLiteral("  - Skip ");
+    case -1:
+        return QStringLiteral("  x Error - fatal");
+    case -2:
+        return QStringLiteral("  x Error - failure download ");
+    case -3:
+        return cancelRequested ? QStringLiteral("  x Cancel - imperfect ")
+                               : QStringLiteral("  x Error - imperfect ");
+    case -4:
+        return QStringLiteral("  x Error - failure to create folder ");
+    case -5:
+        return QStringLiteral("  x Error - VLC not installed ");
+    case 61:
+        return QStringLiteral("  x out of disk space ");
+    default:
+        return QStringLiteral("  x Error ");
+    }
+}
+
+QString LogRecord(int code, const QString& url, const QString& saveFolder, bool cancelRequested) {
+    const QString outcome = OutcomeLine(code, cancelRequested);
+    switch (code) {
+    case 0:
+    case 2:
+    case 3:
+        return plainRecord(outcome, url);
+    case 4:
+        return plainRecord(outcome, url) + kCrLf;
+    case -5:
+        return outcome + QString::number(code) + kIndent + url + kCrLf + kFolderIndent +
+               saveFolder + kCrLf + kCrLf;
+    case -4:
+        return outcome + QString::number(code) + kIndent + url + kCrLf + kFolderIndent + saveFolder;
+    case 1:
+        return outcome + kIndent + url;
     case 61:
         return {};
     default:
-        return codedRecord(QStringLiteral("  x Error "), code, url);
+        return codedRecord(outcome, code, url);
     }
 }
 

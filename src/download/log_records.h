@@ -7,6 +7,10 @@ namespace quarrix {
 // The start of a site text: "< description >" and an empty line.
 QString SiteTextHeader(const QString& description);
 
+// The outcome line of a code as the record starts it and the status line shows an error: "  o
+// Complete", "  x Error - fatal"... `cancelRequested` chooses the cancel wording of -3.
+QString OutcomeLine(int code, bool cancelRequested);
+
 // The whole record of one file for its outcome code, including the line breaks that separate it
 // from the next record (none after the records that end a site: 1 cancel, -4 folder failure).
 // `cancelRequested` chooses the cancel wording of -3; `saveFolder` is shown by -4 and -5.

@@ -4,6 +4,9 @@
 
 namespace quarrix {
 
+// BulkRowActive while a bulk run downloads one of its rows.
+inline const QString kBulkRowActive = QStringLiteral("一括");
+
 struct RunState {
     bool CancelRequested = false; // set by the Cancel button, polled by every long loop
     bool RunHadErrors = false;    // some file of the run failed

@@ -1,13 +1,17 @@
 #pragma once
 // Scripted stand-ins for the ports: they record what the core asked and answer as a test says.
 #include "core/clock_port.h"
+#include "core/desktop_port.h"
 #include "core/message_port.h"
+#include "core/power_port.h"
 #include "core/yield_port.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace quarrix::test {
 
@@ -61,6 +65,33 @@ public:
     int count = 0;
     long long totalSleepMs = 0;
     std::function<void(int)> onYield;
+};
+
+// Records the folders and addresses asked to be opened; starts nothing.
+class RecordingDesktop final : public DesktopPort {
+public:
+    RecordingDesktop() { setDesktopPort(this); }
+    ~RecordingDesktop() override { setDesktopPort(nullptr); }
+    bool openUrl(const QString& urlOrPath) override {
+        openedUrls.append(urlOrPath);
+        return true;
+    }
+    bool openFolder(const QString& folder) override {
+        openedFolders.append(folder);
+        return true;
+    }
+    qint64 startProgram(const QString&, const QStringList&) override { return 0; }
+    QStringList openedUrls;
+    QStringList openedFolders;
+};
+
+// Records power requests instead of making them.
+class RecordingPower final : public PowerPort {
+public:
+    RecordingPower() { setPowerPort(this); }
+    ~RecordingPower() override { setPowerPort(nullptr); }
+    void request(PowerRequest request, bool force) override { requests.append({request, force}); }
+    QList<std::pair<PowerRequest, bool>> requests;
 };
 
 } // namespace quarrix::test

@@ -1,0 +1,21 @@
+#include "capture/stream_address.h"
+
+#include "crawl/regex_operations.h"
+#include "net/page_fetch.h"
+
+namespace quarrix {
+
+QString StreamAddressIn(const QString& pageText) {
+    if (pageText.isEmpty())
+        return {};
+    return RegexFirst(pageText, QStringLiteral("href *= *\\x22(mms://[^<>]+)\\x22"));
+}
+
+QString ResolveStreamAddress(const QString& url) {
+    QString text;
+    QString finalUrl;
+    FetchPage(url, text, finalUrl);
+    return StreamAddressIn(text);
+}
+
+} // namespace quarrix

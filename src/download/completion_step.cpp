@@ -1,0 +1,60 @@
+#include "download/completion_step.h"
+
+#include "core/date_picture.h"
+#include "core/yield_port.h"
+#include "download/power_action.h"
+#include "download/run_state.h"
+#include "download/run_status.h"
+#include "sitelist/auto_run.h"
+
+namespace quarrix {
+namespace {
+
+constexpr int kCountdownMs = 5000;
+constexpr int kTickMs = 100;
+
+void showRemaining(const QString& text) {
+    runStatus().lblFile = text;
+    runStatus().notify();
+}
+
+// False when Cancel stopped the countdown.
+bool countDown() {
+    for (int remaining = kCountdownMs; remaining >= 1;) {
+        if (runState().CancelRequested)
+            return false;
+        remaining -= kTickMs;
+        showRemaining(FormatNumber(remaining / 1000.0, QStringLiteral("0.0")));
+        yieldPort().yield(kTickMs);
+    }
+    return true;
+}
+
+} // namespace
+
+void RunCompletionStep(DownloadWindow& window) {
+    const CheckControl& box = window.ChkStandby;
+    bool closing = !autoRunRequest().CompletionAction.isEmpty();
+    if (box.value() == 1) {
+        RunStatus& status = runStatus();
+        status.cancelVisible = true;
+        status.notify();
+        SetStatus(box.caption() + QStringLiteral(" します。"), StatusRed);
+        if (countDown()) {
+            PowerAction(box.caption());
+            status.cancelVisible = false;
+            status.notify();
+        } else {
+            SetStatus(QString(), StatusBlack);
+            closing = false;
+        }
+    }
+    if (closing) {
+        CloseProgram(window);
+        return;
+    }
+    SetStatus(QString(), StatusBlack);
+    showRemaining(QString());
+}
+
+} // namespace quarrix

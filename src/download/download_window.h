@@ -1,0 +1,48 @@
+#pragma once
+// The parts of the main window a download run works on, and what it asks of the rest of the
+// program. The window (or a test) owns the URL list and the file list and fills in the hooks; a
+// hook left empty does nothing (BuildFileList then lists nothing).
+#include "crawl/file_list.h"
+#include "sitelist/controls.h"
+#include "sitelist/url_list_model.h"
+
+#include <QString>
+#include <functional>
+
+namespace quarrix {
+
+struct DownloadWindow {
+    DownloadWindow(UrlListModel& urlList, FileList& fileList)
+        : urlList(urlList), fileList(fileList) {
+        ChkStandby.setVisible(false);
+    }
+    DownloadWindow(const DownloadWindow&) = delete;
+    DownloadWindow& operator=(const DownloadWindow&) = delete;
+
+    UrlListModel& urlList; // lstTargetUrl and the edit controls of its current row
+    FileList& fileList;    // lstUrl_All and its count label
+
+    // The completion check box of a bulk run; its caption names the action.
+    CheckControl ChkStandby{QStringLiteral("ChkStandby")};
+
+    // txtUrl_RootBase: the root base address the latest file-list generation found.
+    std::function<QString()> rootBase;
+    // Generates the current row's file list; its result is not looked at.
+    std::function<int(ListMode mode)> BuildFileList;
+    // Moves the keyboard focus to a control, by its name ("lstTargetUrl", "lstUrl_All").
+    std::function<void(const QString& control)> setFocus;
+    // Shows a text in the text editor; the desktop's editor when empty.
+    std::function<void(const QString& text, const QString& title)> showText;
+    // Closes the program through its closing sequence; the URL list's close request when empty.
+    std::function<void()> closeProgram;
+};
+
+// Runs the window's closing sequence.
+inline void CloseProgram(DownloadWindow& window) {
+    if (window.closeProgram)
+        window.closeProgram();
+    else
+        window.urlList.requestClose();
+}
+
+} // namespace quarrix

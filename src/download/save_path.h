@@ -1,0 +1,31 @@
+#pragma once
+// Where a file of the file list comes from and where it is saved.
+#include <QString>
+#include <QStringList>
+
+namespace quarrix {
+
+// The address of a file row, from its seven fields: the absolute address when it lies below the
+// page's base directory, else the link as written; a link that is not absolute is resolved against
+// the base directory, or against the root URL when the row has none.
+QString FileUrlOf(const QStringList& fields, const QString& rootUrl);
+
+// The folder below the save folder that keeps a file's place on its site: its directory below the
+// root ("" for the root's own directory), or "zz-External/" + host and path for a file elsewhere.
+// Empty, "." and ".." segments are dropped, so the result never leads out of the save folder.
+QString TreeSubFolder(const QString& url, const QString& rootBase, const QString& rootUrl);
+
+// The absolute save folder of a file: the save path with its volume name resolved, the tree sub
+// folder below it when asked for, made absolute against the program's folder.
+QString SaveFolderOf(const QString& url, const QString& savePath, bool treeFolder,
+                     const QString& rootBase, const QString& rootUrl);
+
+// The name a file is saved under: the URL's last segment; "" when that is empty, "." or "..", which
+// name no file.
+QString SaveFileNameOf(const QString& url);
+
+// The file-name prefix for a modified time: the time in the date picture; a text that is no date
+// ("-") is used as it is.
+QString DatePrefix(const QString& modified, const QString& picture);
+
+} // namespace quarrix

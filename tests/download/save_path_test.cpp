@@ -1,0 +1,155 @@
+#include "core/program_folder.h"
+#include "crawl/file_list_row.h"
+#include "download/save_path.h"
+#include "download/site_download.h"
+#include "support/readable_values.h"
+#include "support/scripted_mounts.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quarrix {
+namespace {
+
+using test::PrintTo;
+
+struct FileUrlCase {
+    const char* name;
+    QStringList fields; // link, base, absolute
+    QString rootUrl;
+    QString expected;
+};
+
+class FileUrlTest : public ::testing::TestWithParam<FileUrlCase> {};
+
+TEST_P(FileUrlTest, TrustsTheAbsoluteAddressOnlyBelowTheBase) {
+    const FileUrlCase& c = GetParam();
+    const QStringList fields = {"", "-", kNoFileSize, c.fields[0], c.fields[1], "", c.fields[2]};
+    EXPECT_EQ(FileUrlOf(fields, c.rootUrl), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FileUrlTest,
+    ::testing::Values(
+        FileUrlCase{"AbsoluteBelowBase",
+                    {"b.mp3", "http://h/a", "http://h/a/b.mp3"},
+                    "http://r/",
+                    "http://h/a/b.mp3"},
+        FileUrlCase{"AbsoluteElsewhereFallsBackToTheLink",
+                    {"http://cdn/x.mp3", "http://h/a", "http://other/x.mp3"},
+                    "http://r/",
+                    "http://cdn/x.mp3"},
+        FileUrlCase{"RelativeLinkAgainstTheBase",
+                    {"sub/c.mp3", "http://h/a", ""},
+                    "http://r/",
+                    "http://h/a/sub/c.mp3"},
+        FileUrlCase{"RelativeLinkWithoutBaseAgainstTheRoot",
+                    {"c.mp3", "", ""},
+                    "http://r/top/",
+                    "http://r/top/c.mp3"},
+        FileUrlCase{"StreamSchemeInAnyCase", {"MMS://s/x.wmv", "", ""}, "http://r/", "MMS://s/x.wmv"},
+        FileUrlCase{"AbsoluteElsewhereWithRelativeLink",
+                    {"x.mp3", "http://h/a", "http://evil/x.mp3"},
+                    "http://r/",
+                    "http://h/a/x.mp3"}),
+    test::CaseName());
+
+TEST(FileUrlTest, DateFormatRowsGiveTheirAddress) {
+    EXPECT_EQ(FileUrlOf(SplitFileListRow(AddressOnlyRow("http://h/d/20111031.mp3")), "http://h/"),
+              "http://h/d/20111031.mp3");
+}
+
+struct SaveFolderCase {
+    const char* name;
+    QString url;
+    QString savePath;
+    bool tree;
+    QString rootBase;
+    QString expected; // "{p}" stands for the program folder
+};
+
+class SaveFolderOfTest : public ::testing::TestWithParam<SaveFolderCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.isValid());
+        SetProgramFolderOverride(program.path());
+        mounts.add("/media/stick", "MUSIC", 1000);
+    }
+    void TearDown() override { SetProgramFolderOverride(QString()); }
+    QTemporaryDir program;
+    test::ScriptedMounts mounts;
+};
+
+const QString kRoot = QStringLiteral("http://h.example/a/index.html");
+
+TEST_P(SaveFolderOfTest, KeepsTheLayoutBelowTheRootAndNeverLeavesTheSaveFolder) {
+    const SaveFolderCase& c = GetParam();
+    QString expected = c.expected;
+    expected.replace("{p}", program.path());
+    EXPECT_EQ(SaveFolderOf(c.url, c.savePath, c.tree, c.rootBase, kRoot), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SaveFolderOfTest,
+    ::testing::Values(
+        SaveFolderCase{"BelowTheRoot", "http://h.example/a/b/c.mp3", "/save", true, "", "/save/b"},
+        SaveFolderCase{"DeepBelowTheRoot", "http://h.example/a/b/c/d.mp3", "/save/", true, "",
+                       "/save/b/c"},
+        SaveFolderCase{"TheRootsOwnFolderIsTheSaveFolder", "http://h.example/a/c.mp3", "/save",
+                       true, "", "/save"},
+        SaveFolderCase{"ElsewhereGoesBelowExternal", "http://cdn.example/x/y.mp3", "/save", true,
+                       "", "/save/zz-External/cdn.example/x"},
+        SaveFolderCase{"AHostsTopFolder", "http://cdn.example/y.mp3", "/save", true, "",
+                       "/save/zz-External/cdn.example"},
+        SaveFolderCase{"AnotherSchemeIsElsewhere", "mms://h.example/a/s.wmv", "/save", true, "",
+                       "/save/zz-External/h.example/a"},
+        SaveFolderCase{"TheRootBaseComesFirst", "http://h.example/a/b/c/f.mp3", "/save", true,
+                       "http://h.example/a/b/index.html", "/save/c"},
+        SaveFolderCase{"StepsOutBelowTheRootAreDropped",
+                       "http://h.example/a/../../../etc/c.mp3", "/save", true, "", "/save/etc"},
+        SaveFolderCase{"StepsOutInAHostAreDropped", "http://../../x/./y/z.mp3", "/save", true, "",
+                       "/save/zz-External/x/y"},
+        SaveFolderCase{"OnlyStepsOutLeaveExternal", "http://../../f.mp3", "/save", true, "",
+                       "/save/zz-External"},
+        SaveFolderCase{"ASegmentLikeADriveStaysBelow", "http://h.example/a/c:/d/f.mp3", "/save",
+                       true, "", "/save/c:/d"},
+        SaveFolderCase{"EmptySegmentsAreDropped", "http://h.example/a//b//f.mp3", "/save", true,
+                       "", "/save/b"},
+        SaveFolderCase{"WithoutTreeTheSaveFolderAlone", "http://h.example/a/b/c.mp3", "/save",
+                       false, "", "/save"},
+        SaveFolderCase{"RelativeSavePath", "http://h.example/a/b/c.mp3", "music", true, "",
+                       "{p}/music/b"},
+        SaveFolderCase{"EmptySavePathIsTheProgramFolder", "http://h.example/a/b/c.mp3", "", true,
+                       "", "{p}/b"},
+        SaveFolderCase{"EmptySavePathAndADriveLikeSegment", "http://h.example/a/c:/f.mp3", "",
+                       true, "", "{p}/c:"},
+        SaveFolderCase{"VolumeName", "http://h.example/a/b/c.mp3", "music:/podcast", true, "",
+                       "/media/stick/podcast/b"}),
+    test::CaseName());
+
+TEST(SaveFileNameTest, NamesThatNameNoFileGiveNothing) {
+    EXPECT_EQ(SaveFileNameOf("http://h/a/x.mp3"), "x.mp3");
+    EXPECT_EQ(SaveFileNameOf("http://h/a/get.php?f=1"), "get.php?f=1");
+    EXPECT_EQ(SaveFileNameOf("http://h/a/"), "");
+    EXPECT_EQ(SaveFileNameOf("http://h/a/.."), "");
+    EXPECT_EQ(SaveFileNameOf("http://h/a/."), "");
+}
+
+TEST(DatePrefixTest, FormatsTheModifiedTime) {
+    EXPECT_EQ(DatePrefix("2011/10/31 22:00:00", "yyyymmdd_"), "20111031_");
+    EXPECT_EQ(DatePrefix("2011/11/01 13:05:00", "yyyymmddhh_"), "2011110113_");
+    EXPECT_EQ(DatePrefix("-", "yyyymmdd_"), "-");
+    EXPECT_EQ(DatePrefix("", "yyyymmdd_"), "");
+}
+
+TEST(FileRowMarkTest, MarksEndEveryFieldWithATabAndFailuresDropTheAddresses) {
+    const QStringList fields = {"", "2011/10/31 22:00:00", "    12", "l.mp3", "http://h/a",
+                                "http://h/a/p.html", "http://h/a/l.mp3"};
+    EXPECT_EQ(MarkFileRow(fields, "o"),
+              "o\t2011/10/31 22:00:00\t    12\tl.mp3\thttp://h/a\thttp://h/a/p.html\t"
+              "http://h/a/l.mp3\t");
+    EXPECT_EQ(FailedDownloadRow(fields), "x\t2011/10/31 22:00:00\t    12\tl.mp3\thttp://h/a");
+}
+
+} // namespace
+} // namespace quarrix
