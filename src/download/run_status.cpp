@@ -3,6 +3,7 @@
 #include "core/numeric_value.h"
 #include "download/run_state.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quarrix {
@@ -108,7 +109,8 @@ void cmdCancel_Click() {
 void lblDone_Change(const QString& caption) {
     RunStatus& status = runStatus();
     status.lblDone = caption;
-    status.fileProgress = NumericValue(caption);
+    // The transfer counts a short last block as a whole one; the frame clips the bar there.
+    status.fileProgress = std::clamp(NumericValue(caption), 0.0, 1.0);
     status.notify();
 }
 
