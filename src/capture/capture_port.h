@@ -8,10 +8,10 @@ namespace quarrix {
 
 // Capture result codes.
 enum CaptureResult : int {
-    CaptureComplete = 0,      // the saved file has a media length
-    CaptureNoWindow = -1,     // the tool started but its window was not found
-    CaptureImperfect = -3,    // the saved file has no media length
-    CaptureToolMissing = -5,  // the configured tool is not installed
+    CaptureComplete = 0,     // the saved file has a media length
+    CaptureNoWindow = -1,    // the tool started but its window was not found
+    CaptureImperfect = -3,   // the saved file has no media length
+    CaptureToolMissing = -5, // the configured tool is not installed
 };
 
 class CapturePort {

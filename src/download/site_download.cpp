@@ -105,8 +105,7 @@ int fetchOverHttp(const QString& url, const QString& folder, QStringList& fields
     if (!settings.addDateFormat.isEmpty() && settings.addDate == 1) {
         // A time the crawl already gave is used as it is, without a zone shift.
         if (fields[FileRowModified].isEmpty())
-            fields[FileRowModified] =
-                HttpDateText(QueryHttpHeader(url, HeaderLastModified, 0));
+            fields[FileRowModified] = HttpDateText(QueryHttpHeader(url, HeaderLastModified, 0));
         target += DatePrefix(fields[FileRowModified], settings.addDateFormat);
     }
     const QString path = target + name;
@@ -132,7 +131,8 @@ int captureStream(const QString& url, const QString& folder, bool overwrite) {
     if (name.isEmpty())
         return CodeNothing;
     QString path = folder + u'/' + name;
-    if (appSettings().vlcWmaToMp3 == 1 && ExtensionOf(path).compare(u".wma", Qt::CaseInsensitive) == 0)
+    if (appSettings().vlcWmaToMp3 == 1 &&
+        ExtensionOf(path).compare(u".wma", Qt::CaseInsensitive) == 0)
         path = path.chopped(4) + QStringLiteral(".mp3");
     if (keepExisting(path, overwrite))
         return CodeExists;
@@ -230,10 +230,9 @@ private:
         if (!url.contains(u'/'))
             return After::NextFile;
 
-        const QString folder =
-            SaveFolderOf(url, controls_.txtSavePath.text(), controls_.ChkTreeFolder.checked(),
-                         window_.rootBase ? window_.rootBase() : QString(),
-                         controls_.txtUrl_Root.text());
+        const QString folder = SaveFolderOf(
+            url, controls_.txtSavePath.text(), controls_.ChkTreeFolder.checked(),
+            window_.rootBase ? window_.rootBase() : QString(), controls_.txtUrl_Root.text());
         const bool overwrite = controls_.ChkOverWrite.checked();
         if (CreateFolderTree(folder) != 0)
             lastCode_ = CodeNoFolder;

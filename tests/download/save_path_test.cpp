@@ -28,31 +28,33 @@ TEST_P(FileUrlTest, TrustsTheAbsoluteAddressOnlyBelowTheBase) {
     EXPECT_EQ(FileUrlOf(fields, c.rootUrl), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FileUrlTest,
-    ::testing::Values(
-        FileUrlCase{"AbsoluteBelowBase",
-                    {"b.mp3", "http://h/a", "http://h/a/b.mp3"},
-                    "http://r/",
-                    "http://h/a/b.mp3"},
-        FileUrlCase{"AbsoluteElsewhereFallsBackToTheLink",
-                    {"http://cdn/x.mp3", "http://h/a", "http://other/x.mp3"},
-                    "http://r/",
-                    "http://cdn/x.mp3"},
-        FileUrlCase{"RelativeLinkAgainstTheBase",
-                    {"sub/c.mp3", "http://h/a", ""},
-                    "http://r/",
-                    "http://h/a/sub/c.mp3"},
-        FileUrlCase{"RelativeLinkWithoutBaseAgainstTheRoot",
-                    {"c.mp3", "", ""},
-                    "http://r/top/",
-                    "http://r/top/c.mp3"},
-        FileUrlCase{"StreamSchemeInAnyCase", {"MMS://s/x.wmv", "", ""}, "http://r/", "MMS://s/x.wmv"},
-        FileUrlCase{"AbsoluteElsewhereWithRelativeLink",
-                    {"x.mp3", "http://h/a", "http://evil/x.mp3"},
-                    "http://r/",
-                    "http://h/a/x.mp3"}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, FileUrlTest,
+                         ::testing::Values(FileUrlCase{"AbsoluteBelowBase",
+                                                       {"b.mp3", "http://h/a", "http://h/a/b.mp3"},
+                                                       "http://r/",
+                                                       "http://h/a/b.mp3"},
+                                           FileUrlCase{"AbsoluteElsewhereFallsBackToTheLink",
+                                                       {"http://cdn/x.mp3", "http://h/a",
+                                                        "http://other/x.mp3"},
+                                                       "http://r/",
+                                                       "http://cdn/x.mp3"},
+                                           FileUrlCase{"RelativeLinkAgainstTheBase",
+                                                       {"sub/c.mp3", "http://h/a", ""},
+                                                       "http://r/",
+                                                       "http://h/a/sub/c.mp3"},
+                                           FileUrlCase{"RelativeLinkWithoutBaseAgainstTheRoot",
+                                                       {"c.mp3", "", ""},
+                                                       "http://r/top/",
+                                                       "http://r/top/c.mp3"},
+                                           FileUrlCase{"StreamSchemeInAnyCase",
+                                                       {"MMS://s/x.wmv", "", ""},
+                                                       "http://r/",
+                                                       "MMS://s/x.wmv"},
+                                           FileUrlCase{"AbsoluteElsewhereWithRelativeLink",
+                                                       {"x.mp3", "http://h/a", "http://evil/x.mp3"},
+                                                       "http://r/",
+                                                       "http://h/a/x.mp3"}),
+                         test::CaseName());
 
 TEST(FileUrlTest, DateFormatRowsGiveTheirAddress) {
     EXPECT_EQ(FileUrlOf(SplitFileListRow(AddressOnlyRow("http://h/d/20111031.mp3")), "http://h/"),
@@ -105,24 +107,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "/save/zz-External/h.example/a"},
         SaveFolderCase{"TheRootBaseComesFirst", "http://h.example/a/b/c/f.mp3", "/save", true,
                        "http://h.example/a/b/index.html", "/save/c"},
-        SaveFolderCase{"StepsOutBelowTheRootAreDropped",
-                       "http://h.example/a/../../../etc/c.mp3", "/save", true, "", "/save/etc"},
+        SaveFolderCase{"StepsOutBelowTheRootAreDropped", "http://h.example/a/../../../etc/c.mp3",
+                       "/save", true, "", "/save/etc"},
         SaveFolderCase{"StepsOutInAHostAreDropped", "http://../../x/./y/z.mp3", "/save", true, "",
                        "/save/zz-External/x/y"},
         SaveFolderCase{"OnlyStepsOutLeaveExternal", "http://../../f.mp3", "/save", true, "",
                        "/save/zz-External"},
         SaveFolderCase{"ASegmentLikeADriveStaysBelow", "http://h.example/a/c:/d/f.mp3", "/save",
                        true, "", "/save/c:/d"},
-        SaveFolderCase{"EmptySegmentsAreDropped", "http://h.example/a//b//f.mp3", "/save", true,
-                       "", "/save/b"},
+        SaveFolderCase{"EmptySegmentsAreDropped", "http://h.example/a//b//f.mp3", "/save", true, "",
+                       "/save/b"},
         SaveFolderCase{"WithoutTreeTheSaveFolderAlone", "http://h.example/a/b/c.mp3", "/save",
                        false, "", "/save"},
         SaveFolderCase{"RelativeSavePath", "http://h.example/a/b/c.mp3", "music", true, "",
                        "{p}/music/b"},
         SaveFolderCase{"EmptySavePathIsTheProgramFolder", "http://h.example/a/b/c.mp3", "", true,
                        "", "{p}/b"},
-        SaveFolderCase{"EmptySavePathAndADriveLikeSegment", "http://h.example/a/c:/f.mp3", "",
-                       true, "", "{p}/c:"},
+        SaveFolderCase{"EmptySavePathAndADriveLikeSegment", "http://h.example/a/c:/f.mp3", "", true,
+                       "", "{p}/c:"},
         SaveFolderCase{"VolumeName", "http://h.example/a/b/c.mp3", "music:/podcast", true, "",
                        "/media/stick/podcast/b"}),
     test::CaseName());
@@ -143,8 +145,8 @@ TEST(DatePrefixTest, FormatsTheModifiedTime) {
 }
 
 TEST(FileRowMarkTest, MarksEndEveryFieldWithATabAndFailuresDropTheAddresses) {
-    const QStringList fields = {"", "2011/10/31 22:00:00", "    12", "l.mp3", "http://h/a",
-                                "http://h/a/p.html", "http://h/a/l.mp3"};
+    const QStringList fields = {"",           "2011/10/31 22:00:00", "    12",          "l.mp3",
+                                "http://h/a", "http://h/a/p.html",   "http://h/a/l.mp3"};
     EXPECT_EQ(MarkFileRow(fields, "o"),
               "o\t2011/10/31 22:00:00\t    12\tl.mp3\thttp://h/a\thttp://h/a/p.html\t"
               "http://h/a/l.mp3\t");

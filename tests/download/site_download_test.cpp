@@ -39,13 +39,23 @@ TEST_F(SiteDownloadTest, EachFileIsLoggedMarkedAndDeselected) {
     DownloadSelectedFiles(window);
 
     EXPECT_EQ(logBytes(), logEntry("< Site A >\r\n\r\n"
-                                   "  o Complete\r\n    " + url("/a/one.mp3") + "\r\n\r\n"
-                                   "  ? Skip - None\r\n    " + url("/a/missing.mp3") + "\r\n\r\n"
-                                   "  - Skip - already existed\r\n    " + url("/a/old.mp3") +
+                                   "  o Complete\r\n    " +
+                                   url("/a/one.mp3") +
                                    "\r\n\r\n"
-                                   "  ? Skip - None\r\n    " + url("/a/..") + "\r\n\r\n"
-                                   "  x Error 75\r\n    " + url("/a/folder.mp3") + "\r\n\r\n"
-                                   "  o Complete\r\n    " + url("/a/last.mp3") + "\r\n\r\n"));
+                                   "  ? Skip - None\r\n    " +
+                                   url("/a/missing.mp3") +
+                                   "\r\n\r\n"
+                                   "  - Skip - already existed\r\n    " +
+                                   url("/a/old.mp3") +
+                                   "\r\n\r\n"
+                                   "  ? Skip - None\r\n    " +
+                                   url("/a/..") +
+                                   "\r\n\r\n"
+                                   "  x Error 75\r\n    " +
+                                   url("/a/folder.mp3") +
+                                   "\r\n\r\n"
+                                   "  o Complete\r\n    " +
+                                   url("/a/last.mp3") + "\r\n\r\n"));
     const FileListBox& list = fileList.lstUrl_All;
     EXPECT_EQ(list.row(0), MarkFileRow(SplitFileListRow(crawlRow(page, "one.mp3")), "o"));
     EXPECT_TRUE(list.row(0).endsWith(u'\t'));
@@ -177,8 +187,7 @@ TEST_P(FolderFailureTest, StopsTheRunWithTheMessageAndTheRecord) {
     DownloadSelectedFiles(window);
 
     const QByteArray siteText = "< Site A >\r\n\r\n  x Error - failure to create folder -4    " +
-                                url("/a/1.mp3") + "\r\n" + QByteArray(38, ' ') +
-                                savePath.toUtf8();
+                                url("/a/1.mp3") + "\r\n" + QByteArray(38, ' ') + savePath.toUtf8();
     EXPECT_EQ(logBytes(), logEntry(siteText));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("続行不可エラー発生"));
@@ -192,11 +201,11 @@ TEST_P(FolderFailureTest, StopsTheRunWithTheMessageAndTheRecord) {
     EXPECT_FALSE(runStatus().progressVisible);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, FolderFailureTest,
-    ::testing::Values(FolderFailureCase{"AFileInTheWay", "{s}/file/music"},
-                      FolderFailureCase{"AVolumeNoFilesystemCarries", "NoSuchVolume7q:/music"}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Folders, FolderFailureTest,
+                         ::testing::Values(FolderFailureCase{"AFileInTheWay", "{s}/file/music"},
+                                           FolderFailureCase{"AVolumeNoFilesystemCarries",
+                                                             "NoSuchVolume7q:/music"}),
+                         test::CaseName());
 
 bool runProgram(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -403,8 +412,7 @@ TEST_F(StreamDownloadTest, StreamsGoToTheCaptureUnderTheirStreamsName) {
     EXPECT_EQ(capture.calls[0], std::make_pair(fileUrl("/a/radio.asx"), saved("show.mp3")));
     EXPECT_EQ(capture.calls[1], std::make_pair(fileUrl("/a/clip.wmv"), saved("clip.wmv")));
     EXPECT_EQ(capture.calls[2], std::make_pair(fileUrl("/a/play.php"), saved("play.php")));
-    EXPECT_EQ(QStringList({mark(0), mark(1), mark(2), mark(3)}),
-              QStringList({"o", "o", "o", "?"}));
+    EXPECT_EQ(QStringList({mark(0), mark(1), mark(2), mark(3)}), QStringList({"o", "o", "o", "?"}));
     EXPECT_TRUE(logText().endsWith("  ? Skip - None\r\n    " + fileUrl("/a/empty.asx") +
                                    "\r\n\r\n\r\n\r\n\r\n"));
     EXPECT_EQ(runStatus().statusText, QStringLiteral("ＵＲＬ無効"));
@@ -469,8 +477,8 @@ TEST_F(SiteDownloadTest, WithoutACaptureToolStreamsFailAsNotInstalled) {
 TEST_F(StreamDownloadTest, AFailedDownloadRewritesTheRowAndALastOneLeavesNoEntry) {
     capture.code = -2;
     const QString base = DirectoryOf(page);
-    fileList.lstUrl_All.setRows(
-        {CrawlFileRow("2011/10/31 22:00:00", "    12", "clip.wmv", base, page, base + "/clip.wmv")});
+    fileList.lstUrl_All.setRows({CrawlFileRow("2011/10/31 22:00:00", "    12", "clip.wmv", base,
+                                              page, base + "/clip.wmv")});
     fileList.lstUrl_All.setAllSelected(true);
     DownloadSelectedFiles(window);
     EXPECT_EQ(fileList.lstUrl_All.row(0), "x\t2011/10/31 22:00:00\t    12\tclip.wmv\t" + base);

@@ -1,0 +1,52 @@
+#include "capture/streaming_tool.h"
+
+#include "support/fake_desktop.h"
+#include "support/readable_values.h"
+
+#include <gtest/gtest.h>
+
+namespace quarrix {
+namespace {
+
+class StreamingToolTest : public ::testing::Test {
+protected:
+    void SetUp() override { StreamingToolPath() = QStringLiteral("stale"); }
+    void addVlc() {
+        const QString vlc = desktop.addRecordingProgram("vlc", desktop.path("opt/video lan/vlc"));
+        desktop.addApplication("org.videolan.vlc.desktop", "VLC media player 3.0.18",
+                               "\"" + vlc + "\" --started-from-file %U");
+    }
+    void addGetAsfStream() {
+        const QString tool =
+            desktop.addRecordingProgram("getasf", desktop.path("opt/Get ASF/getasf"));
+        desktop.addApplication("getasf.desktop", "GetASFStream 2", "\"" + tool + "\" %f");
+    }
+    test::FakeDesktop desktop;
+};
+
+TEST_F(StreamingToolTest, NoToolLeavesNoPath) {
+    PresetStreamingToolPath();
+    EXPECT_EQ(StreamingToolPath(), "");
+    // The capture's own lookup keeps the tool's name without a folder.
+    EXPECT_EQ(StreamingToolPathFor(0), "/vlc");
+    EXPECT_EQ(StreamingToolPathFor(1), "/StreamGet.exe");
+    EXPECT_EQ(StreamingToolPathFor(2), "");
+}
+
+TEST_F(StreamingToolTest, GetAsfStreamWhenVlcIsMissing) {
+    addGetAsfStream();
+    PresetStreamingToolPath();
+    EXPECT_EQ(StreamingToolPath(), desktop.path("opt/Get ASF/StreamGet.exe"));
+    EXPECT_EQ(StreamingToolPathFor(1), desktop.path("opt/Get ASF/StreamGet.exe"));
+}
+
+TEST_F(StreamingToolTest, VlcComesFirst) {
+    addGetAsfStream();
+    addVlc();
+    PresetStreamingToolPath();
+    EXPECT_EQ(StreamingToolPath(), desktop.path("opt/video lan/vlc"));
+    EXPECT_EQ(StreamingToolPathFor(0), desktop.path("opt/video lan/vlc"));
+}
+
+} // namespace
+} // namespace quarrix

@@ -1,0 +1,324 @@
+#include "download/bulk_run.h"
+#include "download/completion_step.h"
+#include "engine_fixture.h"
+#include "sitelist/auto_run.h"
+
+#include <QMap>
+
+namespace quarrix {
+namespace {
+
+using test::EngineTest;
+using test::logEntry;
+
+const QByteArray kBulkStart = "Start - \x88\xea\x8a\x87"; // "Start - 一括"
+
+class BulkRunTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        autoRunRequest().reset();
+        // The file list of a row: the files the test gave its root page.
+        window.BuildFileList = [this](ListMode mode) {
+            EXPECT_EQ(mode, ListMode::Files);
+            const QString root = urlList.controls.txtUrl_Root.text();
+            generated.append(root);
+            QStringList rows;
+            for (const QString& link : filesOf.value(root))
+                rows.append(crawlRow(root, link));
+            fileList.lstUrl_All.setRows(rows);
+            if (onGenerate)
+                onGenerate();
+            return 0;
+        };
+        window.showText = [this](const QString& text, const QString& title) {
+            shownTexts.append(text);
+            EXPECT_EQ(title, "");
+        };
+        window.closeProgram = [this] { ++closed; };
+    }
+    void TearDown() override {
+        autoRunRequest().reset();
+        EngineTest::TearDown();
+    }
+
+    QString addRow(const QString& description, const QString& rootPath, const QStringList& files,
+                   bool skip = false) {
+        const QString root = site.url(rootPath);
+        addSite(description, root);
+        urlList.controls.ChkSkip.setChecked(skip);
+        filesOf.insert(root, files);
+        return root;
+    }
+    QByteArray url(const QString& path) const { return site.url(path).toUtf8(); }
+    void expectRunControlsReset() {
+        const RunStatus& status = runStatus();
+        EXPECT_FALSE(status.cancelVisible);
+        EXPECT_EQ(status.cancelCaption, QStringLiteral("キャンセル"));
+        EXPECT_FALSE(window.ChkStandby.visible());
+        EXPECT_EQ(window.ChkStandby.value(), 0);
+        EXPECT_FALSE(runState().CancelRequested);
+        EXPECT_EQ(runState().BulkRowActive, "");
+        for (const QString& name : BusyControlNames())
+            EXPECT_TRUE(status.isEnabled(name)) << name.toStdString();
+        EXPECT_FALSE(DownloadRunActive());
+    }
+
+    QMap<QString, QStringList> filesOf;
+    QStringList generated;
+    std::function<void()> onGenerate;
+    QStringList shownTexts;
+    int closed = 0;
+    test::RecordingPower power;
+};
+
+TEST_F(BulkRunTest, GoesOverEveryRowNotSkippedWithOneSiteTextEach) {
+    appSettings().openFolder = 1;
+    site.file("/a/a1.mp3", "a1");
+    site.file("/c/c1.mp3", "c1");
+    const QString rootA = addRow("Site A", "/a/index.html", {"a1.mp3"});
+    addRow("Site B", "/b/index.html", {"b1.mp3"}, true);
+    const QString rootC = addRow("Site C", "/c/index.html", {"c1.mp3", "c2.mp3"});
+    messages.answers = {MessageAnswer::Ok};
+    QStringList standby;
+    onGenerate = [&] {
+        standby << window.ChkStandby.caption() << window.ChkStandby.toolTip();
+        EXPECT_TRUE(window.ChkStandby.visible());
+        EXPECT_FALSE(runStatus().isEnabled("cmdAllDownload(1)"));
+        EXPECT_EQ(runState().BulkRowActive, kBulkRowActive);
+        // A second click while the run goes is not taken.
+        cmdAllDownload_Click(window, DownloadAll);
+    };
+
+    cmdAllDownload_Click(window, DownloadAll);
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, "Trawlix");
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("全てのＵＲＬリストからTrawlixします。よろしいですか？"));
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(generated, QStringList({rootA, rootC}));
+    EXPECT_EQ(
+        logBytes(),
+        logEntry(kBulkStart) +
+            logEntry("< Site A >\r\n\r\n  o Complete\r\n    " + url("/a/a1.mp3") + "\r\n\r\n") +
+            logEntry("< Site C >\r\n\r\n  o Complete\r\n    " + url("/c/c1.mp3") +
+                     "\r\n\r\n  ? Skip - None\r\n    " + url("/c/c2.mp3") + "\r\n\r\n"));
+    EXPECT_EQ(standby[0], QStringLiteral("スタンバイ"));
+    EXPECT_EQ(standby[1], QStringLiteral("Trawlix終了後にＰＣを「スタンバイ」状態にします。"));
+    EXPECT_EQ(test::fileBytes(saved("c1.mp3")), "c1");
+    EXPECT_TRUE(desktop.openedFolders.isEmpty());
+    EXPECT_TRUE(shownTexts.isEmpty());
+    EXPECT_TRUE(power.requests.isEmpty());
+    EXPECT_EQ(runStatus().statusText, "");
+    EXPECT_EQ(runStatus().lblFile, "");
+    EXPECT_EQ(fileList.lblUrl_All_Cnt.caption(), "2");
+    EXPECT_EQ(closed, 0);
+    expectRunControlsReset();
+}
+
+TEST_F(BulkRunTest, RowsThatAreAllSkippedLeaveOnlyTheStart) {
+    addRow("Site A", "/a/index.html", {"a1.mp3"}, true);
+    addRow("Site B", "/b/index.html", {"b1.mp3"}, true);
+    RunDownload(window, DownloadAll);
+    EXPECT_EQ(logBytes(), logEntry(kBulkStart));
+    EXPECT_TRUE(generated.isEmpty());
+}
+
+TEST_F(BulkRunTest, ErrorsOfSingleFilesEndTheRunAbnormallyWithoutStoppingIt) {
+    addRow("Site A", "/a/index.html", {"clip.wmv"});
+    site.file("/b/b1.mp3", "b1");
+    addRow("Site B", "/b/index.html", {"b1.mp3"});
+    RunDownload(window, DownloadAll);
+    EXPECT_EQ(generated.size(), 2);
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("異常終了"));
+    EXPECT_EQ(runStatus().statusColour, StatusRed);
+    EXPECT_EQ(test::fileBytes(saved("b1.mp3")), "b1");
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(BulkRunTest, CancelDuringARowEndsTheRunAndTheTickedCompletion) {
+    site.file("/a/1.mp3", QByteArray(200000, 'x'), {.stallAfter = 1000});
+    addRow("Site A", "/a/index.html", {"1.mp3", "2.mp3"});
+    addRow("Site B", "/b/index.html", {"b1.mp3"});
+    messages.answers = {MessageAnswer::Ok};
+    yields.onYield = [&](int) {
+        if (!runState().CancelRequested && site.streamedBytes("/a/1.mp3") >= 1000) {
+            window.ChkStandby.setChecked(true);
+            cmdCancel_Click();
+        }
+    };
+
+    cmdAllDownload_Click(window, DownloadAll);
+
+    EXPECT_EQ(generated.size(), 1);
+    EXPECT_EQ(logBytes(), logEntry(kBulkStart) +
+                              logEntry("< Site A >\r\n\r\n  - Cancel    " + url("/a/1.mp3")));
+    EXPECT_TRUE(power.requests.isEmpty());
+    EXPECT_EQ(runStatus().statusText, "");
+    expectRunControlsReset();
+}
+
+TEST_F(BulkRunTest, AFatalStopInARowEndsTheRun) {
+    addRow("Site A", "/a/index.html", {"1.mp3"});
+    urlList.controls.txtSavePath.setText("NoSuchVolume7q:/x");
+    addRow("Site B", "/b/index.html", {"b1.mp3"});
+    RunDownload(window, DownloadAll);
+    EXPECT_EQ(generated.size(), 1);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("続行不可エラー発生"));
+    EXPECT_TRUE(runState().CancelRequested);
+}
+
+TEST_F(BulkRunTest, DecliningTheQuestionRunsNothing) {
+    test::plantFile(RunLogPath(), "earlier run");
+    addRow("Site A", "/a/index.html", {"a1.mp3"});
+    appSettings().autoClose = 1;
+    autoRunRequest().AutoMode = 1;
+    autoRunRequest().CompletionAction = QStringLiteral("閉じる");
+    messages.answers = {MessageAnswer::Cancel};
+
+    cmdAllDownload_Click(window, DownloadAll);
+
+    EXPECT_EQ(logBytes(), "earlier run");
+    EXPECT_TRUE(generated.isEmpty());
+    EXPECT_EQ(autoRunRequest().AutoMode, 0);
+    EXPECT_EQ(autoRunRequest().CompletionAction, "");
+    EXPECT_EQ(closed, 1);
+    expectRunControlsReset();
+}
+
+TEST_F(BulkRunTest, TheCountdownShowsTenthsAndThenActs) {
+    window.ChkStandby.setCaption(QStringLiteral("スタンバイ"));
+    window.ChkStandby.setChecked(true);
+    QStringList shown;
+    yields.onYield = [&](int) {
+        shown.append(runStatus().lblFile);
+        EXPECT_EQ(runStatus().statusText, QStringLiteral("スタンバイ します。"));
+        EXPECT_EQ(runStatus().statusColour, StatusRed);
+        EXPECT_TRUE(runStatus().cancelVisible);
+        EXPECT_TRUE(power.requests.isEmpty());
+    };
+
+    RunCompletionStep(window);
+
+    QStringList expected;
+    for (int tenths = 49; tenths >= 0; --tenths)
+        expected.append(QString::number(tenths / 10) + "." + QString::number(tenths % 10));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(yields.totalSleepMs, 5000);
+    ASSERT_EQ(power.requests.size(), 1);
+    EXPECT_EQ(power.requests[0], std::make_pair(PowerRequest::Suspend, true));
+    EXPECT_FALSE(runStatus().cancelVisible);
+    EXPECT_EQ(runStatus().statusText, "");
+    EXPECT_EQ(runStatus().lblFile, "");
+    EXPECT_EQ(closed, 0);
+}
+
+TEST_F(BulkRunTest, CancelStopsTheCountdown) {
+    window.ChkStandby.setCaption(QStringLiteral("再起動"));
+    window.ChkStandby.setChecked(true);
+    autoRunRequest().CompletionAction = QStringLiteral("再起動");
+    yields.onYield = [&](int count) {
+        if (count == 10)
+            cmdCancel_Click();
+    };
+    RunCompletionStep(window);
+    EXPECT_EQ(yields.count, 10);
+    EXPECT_TRUE(power.requests.isEmpty());
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(runStatus().cancelVisible); // the caller hides it
+    EXPECT_EQ(runStatus().statusText, "");
+}
+
+struct UnattendedCase {
+    const char* name;
+    const char* action;
+    const char* caption;
+    int ticked;
+    QList<std::pair<PowerRequest, bool>> requests;
+};
+
+class UnattendedEndTest : public BulkRunTest,
+                          public ::testing::WithParamInterface<UnattendedCase> {};
+
+TEST_P(UnattendedEndTest, TheWordChoosesTheActionAndTheProgramCloses) {
+    const UnattendedCase& c = GetParam();
+    addRow("Site A", "/a/index.html", {});
+    autoRunRequest().CompletionAction = QString::fromUtf8(c.action);
+    RunDownload(window, DownloadAll);
+    EXPECT_EQ(window.ChkStandby.caption(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(window.ChkStandby.value(), c.ticked);
+    EXPECT_TRUE(window.ChkStandby.visible());
+    RunCompletionStep(window);
+    EXPECT_EQ(power.requests, c.requests);
+    EXPECT_EQ(yields.totalSleepMs, c.ticked ? 5000 : 0);
+    EXPECT_EQ(closed, 1);
+    // An empty file list logs an empty site text.
+    EXPECT_EQ(logBytes(), logEntry(kBulkStart) + logEntry(""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, UnattendedEndTest,
+    ::testing::Values(
+        UnattendedCase{
+            "ShutDown", "シャットダウン", "シャットダウン", 1, {{PowerRequest::PowerOff, true}}},
+        UnattendedCase{"Hibernate", "休止", "休止", 1, {{PowerRequest::Hibernate, true}}},
+        UnattendedCase{"Close", "閉じる", "スタンバイ", 0, {}}),
+    test::CaseName());
+
+TEST_F(BulkRunTest, ADownloadRunShowsTheLogAfterErrorsAndKeepsOnlyTheLatestRun) {
+    addSite("Site A", site.url("/a/index.html"));
+    site.file("/a/1.mp3", "1");
+    listFiles(site.url("/a/index.html"), {"clip.wmv", "1.mp3"});
+
+    cmdAllDownload_Click(window, DownloadSelected);
+
+    const QByteArray firstLog = logBytes();
+    EXPECT_TRUE(firstLog.startsWith(logEntry("Start")));
+    EXPECT_TRUE(firstLog.contains("  x Error - VLC not installed -5"));
+    EXPECT_EQ(shownTexts, QStringList({logText()}));
+    EXPECT_TRUE(messages.shown.isEmpty()); // no question for the Download button
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("ダウンロード完了"));
+    EXPECT_EQ(fileList.lblUrl_All_Cnt.caption(), "2");
+    expectRunControlsReset();
+
+    shownTexts.clear();
+    clock.set(QDateTime(QDate(2011, 5, 11), QTime(1, 2, 3)));
+    listFiles(site.url("/a/index.html"), {"1.mp3"});
+    cmdAllDownload_Click(window, DownloadSelected);
+    EXPECT_EQ(logBytes(), "-- 2011/05/11 01:02:03 ----\r\nStart\r\n\r\n\r\n"
+                          "-- 2011/05/11 01:02:03 ----\r\n< Site A >\r\n\r\n"
+                          "  - Skip - already existed\r\n    " +
+                              url("/a/1.mp3") + "\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_TRUE(shownTexts.isEmpty());
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("処理終了"));
+    EXPECT_EQ(runStatus().statusColour, StatusBlue);
+}
+
+TEST_F(BulkRunTest, ALogThatCannotBeStartedEndsTheRunAtOnce) {
+    ASSERT_TRUE(QDir(programDir.path()).mkdir("log.txt"));
+    addRow("Site A", "/a/index.html", {"a1.mp3"});
+    listFiles(site.url("/a/index.html"), {"a1.mp3"});
+    for (int index : {int(DownloadSelected), int(DownloadAll)}) {
+        SetStatus("before", StatusRed);
+        RunDownload(window, index);
+        EXPECT_EQ(runStatus().statusText, "");
+        EXPECT_EQ(runStatus().statusColour, StatusBlack);
+        EXPECT_TRUE(site.seen().isEmpty());
+        EXPECT_TRUE(generated.isEmpty());
+        EXPECT_TRUE(runStatus().isEnabled("txtSavePath"));
+    }
+}
+
+TEST_F(BulkRunTest, AutoCloseClosesAfterADownloadRun) {
+    appSettings().autoClose = 1;
+    addSite("Site A", site.url("/a/index.html"));
+    cmdAllDownload_Click(window, DownloadSelected);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(messages.shown.size(), 1); // nothing selected
+    EXPECT_EQ(fileList.lblUrl_All_Cnt.caption(), "");
+}
+
+} // namespace
+} // namespace quarrix
