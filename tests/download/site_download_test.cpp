@@ -90,8 +90,10 @@ TEST_F(SiteDownloadTest, ProgressIsShownWhileTheRunGoes) {
     QStringList fractions;
     QList<double> fileBar;
     bool frameLocked = true;
-    yields.onYield = [&](int) {
+    runStatus().addObserver([&] {
         const RunStatus& status = runStatus();
+        if (status.lblFile.isEmpty())
+            return;
         if (counts.isEmpty() || counts.back() != status.lblFile) {
             counts.append(status.lblFile);
             overall.append(status.overallProgress);
@@ -99,9 +101,9 @@ TEST_F(SiteDownloadTest, ProgressIsShownWhileTheRunGoes) {
         if (!status.lblDone.isEmpty() && !fractions.contains(status.lblDone)) {
             fractions.append(status.lblDone);
             fileBar.append(status.fileProgress);
+            frameLocked = frameLocked && !status.isEnabled("frSite") && status.progressVisible;
         }
-        frameLocked = frameLocked && !status.isEnabled("frSite") && status.progressVisible;
-    };
+    });
     DownloadSelectedFiles(window);
     EXPECT_EQ(counts, QStringList({"1/2", "2/2"}));
     EXPECT_EQ(overall, QList<double>({0.0, 0.5}));
