@@ -1,0 +1,70 @@
+// The program: the main window on a display, or on Qt's offscreen platform when there is none, so
+// an unattended run works from cron or a timer.
+#include "core/message_port.h"
+#include "download/run_status.h"
+#include "platform/xdg_desktop.h"
+#include "screenshot_option.h"
+#include "sitelist/command_line.h"
+#include "sitelist/main_window_model.h"
+#include "ui/clipboard_port.h"
+#include "ui/file_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/message_box_port.h"
+#include "ui/tray_icon.h"
+
+#include <QApplication>
+
+namespace {
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Nobody can answer a box on these platforms.
+bool isHeadless() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == u"offscreen" || platform == u"minimal";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarrix"));
+    QApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
+    // The closing sequence ends the program; a hidden window during a tray run must not.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    using namespace quarrix;
+    installPlatformDesktop();
+    SystemClipboard clipboard;
+    setClipboardPort(&clipboard);
+    MessageBoxPort boxes;
+    SystemFileDialogs dialogs;
+    if (isHeadless()) {
+        // Boxes go to stderr with their default answer; the status line follows them there.
+        SetStatusEcho(true);
+    } else {
+        setMessagePort(&boxes);
+        setFileDialogPort(&dialogs);
+    }
+
+    MainWindowModel model;
+    MainWindow window(model);
+    boxes.setOwner(&window);
+    dialogs.setOwner(&window);
+    QStringList arguments = QApplication::arguments().mid(1);
+    const ScreenshotRequest screenshot = TakeScreenshotOptions(arguments);
+    window.Form_Load(JoinCommandLine(arguments));
+    if (!window.trayIcon().exists())
+        window.show();
+    ScheduleScreenshot(window, screenshot);
+    const int code = QApplication::exec();
+    setMessagePort(nullptr);
+    setFileDialogPort(nullptr);
+    setClipboardPort(nullptr);
+    return code;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A hidden option for the screenshot script: "--screenshot=FILE" writes a PNG of the main window
+// once it has settled, after making the first URL list row current ("--generate" also generates
+// its file list first), then ends the program. Such arguments never reach the command line.
+#include <QString>
+#include <QStringList>
+
+namespace quarrix {
+
+class MainWindow;
+
+struct ScreenshotRequest {
+    QString file; // "" when no screenshot is wanted
+    bool generate = false;
+};
+
+// Takes the hidden arguments out of `arguments`.
+ScreenshotRequest TakeScreenshotOptions(QStringList& arguments);
+
+// Schedules the shot on the running window.
+void ScheduleScreenshot(MainWindow& window, const ScreenshotRequest& request);
+
+} // namespace quarrix

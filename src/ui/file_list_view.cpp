@@ -1,0 +1,207 @@
+#include "ui/file_list_view.h"
+
+#include "crawl/file_list_row.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
+namespace quarrix {
+namespace {
+
+// Where the columns end, in average character widths; the absolute address comes last.
+constexpr int kColumnEnds[kFileRowFieldCount - 1] = {2, 24, 32, 120, 140, 170};
+
+} // namespace
+
+FileListItemModel::FileListItemModel(FileListBox& box, QObject* parent)
+    : QAbstractTableModel(parent), box_(box), shownRows_(int(box.count())) {}
+
+int FileListItemModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownRows_;
+}
+
+int FileListItemModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kFileRowFieldCount;
+}
+
+QVariant FileListItemModel::data(const QModelIndex& index, int role) const {
+    // Inside a batch the box may already hold fewer rows than the view was told of.
+    if (!index.isValid() || index.row() >= box_.count())
+        return {};
+    if (role == Qt::DisplayRole)
+        return FileListRowField(box_.row(index.row()), index.column());
+    if (role == Qt::TextAlignmentRole && index.column() == FileRowSize)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant FileListItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    const QStringList captions = FileListHeaderCaptions();
+    if (role == Qt::DisplayRole)
+        return captions.value(section);
+    if (role == Qt::ToolTipRole && section < captions.size())
+        return FileListHeaderToolTip();
+    return {};
+}
+
+void FileListItemModel::follow(const FileListChange& change) {
+    const int rows = int(box_.count());
+    if (change.reset) {
+        beginResetModel();
+        shownRows_ = rows;
+        endResetModel();
+        return;
+    }
+    if (change.rewrittenFirst >= 0 && change.rewrittenFirst < shownRows_) {
+        const int last = std::min(int(change.rewrittenLast), shownRows_ - 1);
+        Q_EMIT dataChanged(index(int(change.rewrittenFirst), 0),
+                           index(last, kFileRowFieldCount - 1));
+    }
+    if (rows > shownRows_) {
+        beginInsertRows({}, shownRows_, rows - 1);
+        shownRows_ = rows;
+        endInsertRows();
+    }
+}
+
+FileListView::FileListView(FileList& list, QWidget* parent)
+    : QTreeView(parent), list_(list), items_(list.lstUrl_All) {
+    setModel(&items_);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    header()->setStretchLastSection(true);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    header()->setSectionsMovable(false);
+    const int charWidth = fontMetrics().averageCharWidth();
+    int start = 0;
+    for (int column = 0; column < kFileRowFieldCount - 1; ++column) {
+        setColumnWidth(column, (kColumnEnds[column] - start) * charWidth);
+        start = kColumnEnds[column];
+    }
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section < FileListHeaderCaptions().size())
+            list_.SortFileList(section);
+    });
+    list_.lstUrl_All.setChangeListener([this](const FileListChange& change) { follow(change); });
+}
+
+FileListView::~FileListView() {
+    list_.lstUrl_All.setChangeListener({});
+}
+
+int FileListView::rowAt(QPoint viewportPoint) const {
+    const QModelIndex index = indexAt(viewportPoint);
+    return index.isValid() ? index.row() : -1;
+}
+
+void FileListView::follow(const FileListChange& change) {
+    items_.follow(change);
+    // What the view itself handed to the box needs no echo; it would also lose the anchor of a
+    // Shift-click.
+    if (pushing_ && !change.reset)
+        return;
+    if (change.reset || change.selection || change.current || change.appendedFrom >= 0)
+        showSelection();
+}
+
+void FileListView::showSelection() {
+    mirroring_ = true;
+    const FileListBox& box = list_.lstUrl_All;
+    QItemSelection selection;
+    const QList<qsizetype> rows = box.selectedRows();
+    for (qsizetype i = 0; i < rows.size();) {
+        // Runs of neighbouring rows as one range each.
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.select(items_.index(int(rows[i]), 0),
+                         items_.index(int(rows[last]), kFileRowFieldCount - 1));
+        i = last + 1;
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    const qsizetype current = box.ListIndex();
+    if (current >= 0 && current < box.count())
+        selectionModel()->setCurrentIndex(items_.index(int(current), 0),
+                                          QItemSelectionModel::NoUpdate);
+    else
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    mirroring_ = false;
+}
+
+void FileListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        const int row = rowAt(event->position().toPoint());
+        if (row >= 0)
+            list_.lstUrl_All.setListIndex(row);
+        if (list_.contextMenuAvailable())
+            Q_EMIT contextMenuWanted(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent* event) {
+    setToolTip(list_.toolTipText());
+    QTreeView::mouseMoveEvent(event);
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT rowDoubleClicked();
+}
+
+void FileListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        list_.DeleteFileRows();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void FileListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    if (mirroring_)
+        return;
+    pushing_ = true;
+    list_.lstUrl_All.setListIndex(current.isValid() ? current.row() : -1);
+    pushing_ = false;
+}
+
+void FileListView::selectionChanged(const QItemSelection& selected,
+                                    const QItemSelection& deselected) {
+    QTreeView::selectionChanged(selected, deselected);
+    if (mirroring_)
+        return;
+    FileListBox& box = list_.lstUrl_All;
+    pushing_ = true;
+    {
+        FileListBatch batch(box);
+        for (const QItemSelectionRange& range : deselected) {
+            for (int row = range.top(); row <= range.bottom() && row < box.count(); ++row)
+                box.setSelected(row, false);
+        }
+        for (const QItemSelectionRange& range : selected) {
+            for (int row = range.top(); row <= range.bottom() && row < box.count(); ++row)
+                box.setSelected(row, true);
+        }
+    }
+    pushing_ = false;
+}
+
+} // namespace quarrix

@@ -1,0 +1,60 @@
+#pragma once
+// The file list (lstUrl_All): a view over the file list model with one column per field, the
+// header labels that sort it, extended selection and a fixed-pitch font.
+#include "crawl/file_list.h"
+
+#include <QAbstractTableModel>
+#include <QTreeView>
+
+namespace quarrix {
+
+class FileListItemModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FileListItemModel(FileListBox& box, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Tells the view what the box changed.
+    void follow(const FileListChange& change);
+
+private:
+    FileListBox& box_;
+    int shownRows_ = 0; // rows the view has been told of
+};
+
+class FileListView final : public QTreeView {
+    Q_OBJECT
+public:
+    explicit FileListView(FileList& list, QWidget* parent = nullptr);
+    ~FileListView() override;
+
+    int rowAt(QPoint viewportPoint) const;
+
+Q_SIGNALS:
+    void contextMenuWanted(QPoint globalPoint);
+    void rowDoubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+
+private:
+    void follow(const FileListChange& change);
+    void showSelection();
+
+    FileList& list_;
+    FileListItemModel items_;
+    bool mirroring_ = false; // the view is being set from the box
+    bool pushing_ = false;   // the box is being set from the view
+};
+
+} // namespace quarrix

@@ -1,0 +1,92 @@
+#pragma once
+// The main window frmMain: it shows the main window model and hands every input to it. Loading it
+// starts the program (Form_Load), closing it ends the program.
+#include "core/window_placement_port.h"
+#include "sitelist/main_window_model.h"
+#include "ui/control_binding.h"
+#include "ui/named_widgets.h"
+#include "ui/window_commands.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QMenu;
+
+namespace quarrix {
+
+class TrayIcon;
+struct SiteArea;
+struct StatusArea;
+struct UrlListArea;
+
+class MainWindow final : public QMainWindow, public WindowPlacementPort, private UrlListObserver {
+    Q_OBJECT
+public:
+    explicit MainWindow(MainWindowModel& model, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    MainWindowModel& model() { return model_; }
+    WindowCommands& commands() { return commands_; }
+    // Widgets and menus by their control names.
+    const NamedWidgets& names() const { return names_; }
+    QWidget* control(const QString& name) const { return names_.widget(name); }
+
+    // Start-up, from the program's command line (the arguments joined into one line).
+    void Form_Load(const QString& commandLine);
+
+    // The unattended countdown: one tick of Timer_AutoStart.
+    void Timer_AutoStart_Timer();
+    bool countdownRunning() const { return autoStart_.isActive(); }
+
+    TrayIcon& trayIcon() { return *tray_; }
+
+    // The open context menu, if any (menus pop up without blocking).
+    QMenu* openContextMenu() const { return contextMenu_; }
+
+    // True once closing has run to its end.
+    bool closed() const { return closed_; }
+
+    // WindowPlacementPort
+    void placeWindow(QRect normal) override;
+    QRect normalGeometry() const override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void connectCommands();
+    void mirrorRunStatus();
+    void showControl(const Control& control);
+    void popUp(QMenu* menu, QPoint globalPoint);
+    void showUrlListMenu(QPoint globalPoint);
+    void showFileListMenu(QPoint globalPoint);
+    void openPatternEditor(ComboControl& combo, QWidget* widget);
+    void cmdDebug_Click();
+    // Long work (a run, a generation) runs through here, so closing can wait for it to unwind.
+    void runLong(const std::function<void()>& work);
+    void startUnattendedRun();
+    bool askToSaveBeforeClosing();
+    void finishClosing();
+
+    // UrlListObserver
+    void controlChanged(const Control& control) override;
+    void closeRequested() override;
+
+    MainWindowModel& model_;
+    WindowCommands commands_;
+    NamedWidgets names_;
+    ControlBindings bindings_;
+    std::unique_ptr<UrlListArea> top_;
+    std::unique_ptr<SiteArea> site_;
+    std::unique_ptr<StatusArea> bottom_;
+    TrayIcon* tray_;
+    QTimer clock_;
+    QTimer autoStart_;
+    QMenu* contextMenu_ = nullptr;
+    int runDepth_ = 0;
+    bool closePending_ = false;
+    bool closed_ = false;
+};
+
+} // namespace quarrix

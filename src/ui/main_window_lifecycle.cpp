@@ -1,0 +1,173 @@
+// The main window's start-up, unattended countdown, placement and closing.
+#include "core/app_settings.h"
+#include "core/message_port.h"
+#include "core/program_folder.h"
+#include "crawl/pattern_presets.h"
+#include "download/run_state.h"
+#include "net/http_session.h"
+#include "sitelist/auto_run.h"
+#include "sitelist/command_line.h"
+#include "sitelist/url_list_file_commands.h"
+#include "sitelist/window_caption.h"
+#include "ui/main_window.h"
+#include "ui/site_editor_area.h"
+#include "ui/tray_icon.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+
+namespace quarrix {
+namespace {
+
+constexpr int kPatternDropItems = 20;
+
+void showStartupError(const QString& text) {
+    messagePort().show(text, QStringLiteral("エラー発生"), MessageButtons::Ok,
+                       MessageIcon::Critical);
+}
+
+} // namespace
+
+void MainWindow::Form_Load(const QString& commandLine) {
+    clock_.start();
+    model_.clock.tick();
+
+    setWindowPlacementPort(this);
+    QString settingsError;
+    const bool settingsFailed = ReadSettings(&settingsError);
+
+    const PatternPresetLoad presets = LoadPatternPresets();
+    EditControls& c = model_.urlList.controls;
+    c.cmbUrl_SubPattern.setItems(presets.presets.cmbUrl_SubPattern);
+    c.cmbFilePattern.setItems(presets.presets.cmbFilePattern);
+
+    sharedHttpSession();
+
+    // After a start-up error the window opens for interactive use: no unattended run.
+    if (settingsFailed) {
+        showStartupError(settingsError);
+    } else {
+        UrlListModel& list = model_.urlList;
+        const CommandLineResult line =
+            ProcessCommandLine(commandLine, ProgramFolder(), [&list](const QString& path) {
+                return list.ReadUrlListFile(path) != UrlListReadStatus::Loaded;
+            });
+        model_.setDebugMode(line.DebugMode);
+        if (!line.UrlListPath.isEmpty())
+            list.setUrlListPath(line.UrlListPath);
+        if (!line.error.isEmpty()) {
+            showStartupError(line.error);
+        } else if (line.request.AutoMode == 1) {
+            if (!list.UrlListPath().isEmpty()) {
+                autoRunRequest() = line.request;
+                if (autoRunRequest().UseTaskTray == 1)
+                    tray_->add();
+                autoStart_.start();
+            } else {
+                showStartupError(
+                    QStringLiteral("実行するファイルが指定されていない、もしくは不正です！"));
+            }
+        }
+    }
+
+    c.Opt.select(0);
+    model_.showListCaption();
+    site_->cmbFilePattern->setMaxVisibleItems(kPatternDropItems);
+}
+
+void MainWindow::Timer_AutoStart_Timer() {
+    AutoRunRequest& request = autoRunRequest();
+    const CountdownStep step =
+        NextCountdownStep(request.AutoStartTime, LocalNow(), runState().CancelRequested);
+    switch (step.kind) {
+    case CountdownStep::Start:
+        startUnattendedRun();
+        return;
+    case CountdownStep::Cancel:
+        autoStart_.stop();
+        model_.frmMain.setCaption(ProgramTitle());
+        runState().CancelRequested = false;
+        request.reset();
+        return;
+    case CountdownStep::Wait:
+        model_.frmMain.setCaption(step.remainingText);
+        tray_->setTip(step.remainingText);
+        return;
+    }
+}
+
+void MainWindow::startUnattendedRun() {
+    autoStart_.stop();
+    model_.ChkStandby.setVisible(true);
+    const QString running = QStringLiteral("ダウンロード実行中");
+    model_.frmMain.setCaption(running);
+    tray_->setTip(running);
+    runLong([this] {
+        commands_.RunBulkDownload(model_);
+        if (autoRunRequest().UseTaskTray == 1)
+            tray_->remove();
+        model_.frmMain.setCaption(ProgramTitle());
+        commands_.RunCompletionStep(model_);
+        runState().CancelRequested = false;
+        model_.ChkStandby.setChecked(false);
+        model_.ChkStandby.setVisible(false);
+        autoRunRequest().reset();
+    });
+}
+
+void MainWindow::placeWindow(QRect normal) {
+    setGeometry(normal);
+}
+
+QRect MainWindow::normalGeometry() const {
+    // Before the window is first shown the normal rectangle is the one it was given.
+    const QRect normal = QMainWindow::normalGeometry();
+    return normal.isValid() ? normal : geometry();
+}
+
+bool MainWindow::askToSaveBeforeClosing() {
+    UrlListModel& list = model_.urlList;
+    if (!list.isDirty())
+        return true;
+    const MessageAnswer answer = messagePort().show(
+        QStringLiteral("ＵＲＬリストが変更されています。\n保存しますか？"),
+        QStringLiteral("未保存"), MessageButtons::YesNoCancel, MessageIcon::Question);
+    if (answer == MessageAnswer::Cancel)
+        return false;
+    // The program closes even when this save is cancelled or fails.
+    if (answer == MessageAnswer::Yes)
+        SaveUrlList(list);
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (closePending_ || !askToSaveBeforeClosing()) {
+        event->ignore();
+        return;
+    }
+    runState().CancelRequested = true;
+    commands_.CloseCaptureTool();
+    if (runDepth_ > 0) {
+        // The run notices the request at its next check; closing ends when it has unwound.
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    finishClosing();
+}
+
+void MainWindow::finishClosing() {
+    closePending_ = false;
+    closed_ = true;
+    clock_.stop();
+    autoStart_.stop();
+    WriteSettings();
+    commands_.EndProgram();
+}
+
+} // namespace quarrix

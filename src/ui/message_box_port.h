@@ -1,0 +1,22 @@
+#pragma once
+// Message boxes and questions as the desktop's modal boxes.
+#include "core/message_port.h"
+
+class QWidget;
+
+namespace quarrix {
+
+class MessageBoxPort final : public MessagePort {
+public:
+    // Boxes are centred on `owner` when it is shown.
+    explicit MessageBoxPort(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    MessageAnswer show(const QString& text, const QString& title, MessageButtons buttons,
+                       MessageIcon icon) override;
+
+private:
+    QWidget* owner_;
+};
+
+} // namespace quarrix

@@ -1,0 +1,25 @@
+#include "ui/named_widgets.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace quarrix {
+
+void NamedWidgets::add(const QString& name, QWidget* widget) {
+    widget->setObjectName(name);
+    widgets_.insert(name, widget);
+}
+
+void NamedWidgets::addMenu(const QString& name, QAction* menuAction) {
+    menuAction->setObjectName(name);
+    menus_.insert(name, menuAction);
+}
+
+void NamedWidgets::setEnabled(const QString& name, bool enabled) {
+    if (QWidget* w = widget(name))
+        w->setEnabled(enabled);
+    if (QAction* m = menu(name))
+        m->setEnabled(enabled);
+}
+
+} // namespace quarrix

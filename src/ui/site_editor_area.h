@@ -1,0 +1,31 @@
+#pragma once
+// The site frame (frSite): the edit controls of the current URL list row, the crawl and
+// date-format frames, the save folder, the generation buttons and the file list.
+#include "sitelist/main_window_model.h"
+#include "ui/control_binding.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace quarrix {
+
+class FileListView;
+
+struct SiteArea {
+    QWidget* frSite = nullptr;
+    FileListView* lstUrl_All = nullptr;
+    QLabel* lblUrl_All_Cnt = nullptr;
+    QComboBox* cmbUrl_SubPattern = nullptr;
+    QComboBox* cmbFilePattern = nullptr;
+    QPushButton* cmdSavePath = nullptr;
+    QLabel* lblSavePath = nullptr;
+    QLabel* lblRegHelp = nullptr;
+    QLabel* lblFormat = nullptr;
+    QPushButton* cmdGo_All[2] = {nullptr, nullptr};
+};
+
+SiteArea BuildSiteArea(MainWindowModel& model, ControlBindings& bindings, NamedWidgets& names);
+
+} // namespace quarrix

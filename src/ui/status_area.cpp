@@ -1,0 +1,138 @@
+#include "ui/status_area.h"
+
+#include "download/run_status.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quarrix {
+namespace {
+
+// Progress fractions in thousandths.
+constexpr int kProgressSteps = 1000;
+
+QPushButton* button(NamedWidgets& names, const QString& name, const QString& caption,
+                    const QString& toolTip) {
+    auto* button = new QPushButton(caption);
+    button->setToolTip(toolTip);
+    names.add(name, button);
+    return button;
+}
+
+int steps(double fraction) {
+    return int(std::clamp(fraction, 0.0, 1.0) * kProgressSteps + 0.5);
+}
+
+} // namespace
+
+StatusArea BuildStatusArea(MainWindowModel& model, ControlBindings& bindings, NamedWidgets& names) {
+    StatusArea area;
+    auto* bottom = new QWidget;
+    area.bottom = bottom;
+    auto* outer = new QHBoxLayout(bottom);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto* frBottom = new QWidget;
+    names.add(QStringLiteral("frBottom"), frBottom);
+    auto* column = new QVBoxLayout(frBottom);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+
+    auto* buttons = new QHBoxLayout;
+    auto* frDownload = new QWidget;
+    names.add(QStringLiteral("frDownload"), frDownload);
+    auto* download = new QHBoxLayout(frDownload);
+    download->setContentsMargins(0, 0, 0, 0);
+    area.cmdAllDownload[0] = button(
+        names, QStringLiteral("cmdAllDownload(0)"), QStringLiteral("ダウンロード"),
+        QStringLiteral("ファイルリストを作成後、全てのファイルをフォルダにダウンロードします。"));
+    area.cmdAllDownload[1] =
+        button(names, QStringLiteral("cmdAllDownload(1)"), QStringLiteral("Trawlix"),
+               QStringLiteral(
+                   "ＵＲＬリスト全てのファイルリストを作成し、指定のフォルダにTrawlixします。"));
+    download->addWidget(area.cmdAllDownload[0]);
+    download->addWidget(area.cmdAllDownload[1]);
+    buttons->addWidget(frDownload);
+    area.cmdLog = button(names, QStringLiteral("cmdLog"), QStringLiteral("ログ表示"),
+                         QStringLiteral("ログファイルを表示します"));
+    buttons->addWidget(area.cmdLog);
+    area.cmdCancel = button(names, QStringLiteral("cmdCancel"), QStringLiteral("キャンセル"),
+                            QStringLiteral("実行中の処理をキャンセルします"));
+    buttons->addWidget(area.cmdCancel);
+    area.cmdDebug = new QPushButton;
+    bindings.bindPlain(model.cmdDebug, area.cmdDebug);
+    buttons->addWidget(area.cmdDebug);
+    buttons->addStretch(1);
+    auto* standby = new QCheckBox;
+    bindings.bindCheck(model.ChkStandby, standby);
+    buttons->addWidget(standby);
+    buttons->addSpacing(10);
+    column->addLayout(buttons);
+
+    area.frProgress_o = new QWidget;
+    names.add(QStringLiteral("frProgress_o"), area.frProgress_o);
+    auto* bars = new QVBoxLayout(area.frProgress_o);
+    bars->setContentsMargins(0, 0, 5, 0);
+    bars->setSpacing(2);
+    for (int i = 0; i < 2; ++i) {
+        area.frProgress[i] = new QProgressBar;
+        area.frProgress[i]->setRange(0, kProgressSteps);
+        area.frProgress[i]->setTextVisible(false);
+        area.frProgress[i]->setMaximumHeight(area.frProgress[i]->fontMetrics().height() / 2 + 4);
+        names.add(QStringLiteral("frProgress(%1)").arg(i), area.frProgress[i]);
+        bars->addWidget(area.frProgress[i]);
+    }
+    column->addWidget(area.frProgress_o);
+    auto* lblProgress = new QLabel;
+    names.add(QStringLiteral("lblProgress"), lblProgress);
+    area.lblFile = new QLabel;
+    names.add(QStringLiteral("lblFile"), area.lblFile);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(lblProgress);
+    fileRow->addWidget(area.lblFile, 1);
+    column->addLayout(fileRow);
+    area.lblStatus = new QLabel;
+    names.add(QStringLiteral("lblStatus"), area.lblStatus);
+    column->addWidget(area.lblStatus);
+    // Long texts must not widen the window.
+    for (QLabel* label : {area.lblFile, area.lblStatus}) {
+        label->setMinimumWidth(1);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    outer->addWidget(frBottom, 1);
+    // Cancel and the progress display come and go with runs; the rest keeps its place.
+    for (QWidget* comes : {static_cast<QWidget*>(area.cmdCancel), area.frProgress_o}) {
+        QSizePolicy policy = comes->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        comes->setSizePolicy(policy);
+    }
+
+    area.cmdClose = button(names, QStringLiteral("cmdClose"), QStringLiteral("閉じる"),
+                           QStringLiteral("設定を保存して終了"));
+    outer->addWidget(area.cmdClose, 0, Qt::AlignBottom);
+    outer->addSpacing(10);
+    area.mirrorRunStatus();
+    return area;
+}
+
+void StatusArea::mirrorRunStatus() const {
+    const RunStatus& status = runStatus();
+    lblStatus->setText(status.statusText);
+    QPalette palette = lblStatus->palette();
+    const StatusColour c = status.statusColour;
+    palette.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));
+    lblStatus->setPalette(palette);
+    cmdCancel->setVisible(status.cancelVisible);
+    cmdCancel->setEnabled(status.cancelEnabled);
+    cmdCancel->setText(status.cancelCaption);
+    lblFile->setText(status.lblFile);
+    frProgress[0]->setValue(steps(status.fileProgress));
+    frProgress[1]->setValue(steps(status.overallProgress));
+    frProgress_o->setVisible(status.progressVisible);
+}
+
+} // namespace quarrix

@@ -1,0 +1,33 @@
+#pragma once
+// The bottom of the main window (frBottom and the close button): the download buttons, the log
+// button, Cancel, the completion box, both progress bars, the status line and the current file.
+// It mirrors the run status model.
+#include "sitelist/main_window_model.h"
+#include "ui/control_binding.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace quarrix {
+
+struct StatusArea {
+    QWidget* bottom = nullptr;
+    QPushButton* cmdAllDownload[2] = {nullptr, nullptr};
+    QPushButton* cmdLog = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdDebug = nullptr;
+    QWidget* frProgress_o = nullptr;
+    QProgressBar* frProgress[2] = {nullptr, nullptr};
+    QLabel* lblStatus = nullptr;
+    QLabel* lblFile = nullptr;
+
+    // Shows the run status model as it is now.
+    void mirrorRunStatus() const;
+};
+
+StatusArea BuildStatusArea(MainWindowModel& model, ControlBindings& bindings, NamedWidgets& names);
+
+} // namespace quarrix

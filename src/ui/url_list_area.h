@@ -1,0 +1,23 @@
+#pragma once
+// The top of the main window: the URL list frame (frTop) with its move buttons, and the clock
+// (frTime) at the right.
+#include "sitelist/main_window_model.h"
+#include "ui/control_binding.h"
+
+class QPushButton;
+class QWidget;
+
+namespace quarrix {
+
+class UrlListView;
+
+struct UrlListArea {
+    QWidget* top = nullptr; // the caption row with the clock, then frTop
+    UrlListView* lstTargetUrl = nullptr;
+    QPushButton* cmdOrder[2] = {nullptr, nullptr};
+};
+
+UrlListArea BuildUrlListArea(MainWindowModel& model, ControlBindings& bindings,
+                             NamedWidgets& names);
+
+} // namespace quarrix
