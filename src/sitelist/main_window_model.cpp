@@ -8,8 +8,11 @@
 namespace quarrix {
 
 MainWindowModel::MainWindowModel()
-    : own_{&frmMain,    &lblBeforeDate, &lblFileFormat,    &frDateEnable, &lblDateEnable,
-           &ChkStandby, &cmdDebug,      &clock.lblTimeLbl, &clock.lblTime} {
+    : own_{&frmMain,       &lblBeforeDate,
+           &lblFileFormat, &frDateEnable,
+           &lblDateEnable, &ChkStandby,
+           &cmdDebug,      &clock.lblTimeLbl,
+           &clock.lblTime, &fileList.lblUrl_All_Cnt} {
     for (Control* control : own_)
         control->setEvents(this);
     frmMain.setCaption(ProgramTitle());
@@ -69,7 +72,7 @@ void MainWindowModel::refreshDateFilter() {
 
 void MainWindowModel::showFileCount() {
     const qsizetype rows = fileList.lstUrl_All.count();
-    fileList.setLblUrl_All_Cnt(rows > 0 ? QString::number(rows) : QString());
+    fileList.lblUrl_All_Cnt.setCaption(rows > 0 ? QString::number(rows) : QString());
 }
 
 void MainWindowModel::fileListClearRequested() {

@@ -39,7 +39,7 @@ public:
     void setDebugMode(bool debug);
 
     // The controls above, for views.
-    const std::array<Control*, 9>& controls() const { return own_; }
+    const std::array<Control*, 10>& controls() const { return own_; }
 
     // The title for the current list file.
     void showListCaption();
@@ -69,7 +69,7 @@ private:
     void valueChanged(Control& control) override;
     void stateChanged(const Control& control) override;
 
-    std::array<Control*, 9> own_;
+    std::array<Control*, 10> own_;
     std::function<void(const Control&)> listener_;
 };
 

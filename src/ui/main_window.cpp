@@ -28,6 +28,14 @@
 #include <QVBoxLayout>
 
 namespace quarrix {
+namespace {
+
+std::vector<MainWindow*>& liveWindows() {
+    static std::vector<MainWindow*> windows;
+    return windows;
+}
+
+} // namespace
 
 MainWindow::MainWindow(MainWindowModel& model, QWidget* parent)
     : QMainWindow(parent), model_(model), commands_(DefaultWindowCommands()), bindings_(names_),
@@ -39,21 +47,16 @@ MainWindow::MainWindow(MainWindowModel& model, QWidget* parent)
 
     model_.urlList.addObserver(this);
     model_.setControlListener([this](const Control& control) { showControl(control); });
-    model_.fileList.setCountLabelListener(
-        [this](const QString& text) { site_->lblUrl_All_Cnt->setText(text); });
-    FileRowActions actions = DefaultFileRowActions();
-    actions.FetchPage = [](const QString& address, QString& text) {
-        QString finalUrl;
-        return FetchPage(address, text, finalUrl);
-    };
-    actions.OpenInBrowserWindow = [this](const QString& url) {
-        commands_.OpenInBrowserWindow(url);
-    };
-    actions.ShowTextInNotepad = [this](const QString& text, const QString& title) {
-        commands_.ShowTextInNotepad(text, title);
-    };
-    model_.fileList.setActions(std::move(actions));
-    runStatus().addObserver([this] { mirrorRunStatus(); });
+    liveWindows().push_back(this);
+    static const bool observing = [] {
+        // The status model keeps its observers for good, so one forwards to the windows alive.
+        runStatus().addObserver([] {
+            for (MainWindow* window : liveWindows())
+                window->mirrorRunStatus();
+        });
+        return true;
+    }();
+    Q_UNUSED(observing);
 
     clock_.setInterval(100);
     connect(&clock_, &QTimer::timeout, this, [this] { model_.clock.tick(); });
@@ -66,10 +69,9 @@ MainWindow::MainWindow(MainWindowModel& model, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    std::erase(liveWindows(), this);
     model_.urlList.removeObserver(this);
     model_.setControlListener({});
-    model_.fileList.setCountLabelListener({});
-    model_.fileList.setActions(DefaultFileRowActions());
     if (&windowPlacementPort() == this)
         setWindowPlacementPort(nullptr);
 }
@@ -107,10 +109,8 @@ void MainWindow::connectCommands() {
     connect(top_->cmdOrder[1], &QPushButton::clicked, this, [&list] { list.moveCurrentRowDown(); });
     connect(top_->lstTargetUrl, &UrlListView::contextMenuWanted, this,
             &MainWindow::showUrlListMenu);
-    connect(top_->lstTargetUrl, &UrlListView::rowDoubleClicked, this, [this, &c] {
-        if (model_.urlList.currentIndex() >= 0)
-            commands_.OpenInBrowserWindow(c.txtUrl_Root.text());
-    });
+    connect(top_->lstTargetUrl, &UrlListView::rowDoubleClicked, this,
+            [this, &c] { commands_.OpenInBrowserWindow(c.txtUrl_Root.text()); });
 
     connect(site_->cmdSavePath, &QPushButton::clicked, this,
             [&c] { ChooseSaveFolder(c.txtSavePath); });
@@ -176,10 +176,6 @@ void MainWindow::popUp(QMenu* menu, QPoint globalPoint) {
         contextMenu_->close();
     contextMenu_ = menu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu, &QObject::destroyed, this, [this, menu] {
-        if (contextMenu_ == menu)
-            contextMenu_ = nullptr;
-    });
     menu->popup(globalPoint);
 }
 

@@ -8,9 +8,9 @@
 #include "ui/window_commands.h"
 
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QTimer>
-
-class QMenu;
 
 namespace quarrix {
 
@@ -46,6 +46,9 @@ public:
     // True once closing has run to its end.
     bool closed() const { return closed_; }
 
+    // Shows the run status model again (the status model tells every window).
+    void mirrorRunStatus();
+
     // WindowPlacementPort
     void placeWindow(QRect normal) override;
     QRect normalGeometry() const override;
@@ -56,7 +59,6 @@ protected:
 private:
     void buildWindow();
     void connectCommands();
-    void mirrorRunStatus();
     void showControl(const Control& control);
     void popUp(QMenu* menu, QPoint globalPoint);
     void showUrlListMenu(QPoint globalPoint);
@@ -83,7 +85,7 @@ private:
     TrayIcon* tray_;
     QTimer clock_;
     QTimer autoStart_;
-    QMenu* contextMenu_ = nullptr;
+    QPointer<QMenu> contextMenu_;
     int runDepth_ = 0;
     bool closePending_ = false;
     bool closed_ = false;

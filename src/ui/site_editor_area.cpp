@@ -243,9 +243,8 @@ public:
         area.lstUrl_All = new FileListView(model_.fileList);
         names_.add(QStringLiteral("lstUrl_All"), area.lstUrl_All);
         layout->addWidget(area.lstUrl_All, 1);
-        area.lblUrl_All_Cnt = new QLabel;
+        area.lblUrl_All_Cnt = boundLabel(model_.fileList.lblUrl_All_Cnt);
         area.lblUrl_All_Cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        names_.add(QStringLiteral("lblUrl_All_Cnt"), area.lblUrl_All_Cnt);
         layout->addWidget(area.lblUrl_All_Cnt);
         return area;
     }

@@ -1,0 +1,422 @@
+#include "main_window_fixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTreeView>
+
+namespace quarrix::test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+QString shownCaption(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    return {};
+}
+
+struct Described {
+    const char* name;
+    const char* caption;
+    const char* toolTip;
+};
+
+TEST_F(MainWindowTest, ControlsShowTheirCaptionsAndTooltips) {
+    const Described controls[] = {
+        {"Label7", "　URL リスト", ""},
+        {"cmdOrder(0)", "↑", "選択行を上に移動"},
+        {"cmdOrder(1)", "↓", "選択行を下に移動"},
+        {"Label1", "ルートURL", ""},
+        {"Label5", "サイト", ""},
+        {"ChkSkip", "Skip", "Trawlixスキップ（対象外）"},
+        {"ChkOnlyInSite", "OnlyUnderRoot", "ルートURL以下のみ探索対象"},
+        {"Opt(0)", "パターン", "ファイル名が特定パターンで表現できる場合"},
+        {"Opt(1)", "日付書式", "ファイル名に日時が入っているような場合"},
+        {"ChkOverWrite", "OverWrite", "既存のファイルが在っても上書きダウンロードします。"},
+        {"ChkTreeFolder", "TreeFolder", "Webと同じ構造のフォルダを作成する"},
+        {"lblSavePath", "ファイル保存先", "ダブルクリックでフォルダを開きます"},
+        {"cmdGo_All(0)", "ファイルリスト生成", "ダウンロードするファイルのリストを作成します"},
+        {"cmdGo_All(1)", "子URLリスト", "確認用にサブURLリスト一覧を表示します"},
+        {"Label2", "子URL", "正規表現を使用してサブURLパターンを指定"},
+        {"lblDepth", "深度", ""},
+        {"cmbDepth", "", "探索深度"},
+        {"lblReg", "正規表現で指定可", ""},
+        {"Label3", "ファイル", "正規表現を使用してファイルLパターンを指定"},
+        {"cmbFilePattern", "", "正規表現を使用してファイルLパターンを指定"},
+        {"ChkDispModify", "更新日表示", ""},
+        {"ChkModify", "更新日時指定", ""},
+        {"Label9", "日前以降", ""},
+        {"Label10", "以降の更新日のみ対象", ""},
+        {"lblDateEnable", "", "協定世界時刻"},
+        {"Label12", "URL 書式", ""},
+        {"lblBefore(0)", "ダウンロード実行日時の", ""},
+        {"lblBefore(1)", "日前迄", ""},
+        {"lblBeforeDate", "", "日本標準時"},
+        {"cmdAllDownload(0)", "ダウンロード",
+         "ファイルリストを作成後、全てのファイルをフォルダにダウンロードします。"},
+        {"cmdAllDownload(1)", "Trawlix",
+         "ＵＲＬリスト全てのファイルリストを作成し、指定のフォルダにTrawlixします。"},
+        {"cmdLog", "ログ表示", "ログファイルを表示します"},
+        {"cmdCancel", "キャンセル", "実行中の処理をキャンセルします"},
+        {"cmdClose", "閉じる", "設定を保存して終了"},
+        {"cmdDebug", "Debug", ""},
+    };
+    for (const Described& c : controls) {
+        const QString name = QString::fromUtf8(c.name);
+        QWidget* widget = named(name);
+        ASSERT_NE(widget, nullptr);
+        if (*c.caption) {
+            EXPECT_EQ(shownCaption(widget), QString::fromUtf8(c.caption)) << c.name;
+        }
+        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(c.toolTip)) << c.name;
+    }
+    // Links open help texts; their captions are underlined.
+    EXPECT_TRUE(named<QLabel>(QStringLiteral("lblRegHelp"))->text().contains(u"使用例"));
+    EXPECT_TRUE(named<QLabel>(QStringLiteral("lblFormat"))->text().contains(u"書式"));
+}
+
+QStringList entryCaptions(const QMenu* menu) {
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+TEST_F(MainWindowTest, MenuBarHoldsItsEntriesInOrder) {
+    QStringList menus;
+    QList<QStringList> entries;
+    for (QAction* action : window->menuBar()->actions()) {
+        menus.append(action->text());
+        entries.append(entryCaptions(action->menu()));
+    }
+    EXPECT_EQ(menus, (QStringList{u"ファイル"_s, u"ツール"_s, u"ヘルプ"_s}));
+    EXPECT_EQ(entries[0], (QStringList{u"新規"_s, u"開く"_s, u"上書き保存"_s, u"名前を付けて保存"_s,
+                                       u"-"_s, u"閉じる"_s}));
+    EXPECT_EQ(entries[1], QStringList{u"設定"_s});
+    EXPECT_EQ(entries[2], (QStringList{u"ヘルプ"_s, u"バージョン"_s}));
+}
+
+TEST_F(MainWindowTest, RightPressOnTheUrlListMakesTheRowUnderThePointerCurrent) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    showWindow();
+    auto* list = named<QTreeView>(QStringLiteral("lstTargetUrl"));
+    const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, second);
+    EXPECT_EQ(model.urlList.currentIndex(), 1);
+    EXPECT_EQ(model.urlList.controls.txtDescription.text(), u"second"_s);
+    EXPECT_EQ(named<QLineEdit>(QStringLiteral("txtDescription"))->text(), u"second"_s);
+    QMenu* menu = window->openContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entryCaptions(menu),
+              (QStringList{u"サイトを開く"_s, u"ソース"_s, u"-"_s, u"コピー"_s, u"貼り付け"_s,
+                           u"-"_s, u"追加（下）"_s, u"削除"_s}));
+    menu->actions().first()->trigger();
+    EXPECT_EQ(opened, QStringList{u"http://127.0.0.1:9/b/"_s});
+    menu->close();
+
+    // Below the last row no row is current.
+    QTest::mousePress(list->viewport(), Qt::RightButton, {},
+                      QPoint(5, list->viewport()->height() - 3));
+    EXPECT_EQ(model.urlList.currentIndex(), -1);
+    EXPECT_EQ(named<QLineEdit>(QStringLiteral("txtDescription"))->text(), QString());
+    EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(MainWindowTest, DeleteKeyInTheUrlListDeletesAfterConfirming) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    showWindow();
+    auto* list = named<QTreeView>(QStringLiteral("lstTargetUrl"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_EQ(model.urlList.currentIndex(), 0);
+    messages.answers = {MessageAnswer::Cancel, MessageAnswer::Ok};
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(model.urlList.rowCount(), 2);
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(model.urlList.rowCount(), 1);
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 1).data().toString(), u"second"_s);
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[0].title, u"削除確認"_s);
+}
+
+TEST_F(MainWindowTest, TypingAndClickingReachTheModel) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    model.urlList.setCurrentIndex(0);
+    showWindow();
+    auto* root = named<QLineEdit>(QStringLiteral("txtUrl_Root"));
+    root->selectAll();
+    QTest::keyClicks(root, u"http://127.0.0.1:9/c/"_s);
+    EXPECT_EQ(model.urlList.controls.txtUrl_Root.text(), u"http://127.0.0.1:9/c/"_s);
+    EXPECT_TRUE(model.urlList.isDirty());
+    EXPECT_TRUE(model.urlList.rows()[0].contains(u"http://127.0.0.1:9/c/"));
+
+    // Characters a folder cannot hold are dropped as they are typed.
+    auto* savePath = named<QLineEdit>(QStringLiteral("txtSavePath"));
+    QTest::keyClicks(savePath, u"a:b|c"_s);
+    EXPECT_EQ(model.urlList.controls.txtSavePath.text(), u"abc"_s);
+    // Depth takes digits only.
+    auto* depth = named<QComboBox>(QStringLiteral("cmbDepth"));
+    depth->lineEdit()->selectAll();
+    QTest::keyClicks(depth->lineEdit(), u"x2"_s);
+    EXPECT_EQ(model.urlList.controls.cmbDepth.text(), u"2"_s);
+
+    auto* overwrite = named<QCheckBox>(QStringLiteral("ChkOverWrite"));
+    QTest::mouseClick(overwrite, Qt::LeftButton, {}, QPoint(4, overwrite->height() / 2));
+    EXPECT_TRUE(model.urlList.controls.ChkOverWrite.checked());
+}
+
+TEST_F(MainWindowTest, ChoosingAPresetLeavesItsExpression) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    model.urlList.setCurrentIndex(0);
+    model.urlList.controls.cmbFilePattern.setItems({u" MP3  : \\.mp3$"_s, QString(), u"zip"_s});
+    showWindow();
+    auto* combo = named<QComboBox>(QStringLiteral("cmbFilePattern"));
+    Q_EMIT combo->activated(0);
+    EXPECT_EQ(model.urlList.controls.cmbFilePattern.text(), u" MP3  : \\.mp3$"_s);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return model.urlList.controls.cmbFilePattern.text() == u"\\.mp3$"_s; }));
+    EXPECT_EQ(combo->currentText(), u"\\.mp3$"_s);
+    EXPECT_TRUE(model.urlList.rows()[0].contains(u"\\.mp3$"));
+}
+
+TEST_F(MainWindowTest, ModeSwitchShowsTheFrameOfTheMode) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    model.urlList.setCurrentIndex(0);
+    showWindow();
+    auto visible = [&](const char* name) { return named(QString::fromUtf8(name))->isVisible(); };
+    auto enabled = [&](const char* name) { return named(QString::fromUtf8(name))->isEnabled(); };
+    EXPECT_TRUE(visible("frOpt(0)"));
+    EXPECT_FALSE(visible("frOpt(1)"));
+    EXPECT_TRUE(visible("frGo_All"));
+
+    QTest::mouseClick(named(u"Opt(1)"_s), Qt::LeftButton, {}, QPoint(4, 6));
+    EXPECT_TRUE(model.urlList.controls.dateFormatMode());
+    EXPECT_FALSE(visible("frOpt(0)"));
+    EXPECT_TRUE(visible("frOpt(1)"));
+    EXPECT_FALSE(visible("frGo_All"));
+    EXPECT_FALSE(enabled("ChkOnlyInSite"));
+    EXPECT_FALSE(enabled("ChkTreeFolder"));
+    // The date-format mode lists one row per day of its range.
+    named<QLineEdit>(u"txtFileFormat"_s)->setFocus();
+    QTest::keyClicks(named(u"txtFileFormat"_s), u"http://127.0.0.1:9/{yyyymmdd}.mp3"_s);
+    EXPECT_EQ(model.fileList.lstUrl_All.count(), 1);
+    EXPECT_EQ(named<QTreeView>(u"lstUrl_All"_s)->model()->rowCount(), 1);
+    EXPECT_FALSE(named<QLabel>(u"lblFileFormat"_s)->text().isEmpty());
+
+    QTest::mouseClick(named(u"Opt(0)"_s), Qt::LeftButton, {}, QPoint(4, 6));
+    EXPECT_TRUE(visible("frOpt(0)"));
+    EXPECT_FALSE(visible("frOpt(1)"));
+    EXPECT_TRUE(enabled("ChkOnlyInSite"));
+}
+
+TEST_F(MainWindowTest, DepthFrameShowsOnlyWithASubUrlPattern) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    showWindow();
+    model.urlList.setCurrentIndex(0);
+    EXPECT_FALSE(named(u"frDepth"_s)->isVisible());
+    EXPECT_FALSE(named(u"cmdGo_All(1)"_s)->isVisible());
+    model.urlList.setCurrentIndex(1);
+    EXPECT_TRUE(named(u"frDepth"_s)->isVisible());
+    EXPECT_TRUE(named(u"cmdGo_All(1)"_s)->isVisible());
+
+    auto* pattern = named<QComboBox>(u"cmbUrl_SubPattern"_s);
+    pattern->lineEdit()->selectAll();
+    QTest::keyClick(pattern->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(model.urlList.controls.cmbUrl_SubPattern.text(), QString());
+    EXPECT_FALSE(named(u"frDepth"_s)->isVisible());
+    EXPECT_FALSE(named(u"cmdGo_All(1)"_s)->isVisible());
+}
+
+TEST_F(MainWindowTest, BusyStateLocksExactlyTheListedControls) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    model.urlList.setCurrentIndex(1);
+    showWindow();
+    const QStringList& listed = BusyControlNames();
+    auto locked = [&](const QString& name) {
+        if (QAction* menu = window->names().menu(name))
+            return !menu->isEnabled();
+        QWidget* widget = window->control(name);
+        return widget && widget->testAttribute(Qt::WA_ForceDisabled);
+    };
+    SetBusyState(true);
+    for (const QString& name : listed) {
+        EXPECT_TRUE(window->control(name) || window->names().menu(name)) << printable(name);
+        EXPECT_TRUE(locked(name)) << printable(name);
+    }
+    for (const char* other : {"cmdCancel", "cmdClose", "cmdLog", "ChkStandby", "frProgress_o",
+                              "lblStatus", "lblFile", "lstUrl_All", "lstTargetUrl", "frBottom"})
+        EXPECT_FALSE(locked(QString::fromUtf8(other))) << other;
+    EXPECT_FALSE(locked(u"mnuHelpTop"_s));
+    // The frames carry their controls with them.
+    EXPECT_FALSE(named(u"lstTargetUrl"_s)->isEnabled());
+
+    SetBusyState(false);
+    for (const QString& name : listed)
+        EXPECT_FALSE(locked(name)) << printable(name);
+}
+
+TEST_F(MainWindowTest, BusyLockKeepsTheModesOwnDisabledControls) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    model.urlList.setCurrentIndex(0);
+    model.urlList.controls.Opt.select(1);
+    SetBusyState(true);
+    SetBusyState(false);
+    EXPECT_FALSE(named(u"ChkOnlyInSite"_s)->isEnabled());
+    EXPECT_TRUE(named(u"txtUrl_Root"_s)->isEnabled());
+}
+
+TEST_F(MainWindowTest, StatusLineAndCancelButtonMirrorTheRunStatus) {
+    showWindow();
+    auto* status = named<QLabel>(u"lblStatus"_s);
+    auto* cancel = named<QAbstractButton>(u"cmdCancel"_s);
+    EXPECT_FALSE(cancel->isVisible());
+    SetStatus(u"異常終了"_s, StatusRed);
+    EXPECT_EQ(status->text(), u"異常終了"_s);
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    SetStatus(u"処理終了"_s, StatusBlue);
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+    runStatus().cancelVisible = true;
+    runStatus().progressVisible = true;
+    runStatus().overallProgress = 0.5;
+    runStatus().lblFile = u"x.mp3"_s;
+    runStatus().notify();
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(named<QLabel>(u"lblFile"_s)->text(), u"x.mp3"_s);
+    auto* overall = named<QProgressBar>(u"frProgress(1)"_s);
+    EXPECT_EQ(overall->value(), overall->maximum() / 2);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(runState().CancelRequested);
+    EXPECT_EQ(cancel->text(), u"キャンセル処理中"_s);
+}
+
+// Geometry of a named widget in window coordinates.
+QRect placed(QWidget* widget, QWidget* window) {
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+TEST_F(MainWindowTest, WiderWidensTheBoxesTallerOnlyTheFileList) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    model.urlList.setCurrentIndex(1);
+    showWindow();
+    const int widthBefore = window->width();
+    const char* widening[] = {"lstTargetUrl",   "txtUrl_Root",       "txtSavePath",
+                              "cmbFilePattern", "cmbUrl_SubPattern", "lstUrl_All"};
+    const char* keepingHeight[] = {"lstTargetUrl", "txtUrl_Root", "txtSavePath", "cmbFilePattern",
+                                   "frTop"};
+    auto geometryOf = [&](const char* name) {
+        return placed(named(QString::fromUtf8(name)), window.get());
+    };
+    QHash<QString, QRect> before;
+    for (const char* name : {"lstTargetUrl", "txtUrl_Root", "txtSavePath", "cmbFilePattern",
+                             "cmbUrl_SubPattern", "lstUrl_All", "frTop", "frTime", "cmdClose"})
+        before.insert(QString::fromUtf8(name), geometryOf(name));
+
+    window->resize(900, 600);
+    QApplication::processEvents();
+    for (const char* name : widening)
+        EXPECT_GT(geometryOf(name).width(), before[QString::fromUtf8(name)].width()) << name;
+    for (const char* name : {"frTime", "cmdClose"}) {
+        const int gapBefore = widthBefore - before[QString::fromUtf8(name)].right();
+        EXPECT_EQ(900 - geometryOf(name).right(), gapBefore) << name;
+    }
+
+    window->resize(900, 800);
+    QApplication::processEvents();
+    EXPECT_GT(geometryOf("lstUrl_All").height(), before[u"lstUrl_All"_s].height());
+    for (const char* name : keepingHeight)
+        EXPECT_EQ(geometryOf(name).height(), before[QString::fromUtf8(name)].height()) << name;
+
+    // A tiny window clips its controls without complaint.
+    window->resize(30, 20);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, FileListShowsFieldsAsColumnsAndSortsByHeader) {
+    showWindow();
+    auto* list = named<QTreeView>(u"lstUrl_All"_s);
+    EXPECT_TRUE(list->font().fixedPitch() || QFontInfo(list->font()).fixedPitch());
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    const QStringList captions = FileListHeaderCaptions();
+    for (int i = 0; i < captions.size(); ++i)
+        EXPECT_EQ(list->model()->headerData(i, Qt::Horizontal).toString(), captions[i]);
+
+    FileListBox& box = model.fileList.lstUrl_All;
+    box.setRows({u"\t-\t     1\ta.mp3\thttp://h/\thttp://h/p\thttp://h/a.mp3"_s,
+                 u"\t-\t   999\tb.mp3\thttp://h/\thttp://h/p\thttp://h/b.mp3"_s,
+                 u"\t-\t 1,000\tc.mp3\thttp://h/\thttp://h/p\thttp://h/c.mp3"_s});
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(list->model()->index(1, 3).data().toString(), u"b.mp3"_s);
+    EXPECT_EQ(list->model()->index(2, 6).data().toString(), u"http://h/c.mp3"_s);
+
+    // First click descending, second ascending.
+    const QPoint sizeHeader(list->header()->sectionViewportPosition(2) + 5, 5);
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, sizeHeader);
+    EXPECT_EQ(list->model()->index(0, 3).data().toString(), u"c.mp3"_s);
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, sizeHeader);
+    EXPECT_EQ(list->model()->index(0, 3).data().toString(), u"a.mp3"_s);
+    EXPECT_EQ(list->model()->index(2, 3).data().toString(), u"c.mp3"_s);
+}
+
+TEST_F(MainWindowTest, FileListSelectionAndCommandsGoThroughTheModel) {
+    showWindow();
+    auto* list = named<QTreeView>(u"lstUrl_All"_s);
+    FileListBox& box = model.fileList.lstUrl_All;
+    QStringList rows;
+    for (int i = 0; i < 5; ++i)
+        rows.append(u"\t-\t     -\tf%1.mp3\thttp://h/\thttp://h/\thttp://h/f%1.mp3"_s.arg(i));
+    box.setRows(rows);
+    QApplication::processEvents();
+    auto rowPoint = [&](int row) {
+        return list->visualRect(list->model()->index(row, 1)).center();
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(3));
+    EXPECT_EQ(box.selectedRows(), (QList<qsizetype>{1, 2, 3}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(2));
+    EXPECT_EQ(box.selectedRows(), (QList<qsizetype>{1, 3}));
+
+    // The model's select-all shows in the view.
+    box.setAllSelected(true);
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 5);
+
+    // A right press makes the row under the pointer current and opens the menu in its order.
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, rowPoint(4));
+    EXPECT_EQ(box.ListIndex(), 4);
+    QMenu* menu = window->openContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entryCaptions(menu),
+              (QStringList{u"全て選択"_s, u"ダウンロード"_s, u"ダウンロード　一括"_s, u"-"_s,
+                           u"サイトを開く"_s, u"ソース"_s, u"再生／閲覧"_s, u"-"_s, u"コピー"_s,
+                           u"検索"_s, u"-"_s, u"削除"_s}));
+    menu->close();
+
+    messages.answers = {MessageAnswer::Ok};
+    box.setAllSelected(false);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(list->model()->rowCount(), 4);
+    EXPECT_EQ(messages.shown.last().title, u"削除確認"_s);
+}
+
+TEST_F(MainWindowTest, EmptyFileListOpensNoMenu) {
+    showWindow();
+    auto* list = named<QTreeView>(u"lstUrl_All"_s);
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(window->openContextMenu(), nullptr);
+}
+
+} // namespace
+} // namespace quarrix::test
