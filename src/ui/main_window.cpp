@@ -47,6 +47,10 @@ MainWindow::MainWindow(MainWindowModel& model, QWidget* parent)
 
     model_.urlList.addObserver(this);
     model_.setControlListener([this](const Control& control) { showControl(control); });
+    model_.generator.focusRequested = [this](const QString& name) {
+        if (QWidget* widget = control(name))
+            widget->setFocus();
+    };
     liveWindows().push_back(this);
     static const bool observing = [] {
         // The status model keeps its observers for good, so one forwards to the windows alive.
@@ -72,6 +76,7 @@ MainWindow::~MainWindow() {
     std::erase(liveWindows(), this);
     model_.urlList.removeObserver(this);
     model_.setControlListener({});
+    model_.generator.focusRequested = nullptr;
     if (&windowPlacementPort() == this)
         setWindowPlacementPort(nullptr);
 }

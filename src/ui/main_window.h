@@ -3,7 +3,7 @@
 // starts the program (Form_Load), closing it ends the program.
 #include "core/window_placement_port.h"
 #include "sitelist/main_window_model.h"
-#include "ui/control_binding.h"
+#include "ui/main_window_bindings.h"
 #include "ui/named_widgets.h"
 #include "ui/window_commands.h"
 
@@ -78,7 +78,7 @@ private:
     MainWindowModel& model_;
     WindowCommands commands_;
     NamedWidgets names_;
-    ControlBindings bindings_;
+    MainWindowBindings bindings_;
     std::unique_ptr<UrlListArea> top_;
     std::unique_ptr<SiteArea> site_;
     std::unique_ptr<StatusArea> bottom_;

@@ -19,7 +19,7 @@ namespace {
 
 class AreaBuilder {
 public:
-    AreaBuilder(MainWindowModel& model, ControlBindings& bindings, NamedWidgets& names)
+    AreaBuilder(MainWindowModel& model, MainWindowBindings& bindings, NamedWidgets& names)
         : model_(model), c_(model.urlList.controls), bindings_(bindings), names_(names) {}
 
     QLabel* label(const QString& name, const QString& caption, const QString& toolTip = {}) {
@@ -142,10 +142,10 @@ public:
         cmbDate->setMinimumContentsLength(4);
         inModify->addWidget(cmbDate);
         inModify->addWidget(label(QStringLiteral("Label9"), QStringLiteral("日前以降")));
-        QWidget* frDateEnable = boundFrame(model_.frDateEnable);
+        QWidget* frDateEnable = boundFrame(model_.dates.frDateEnable);
         auto* threshold = new QHBoxLayout(frDateEnable);
         threshold->setContentsMargins(0, 0, 0, 0);
-        threshold->addWidget(boundLabel(model_.lblDateEnable));
+        threshold->addWidget(boundLabel(model_.dates.lblDateEnable));
         threshold->addWidget(
             label(QStringLiteral("Label10"), QStringLiteral("以降の更新日のみ対象")));
         inModify->addWidget(frDateEnable);
@@ -177,8 +177,8 @@ public:
         farDay->setMinimumContentsLength(3);
         grid->addWidget(farDay, 1, 4);
         grid->addWidget(label(QStringLiteral("lblBefore(1)"), QStringLiteral("日前迄")), 1, 5);
-        grid->addWidget(boundLabel(model_.lblBeforeDate), 1, 6, 1, 2);
-        QLabel* preview = boundLabel(model_.lblFileFormat);
+        grid->addWidget(boundLabel(model_.dates.lblBeforeDate), 1, 6, 1, 2);
+        QLabel* preview = boundLabel(model_.dates.lblFileFormat);
         preview->setMinimumWidth(0);
         grid->addWidget(preview, 2, 0, 1, 8);
         grid->setColumnStretch(6, 1);
@@ -252,13 +252,13 @@ public:
 private:
     MainWindowModel& model_;
     EditControls& c_;
-    ControlBindings& bindings_;
+    MainWindowBindings& bindings_;
     NamedWidgets& names_;
 };
 
 } // namespace
 
-SiteArea BuildSiteArea(MainWindowModel& model, ControlBindings& bindings, NamedWidgets& names) {
+SiteArea BuildSiteArea(MainWindowModel& model, MainWindowBindings& bindings, NamedWidgets& names) {
     return AreaBuilder(model, bindings, names).build();
 }
 

@@ -2,7 +2,7 @@
 // The site frame (frSite): the edit controls of the current URL list row, the crawl and
 // date-format frames, the save folder, the generation buttons and the file list.
 #include "sitelist/main_window_model.h"
-#include "ui/control_binding.h"
+#include "ui/main_window_bindings.h"
 
 class QComboBox;
 class QLabel;
@@ -26,6 +26,6 @@ struct SiteArea {
     QPushButton* cmdGo_All[2] = {nullptr, nullptr};
 };
 
-SiteArea BuildSiteArea(MainWindowModel& model, ControlBindings& bindings, NamedWidgets& names);
+SiteArea BuildSiteArea(MainWindowModel& model, MainWindowBindings& bindings, NamedWidgets& names);
 
 } // namespace quarrix

@@ -29,7 +29,8 @@ int steps(double fraction) {
 
 } // namespace
 
-StatusArea BuildStatusArea(MainWindowModel& model, ControlBindings& bindings, NamedWidgets& names) {
+StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
+                           NamedWidgets& names) {
     StatusArea area;
     auto* bottom = new QWidget;
     area.bottom = bottom;

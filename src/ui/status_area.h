@@ -3,7 +3,7 @@
 // button, Cancel, the completion box, both progress bars, the status line and the current file.
 // It mirrors the run status model.
 #include "sitelist/main_window_model.h"
-#include "ui/control_binding.h"
+#include "ui/main_window_bindings.h"
 
 class QLabel;
 class QProgressBar;
@@ -28,6 +28,7 @@ struct StatusArea {
     void mirrorRunStatus() const;
 };
 
-StatusArea BuildStatusArea(MainWindowModel& model, ControlBindings& bindings, NamedWidgets& names);
+StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
+                           NamedWidgets& names);
 
 } // namespace quarrix

@@ -15,7 +15,7 @@ constexpr int kUrlListRows = 7;
 
 } // namespace
 
-UrlListArea BuildUrlListArea(MainWindowModel& model, ControlBindings& bindings,
+UrlListArea BuildUrlListArea(MainWindowModel& model, MainWindowBindings& bindings,
                              NamedWidgets& names) {
     UrlListArea area;
     auto* top = new QWidget;

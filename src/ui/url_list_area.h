@@ -2,7 +2,7 @@
 // The top of the main window: the URL list frame (frTop) with its move buttons, and the clock
 // (frTime) at the right.
 #include "sitelist/main_window_model.h"
-#include "ui/control_binding.h"
+#include "ui/main_window_bindings.h"
 
 class QPushButton;
 class QWidget;
@@ -17,7 +17,7 @@ struct UrlListArea {
     QPushButton* cmdOrder[2] = {nullptr, nullptr};
 };
 
-UrlListArea BuildUrlListArea(MainWindowModel& model, ControlBindings& bindings,
+UrlListArea BuildUrlListArea(MainWindowModel& model, MainWindowBindings& bindings,
                              NamedWidgets& names);
 
 } // namespace quarrix

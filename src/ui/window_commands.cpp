@@ -10,6 +10,7 @@
 #include "sitelist/auto_run.h"
 #include "ui/about_box.h"
 #include "ui/find_dialog.h"
+#include "ui/setting_dialog.h"
 #include "ui/text_viewer_window.h"
 
 #include <QApplication>
@@ -17,30 +18,6 @@
 
 namespace quarrix {
 namespace {
-
-// The pattern editor writes into the combo through its text, so the combo stores the row.
-class ComboTextTarget final : public TextTarget {
-public:
-    explicit ComboTextTarget(ComboControl& combo) : combo_(combo) {}
-    QString text() const override { return combo_.text(); }
-    void setText(const QString& text) override { combo_.setText(text); }
-
-private:
-    ComboControl& combo_;
-};
-
-ComboTextTarget& textTargetFor(ComboControl& combo) {
-    // One target per combo for the life of the program: the editor keeps pointing at it.
-    static std::vector<std::unique_ptr<ComboTextTarget>> targets;
-    static std::vector<ComboControl*> combos;
-    for (size_t i = 0; i < combos.size(); ++i) {
-        if (combos[i] == &combo)
-            return *targets[i];
-    }
-    combos.push_back(&combo);
-    targets.push_back(std::make_unique<ComboTextTarget>(combo));
-    return *targets.back();
-}
 
 int fetchPageText(const QString& address, QString& text) {
     QString finalUrl;
@@ -57,8 +34,10 @@ void openHelpPage(HelpPage page) {
 
 WindowCommands DefaultWindowCommands() {
     WindowCommands c;
-    // Not part of the program yet: file-list generation and the download engine.
-    c.GenerateList = [](MainWindowModel&, ListMode) {};
+    c.GenerateList = [](MainWindowModel& model, ListMode mode) {
+        model.generator.GenerateList(mode);
+    };
+    // Not part of the program yet: the download engine.
     c.cmdAllDownload_Click = [](MainWindowModel&, int) {};
     c.RunBulkDownload = [](MainWindowModel&) {};
     // Without the engine's completion step, an unattended run that names one still closes.
@@ -75,8 +54,7 @@ WindowCommands DefaultWindowCommands() {
     // Not part of the program yet: stream capture and its tool window.
     c.CloseCaptureTool = [] {};
 
-    // Not part of the program yet: the settings dialog.
-    c.ShowSettingDialog = [](QWidget*) {};
+    c.ShowSettingDialog = [](QWidget*) { SettingDialog::open(); };
     c.ShowAboutBox = [](QWidget* owner) {
         AboutBox box(FindUninstallString, owner);
         box.exec();
@@ -85,7 +63,7 @@ WindowCommands DefaultWindowCommands() {
     c.ShowHelpPage = [] { openHelpPage(HelpPage::UserGuide); };
     c.ShowPatternExamples = [] { openHelpPage(HelpPage::PatternExamples); };
     c.OpenPatternEditor = [](ComboControl& combo, QPoint pointer, int comboHeight) {
-        TextViewerWindow::openOn(textTargetFor(combo), pointer, comboHeight);
+        TextViewerWindow::openOn(combo, pointer, comboHeight);
     };
 
     c.EndProgram = [] {

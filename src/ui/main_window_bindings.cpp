@@ -1,4 +1,4 @@
-#include "ui/control_binding.h"
+#include "ui/main_window_bindings.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -30,15 +30,15 @@ void showItems(QComboBox* combo, const QStringList& items) {
 
 } // namespace
 
-void ControlBindings::add(const Control& control, const QString& name, QWidget* widget,
-                          std::function<void()> mirrorValue) {
+void MainWindowBindings::add(const Control& control, const QString& name, QWidget* widget,
+                             std::function<void()> mirrorValue) {
     names_.add(name, widget);
     boundNames_.insert(name);
     bindings_[&control].append({&control, name, widget, std::move(mirrorValue)});
     mirror(control);
 }
 
-void ControlBindings::bindText(TextControl& control, QLineEdit* edit) {
+void MainWindowBindings::bindText(TextControl& control, QLineEdit* edit) {
     connect(edit, &QLineEdit::textEdited, this,
             [&control](const QString& text) { control.setText(text); });
     edit->installEventFilter(this);
@@ -49,7 +49,7 @@ void ControlBindings::bindText(TextControl& control, QLineEdit* edit) {
     });
 }
 
-void ControlBindings::bindCombo(ComboControl& control, QComboBox* combo, bool presets) {
+void MainWindowBindings::bindCombo(ComboControl& control, QComboBox* combo, bool presets) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
@@ -80,7 +80,7 @@ void ControlBindings::bindCombo(ComboControl& control, QComboBox* combo, bool pr
     });
 }
 
-void ControlBindings::bindCheck(CheckControl& control, QCheckBox* box) {
+void MainWindowBindings::bindCheck(CheckControl& control, QCheckBox* box) {
     connect(box, &QCheckBox::clicked, this,
             [&control](bool checked) { control.setChecked(checked); });
     add(control, control.name(), box, [&control, box] {
@@ -89,7 +89,8 @@ void ControlBindings::bindCheck(CheckControl& control, QCheckBox* box) {
     });
 }
 
-void ControlBindings::bindOptions(OptionPair& control, QRadioButton* first, QRadioButton* second) {
+void MainWindowBindings::bindOptions(OptionPair& control, QRadioButton* first,
+                                     QRadioButton* second) {
     QRadioButton* buttons[2] = {first, second};
     for (int i = 0; i < 2; ++i) {
         QRadioButton* button = buttons[i];
@@ -104,7 +105,7 @@ void ControlBindings::bindOptions(OptionPair& control, QRadioButton* first, QRad
     }
 }
 
-void ControlBindings::bindPlain(Control& control, QWidget* widget) {
+void MainWindowBindings::bindPlain(Control& control, QWidget* widget) {
     add(control, control.name(), widget, [&control, widget] {
         if (auto* label = qobject_cast<QLabel*>(widget))
             label->setText(control.caption());
@@ -115,7 +116,8 @@ void ControlBindings::bindPlain(Control& control, QWidget* widget) {
     });
 }
 
-void ControlBindings::mirrorCommon(const Control& control, const QString& name, QWidget* widget) {
+void MainWindowBindings::mirrorCommon(const Control& control, const QString& name,
+                                      QWidget* widget) {
     if (!qobject_cast<QRadioButton*>(widget) && !control.toolTip().isEmpty())
         widget->setToolTip(control.toolTip());
     // A check box or button shows its caption itself; combos and boxes have none.
@@ -131,7 +133,7 @@ void ControlBindings::mirrorCommon(const Control& control, const QString& name, 
         widget->setVisible(control.visible());
 }
 
-void ControlBindings::mirror(const Control& control) {
+void MainWindowBindings::mirror(const Control& control) {
     const auto found = bindings_.constFind(&control);
     if (found == bindings_.constEnd())
         return;
@@ -141,7 +143,7 @@ void ControlBindings::mirror(const Control& control) {
     }
 }
 
-void ControlBindings::mirrorAll() {
+void MainWindowBindings::mirrorAll() {
     for (const QList<Binding>& list : std::as_const(bindings_)) {
         for (const Binding& binding : list) {
             mirrorCommon(*binding.control, binding.name, binding.widget);
@@ -150,7 +152,7 @@ void ControlBindings::mirrorAll() {
     }
 }
 
-bool ControlBindings::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindowBindings::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const TextControl* control = keyFilters_.value(watched);
         const QString typed = static_cast<QKeyEvent*>(event)->text();

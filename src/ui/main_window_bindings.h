@@ -18,10 +18,10 @@ class QWidget;
 
 namespace quarrix {
 
-class ControlBindings final : public QObject {
+class MainWindowBindings final : public QObject {
     Q_OBJECT
 public:
-    explicit ControlBindings(NamedWidgets& names, QObject* parent = nullptr)
+    explicit MainWindowBindings(NamedWidgets& names, QObject* parent = nullptr)
         : QObject(parent), names_(names) {}
 
     void bindText(TextControl& control, QLineEdit* edit);
