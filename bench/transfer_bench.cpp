@@ -3,6 +3,7 @@
 //   one 1 GiB body         ours vs `curl -o`
 //   10,000 files of 10 KiB ours vs `wget -i` (one request per file, connections reused)
 // Build in Release and run: build/bench/bench/transfer_bench
+#include "bench_peers.h"
 #include "net/file_transfer.h"
 
 #include <QCoreApplication>
@@ -22,29 +23,9 @@ namespace {
 constexpr double kBigBytes = double(1 << 30);
 constexpr int kSmallFiles = 10000;
 
-QProcess* server = nullptr;
-QString base;
-
-QString serverUrl(const QString& path) {
-    return base + path;
-}
-
-bool runPeer(const QString& program, const QStringList& arguments) {
-    QProcess peer;
-    peer.start(program, arguments);
-    return peer.waitForFinished(-1) && peer.exitStatus() == QProcess::NormalExit &&
-           peer.exitCode() == 0;
-}
-
-// Seconds that `run` takes, writing into a fresh folder; -1 when it fails.
-template <typename Run> double timed(Run run) {
-    QTemporaryDir dir;
-    QElapsedTimer timer;
-    timer.start();
-    const bool ok = run(dir.path());
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    return ok ? seconds : -1;
-}
+using bench::runPeer;
+using bench::serverUrl;
+using bench::timed;
 
 // Each iteration runs ours and then the peer on the same job; the fastest run of each counts, so
 // that load from elsewhere on the machine weighs on both alike. Reports units per second for both
@@ -113,34 +94,17 @@ void SmallFilesBesideWget(benchmark::State& state) {
 BENCHMARK(BigBodyBesideCurl)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallFilesBesideWget)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-bool startServer() {
-    server = new QProcess;
-    server->start(QCoreApplication::applicationDirPath() + "/transfer_bench_server", QStringList());
-    if (!server->waitForStarted() || !server->waitForReadyRead(10000))
-        return false;
-    const int port = server->readLine().trimmed().toInt();
-    base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    return port > 0;
-}
-
-void stopServer() {
-    server->closeWriteChannel();
-    if (!server->waitForFinished(10000))
-        server->kill();
-    delete server;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (!startServer()) {
+    if (!bench::startServer()) {
         std::fprintf(stderr, "transfer_bench: the local server did not start\n");
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    stopServer();
+    bench::stopServer();
     return 0;
 }

@@ -11,6 +11,8 @@
 
 namespace quarrix {
 
+class FileListGenerator;
+
 struct DownloadWindow {
     DownloadWindow(UrlListModel& urlList, FileList& fileList)
         : urlList(urlList), fileList(fileList) {
@@ -36,6 +38,10 @@ struct DownloadWindow {
     // Closes the program through its closing sequence; the URL list's close request when empty.
     std::function<void()> closeProgram;
 };
+
+// The bulk run generates each row's file list with the window's generator, and tree folders follow
+// the root base it found.
+void UseFileListGenerator(DownloadWindow& window, FileListGenerator& generator);
 
 // Runs the window's closing sequence.
 inline void CloseProgram(DownloadWindow& window) {

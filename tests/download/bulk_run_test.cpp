@@ -1,3 +1,5 @@
+#include "crawl/current_row_file_list.h"
+#include "crawl/file_list_generator.h"
 #include "download/bulk_run.h"
 #include "download/completion_step.h"
 #include "engine_fixture.h"
@@ -318,6 +320,57 @@ TEST_F(BulkRunTest, AutoCloseClosesAfterADownloadRun) {
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(messages.shown.size(), 1); // nothing selected
     EXPECT_EQ(fileList.lblUrl_All_Cnt.caption(), "");
+}
+
+} // namespace
+} // namespace quarrix
+
+namespace quarrix {
+namespace {
+
+// The whole engine: rows crawled by the real generation, then downloaded.
+class GeneratedBulkRunTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        UseFileListGenerator(window, generator);
+    }
+    void addCrawledSite(const QString& description, const QString& root) {
+        addSite(description, root);
+        EditControls& c = urlList.controls;
+        c.cmbUrl_SubPattern.setText("");
+        c.cmbDepth.setText("1");
+        c.cmbFilePattern.setText(".mp3");
+        c.ChkTreeFolder.setChecked(true);
+    }
+    FileListGenerator generator{urlList, fileList};
+    CurrentRowFileList rowFiles{urlList, fileList};
+};
+
+TEST_F(GeneratedBulkRunTest, CrawlsEachRowAndKeepsItsLayout) {
+    test::TestSite cdn;
+    site.page("/a/index.html", "<a href=\"x.mp3\">x</a> <a href=\"sub/y.mp3\">y</a> <a href=\"" +
+                                   cdn.url("/z.mp3") + "\">z</a>");
+    site.file("/a/x.mp3", "x");
+    site.file("/a/sub/y.mp3", "y");
+    cdn.file("/z.mp3", "z");
+    site.page("/b/index.html", "<a href=\"w.mp3\">w</a>");
+    site.file("/b/w.mp3", "w");
+    addCrawledSite("Site A", site.url("/a/index.html"));
+    addCrawledSite("Site B", site.url("/b/index.html"));
+    urlList.controls.txtSavePath.setText(saved("b"));
+    messages.answers = {MessageAnswer::Ok};
+
+    cmdAllDownload_Click(window, DownloadAll);
+
+    const QString cdnHost = "127.0.0.1:" + QString::number(cdn.port());
+    EXPECT_EQ(savedEntries(),
+              QStringList({"b", "b/w.mp3", "sub", "sub/y.mp3", "x.mp3", "zz-External",
+                           "zz-External/" + cdnHost, "zz-External/" + cdnHost + "/z.mp3"}));
+    const QString log = logText();
+    EXPECT_EQ(log.count("  o Complete"), 4) << log.toStdString();
+    EXPECT_FALSE(runState().RunHadErrors);
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 } // namespace
