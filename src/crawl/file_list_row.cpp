@@ -1,5 +1,6 @@
 #include "crawl/file_list_row.h"
 
+#include "core/date_picture.h"
 #include "core/numeric_value.h"
 
 #include <cmath>
@@ -8,13 +9,6 @@ namespace quarrix {
 namespace {
 
 const QChar kTab = u'\t';
-
-QString groupedThousands(qint64 value) {
-    QString digits = QString::number(value < 0 ? -value : value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, u',');
-    return value < 0 ? u'-' + digits : digits;
-}
 
 } // namespace
 
@@ -46,8 +40,9 @@ QString AddressOnlyRow(const QString& address) {
 QString SizeFieldText(const QString& contentLength) {
     if (contentLength.isEmpty())
         return kNoFileSize;
-    const auto kilobytes = static_cast<qint64>(std::ceil(NumericValue(contentLength) / 1000.0));
-    return groupedThousands(kilobytes).rightJustified(6, u' ');
+    // Kept as a double: the length is the server's text, and may not fit any integer type.
+    const double kilobytes = std::ceil(NumericValue(contentLength) / 1000.0);
+    return FormatText(FormatNumber(kilobytes, QStringLiteral("#,##0")), QStringLiteral("@@@@@@"));
 }
 
 } // namespace quarrix

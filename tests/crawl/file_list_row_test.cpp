@@ -30,7 +30,12 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SizeFieldTextTest,
                                          SizeCase{"JustAbove", u"1001"_s, u"     2"_s},
                                          SizeCase{"Grouped", u"2000000"_s, u" 2,000"_s},
                                          SizeCase{"SixCharacters", u"99999000"_s, u"99,999"_s},
-                                         SizeCase{"LongerNotCut", u"1000000000"_s, u"1,000,000"_s}),
+                                         SizeCase{"LongerNotCut", u"1000000000"_s, u"1,000,000"_s},
+                                         // A server's length beyond every integer type.
+                                         SizeCase{"Huge", u"1000000000000000000000000"_s,
+                                                  u"1,000,000,000,000,000,000,000"_s},
+                                         SizeCase{"Negative", u"-1500"_s, u"    -1"_s},
+                                         SizeCase{"NotANumber", u"abc"_s, u"     0"_s}),
                          test::CaseName());
 
 TEST(FileListRowTest, RowsHaveTheirFieldCounts) {
