@@ -14,10 +14,8 @@ namespace quarrix {
 class FileListGenerator;
 
 struct DownloadWindow {
-    DownloadWindow(UrlListModel& urlList, FileList& fileList)
-        : urlList(urlList), fileList(fileList) {
-        ChkStandby.setVisible(false);
-    }
+    DownloadWindow(UrlListModel& urlList, FileList& fileList, CheckControl& ChkStandby)
+        : urlList(urlList), fileList(fileList), ChkStandby(ChkStandby) {}
     DownloadWindow(const DownloadWindow&) = delete;
     DownloadWindow& operator=(const DownloadWindow&) = delete;
 
@@ -25,7 +23,7 @@ struct DownloadWindow {
     FileList& fileList;    // lstUrl_All and its count label
 
     // The completion check box of a bulk run; its caption names the action.
-    CheckControl ChkStandby{QStringLiteral("ChkStandby")};
+    CheckControl& ChkStandby;
 
     // txtUrl_RootBase: the root base address the latest file-list generation found.
     std::function<QString()> rootBase;

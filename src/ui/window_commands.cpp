@@ -5,9 +5,10 @@
 #include "desktop/text_in_editor.h"
 #include "desktop/text_viewer_model.h"
 #include "desktop/url_list_commands.h"
+#include "download/bulk_run.h"
+#include "download/completion_step.h"
 #include "net/page_fetch.h"
 #include "platform/desktop_entries.h"
-#include "sitelist/auto_run.h"
 #include "ui/about_box.h"
 #include "ui/find_dialog.h"
 #include "ui/setting_dialog.h"
@@ -18,6 +19,17 @@
 
 namespace quarrix {
 namespace {
+
+// The download engine over the window's models; the focus goes where the generation sends it.
+template <typename Run> void withDownloadWindow(MainWindowModel& model, Run run) {
+    DownloadWindow window(model.urlList, model.fileList, model.ChkStandby);
+    UseFileListGenerator(window, model.generator);
+    window.setFocus = [&model](const QString& control) {
+        if (model.generator.focusRequested)
+            model.generator.focusRequested(control);
+    };
+    run(window);
+}
 
 int fetchPageText(const QString& address, QString& text) {
     QString finalUrl;
@@ -37,13 +49,14 @@ WindowCommands DefaultWindowCommands() {
     c.GenerateList = [](MainWindowModel& model, ListMode mode) {
         model.generator.GenerateList(mode);
     };
-    // Not part of the program yet: the download engine.
-    c.cmdAllDownload_Click = [](MainWindowModel&, int) {};
-    c.RunBulkDownload = [](MainWindowModel&) {};
-    // Without the engine's completion step, an unattended run that names one still closes.
+    c.cmdAllDownload_Click = [](MainWindowModel& model, int index) {
+        withDownloadWindow(model, [index](DownloadWindow& w) { cmdAllDownload_Click(w, index); });
+    };
+    c.RunBulkDownload = [](MainWindowModel& model) {
+        withDownloadWindow(model, [](DownloadWindow& w) { RunDownload(w, DownloadAll); });
+    };
     c.RunCompletionStep = [](MainWindowModel& model) {
-        if (!autoRunRequest().CompletionAction.isEmpty())
-            model.urlList.requestClose();
+        withDownloadWindow(model, [](DownloadWindow& w) { quarrix::RunCompletionStep(w); });
     };
 
     c.OpenInBrowserWindow = [](const QString& url) { OpenUrlListSite(url); };

@@ -62,6 +62,7 @@ protected:
         runState() = RunState{};
         runStatus() = RunStatus{};
         ClearDriveTable();
+        standby.setVisible(false);
         window.setFocus = [this](const QString& control) { focused.append(control); };
     }
     void TearDown() override {
@@ -118,7 +119,8 @@ protected:
     RecordingDesktop desktop;
     UrlListModel urlList;
     FileList fileList;
-    DownloadWindow window{urlList, fileList};
+    CheckControl standby{QStringLiteral("ChkStandby")};
+    DownloadWindow window{urlList, fileList, standby};
     QStringList focused;
 };
 
