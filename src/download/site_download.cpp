@@ -4,6 +4,7 @@
 #include "capture/stream_address.h"
 #include "core/app_settings.h"
 #include "core/message_port.h"
+#include "core/path_rules.h"
 #include "core/yield_port.h"
 #include "crawl/file_list_row.h"
 #include "crawl/modified_date.h"
@@ -101,7 +102,7 @@ int fetchOverHttp(const QString& url, const QString& folder, QStringList& fields
     if (name.isEmpty())
         return CodeNothing;
     const AppSettings& settings = appSettings();
-    QString target = folder + u'/';
+    QString target = folder + PathSeparator();
     if (!settings.addDateFormat.isEmpty() && settings.addDate == 1) {
         // A time the crawl already gave is used as it is, without a zone shift.
         if (fields[FileRowModified].isEmpty())
@@ -111,8 +112,8 @@ int fetchOverHttp(const QString& url, const QString& folder, QStringList& fields
     const QString path = target + name;
     if (keepExisting(path, overwrite))
         return CodeExists;
-    // The transfer writes beside the target and renames only a complete file, so a cancelled or
-    // failed transfer leaves nothing behind and an older copy stays as it was.
+    // The transfer's file takes its name only once complete: a cancelled or failed transfer leaves
+    // nothing to delete, and an older copy stays as it was.
     FileBar bar;
     const int code = DownloadToFile(url, path, &bar);
     return code == -1 ? CodeNothing : code;
@@ -130,7 +131,7 @@ int captureStream(const QString& url, const QString& folder, bool overwrite) {
     const QString name = SaveFileNameOf(nameUrl);
     if (name.isEmpty())
         return CodeNothing;
-    QString path = folder + u'/' + name;
+    QString path = folder + PathSeparator() + name;
     if (appSettings().vlcWmaToMp3 == 1 &&
         ExtensionOf(path).compare(u".wma", Qt::CaseInsensitive) == 0)
         path = path.chopped(4) + QStringLiteral(".mp3");
