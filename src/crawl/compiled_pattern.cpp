@@ -41,8 +41,12 @@ std::shared_ptr<CompiledPattern> compile(const QString& pattern, bool ignoreCase
     auto compiled = std::make_shared<CompiledPattern>();
     const QString engineText = ToEngineSyntax(pattern);
     // ALT_CIRCUMFLEX: a multi-line "^" also matches after a line feed that ends the text.
-    uint32_t options = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF |
-                       PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_CIRCUMFLEX;
+    // UTF: ignoring case covers every letter with a case ("Ä", full-width "Ａ"), not only ASCII;
+    // "\d", "\w" and "\s" stay ASCII. A stray surrogate in a page matches nothing rather than
+    // failing the search.
+    uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_BSUX |
+                       PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY |
+                       PCRE2_ALT_CIRCUMFLEX;
     if (ignoreCase) {
         options |= PCRE2_CASELESS;
     }

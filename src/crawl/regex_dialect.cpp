@@ -1,5 +1,7 @@
 #include "crawl/regex_dialect.h"
 
+#include <optional>
+
 namespace quarrix {
 namespace {
 
@@ -16,10 +18,46 @@ bool sharedEscapeLetter(QChar c, bool inClass) {
     return isClassEscapeLetter(c) || QStringView(u"bfnrtxu").contains(c) || (!inClass && c == u'B');
 }
 
+int hexDigitValue(QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// The code unit of a "\uhhhh" escape whose "u" is at `i`, or nothing.
+std::optional<char16_t> unicodeEscapeAt(const QString& pattern, qsizetype i) {
+    if (i + 4 >= pattern.size() || pattern[i] != u'u')
+        return std::nullopt;
+    char16_t value = 0;
+    for (qsizetype k = i + 1; k <= i + 4; ++k) {
+        const int digit = hexDigitValue(pattern[k]);
+        if (digit < 0)
+            return std::nullopt;
+        value = char16_t(value * 16 + digit);
+    }
+    return value;
+}
+
 // Appends the engine form of the escape whose letter is at `i`; returns the index of its last
 // character.
 qsizetype appendEscape(const QString& pattern, qsizetype i, bool inClass, QString& out) {
     const QChar e = pattern[i];
+    // The engine reads characters, not code units: an escaped surrogate pair becomes the one
+    // character it encodes.
+    if (const auto high = unicodeEscapeAt(pattern, i); high && QChar::isHighSurrogate(*high)) {
+        if (i + 6 < pattern.size() && pattern[i + 5] == u'\\') {
+            if (const auto low = unicodeEscapeAt(pattern, i + 6);
+                low && QChar::isLowSurrogate(*low)) {
+                out += QChar(*high);
+                out += QChar(*low);
+                return i + 10;
+            }
+        }
+    }
     if (e == u'v') {
         out += QStringLiteral("\\x0B");
     } else if (e == u'c') {

@@ -74,7 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         FirstCase{"dash after a class escape is a dash", "a-", "[\\d-z]+", "-"},
         FirstCase{"dash before a class escape is a dash", "b-3", "[a-\\d]+", "-3"},
         FirstCase{"range after an escaped backslash", "\\e", "[\\\\d-f]+", "\\e"},
-        FirstCase{"digit class is ASCII only", QStringLiteral("\uff11 7"), "\\d", "7"}));
+        FirstCase{"digit class is ASCII only", QStringLiteral("\uff11 7"), "\\d", "7"},
+        FirstCase{"ignores case beyond ASCII", QStringLiteral("\u00c4B"), QStringLiteral("\u00e4b"),
+                  QStringLiteral("\u00c4B")},
+        FirstCase{"ignores case of full-width letters", QStringLiteral("\uff2d\uff30\uff13"),
+                  QStringLiteral("\uff4d\uff50\uff13"), QStringLiteral("\uff2d\uff30\uff13")},
+        FirstCase{"escaped surrogate pair is one character", QStringLiteral("a\U0001F600b"),
+                  "a\\uD83D\\uDE00b", QStringLiteral("a\U0001F600b")},
+        FirstCase{"stray surrogate in the text is stepped over",
+                  QStringLiteral("x") + QChar(0xD800) + QStringLiteral("<b>"), "<(b)>", "b"}));
 
 TEST(RegexAllTest, FillsTheListWithEveryMatchInOrder) {
     QStringList matches{"stale"};
