@@ -2,6 +2,7 @@
 
 #include "core/date_picture.h"
 #include "core/numeric_value.h"
+#include "crawl/file_list_row.h"
 #include "crawl/regex_operations.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ QString ExpandDateFormat(const QString& format, DateValue date, bool rangeCaptio
 }
 
 QString DateFormatRow(const QString& url) {
-    return QStringLiteral("\t\t\t") + url + QStringLiteral("\t\t") + url;
+    return AddressOnlyRow(url);
 }
 
 DateRows BuildDateRows(const QString& nearText, const QString& farText, const QString& format,
