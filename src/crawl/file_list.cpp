@@ -172,7 +172,12 @@ void FileList::PlayFileRow(const QString& rootUrl) {
     // Without a current row there is no link; resolving "" would give the root address.
     if (lstUrl_All.ListIndex() < 0)
         return;
-    const QString address = TrimSpaces(RowAddress(currentRowText(), RowAddressRule::Play, rootUrl));
+    const QString row = currentRowText();
+    const QString address = TrimSpaces(RowAddress(row, RowAddressRule::Play, rootUrl));
+    // A base taken from a page can name a local folder (<base href="/usr/bin">); what a web page
+    // points at is opened as a web address, never started as a local program.
+    if (!FileListRowField(row, FileRowBase).isEmpty() && !isAbsoluteForPlaying(address))
+        return;
     if (!address.isEmpty() && actions_.LaunchProgram)
         actions_.LaunchProgram(address);
 }

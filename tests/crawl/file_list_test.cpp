@@ -234,6 +234,18 @@ TEST_F(FileRowCommandTest, PlayOpensTheCurrentRowsAddress) {
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+TEST_F(FileRowCommandTest, PlayStartsNothingLocalThatAPageNamed) {
+    // The page's base element named a local folder, or another scheme.
+    fill({u"\t-\t     -\txterm\t/usr/bin\thttp://h.example/p.html\t/usr/bin/xterm"_s,
+          u"\t-\t     -\tsh\tfile:///bin\thttp://h.example/p.html\tfile:///bin/sh"_s,
+          u"\t-\t     -\tb.mp3\tHTTP://h.example/a\thttp://h.example/p.html\t"_s});
+    for (int row = 0; row < 3; ++row) {
+        list.lstUrl_All.setListIndex(row);
+        list.PlayFileRow(u"http://root.example"_s);
+    }
+    EXPECT_EQ(launched.programs, QStringList{u"HTTP://h.example/a/b.mp3"_s});
+}
+
 TEST_F(FileRowCommandTest, PlayWantsOneSelectedRow) {
     fill({u"\t\t\ta.mp3"_s, u"\t\t\tb.mp3"_s});
     list.lstUrl_All.setListIndex(0);
