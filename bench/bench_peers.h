@@ -1,12 +1,17 @@
 #pragma once
-// What the benchmarks that run beside a peer program share: the local server they all fetch from
-// (transfer_bench_server, beside the benchmark programs), starting a peer, and timing one run.
+// What the benchmarks that run beside a peer program share: the local server they fetch from (a
+// program beside the benchmark programs, transfer_bench_server unless named), starting a peer,
+// timing one run and comparing ours with the peer.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace bench {
 
@@ -25,10 +30,10 @@ inline QProcess*& serverProcess() {
     return process;
 }
 
-inline bool startServer() {
+inline bool startServer(const QString& program = QStringLiteral("transfer_bench_server")) {
     QProcess*& server = serverProcess();
     server = new QProcess;
-    server->start(QCoreApplication::applicationDirPath() + "/transfer_bench_server", QStringList());
+    server->start(QCoreApplication::applicationDirPath() + "/" + program, QStringList());
     if (!server->waitForStarted() || !server->waitForReadyRead(10000))
         return false;
     const int port = server->readLine().trimmed().toInt();
@@ -60,6 +65,32 @@ template <typename Run> double timed(Run run) {
     const bool ok = run(dir.path());
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     return ok ? seconds : -1;
+}
+
+// Each iteration runs ours and then the peer on the same job; the fastest run of each counts, so
+// that load from elsewhere on the machine weighs on both alike. Reports units per second for both
+// and ours relative to the peer.
+template <typename Ours, typename Peer>
+void besidePeer(benchmark::State& state, const char* job, double units, Ours ours, Peer peer) {
+    double bestOurs = 1e300;
+    double bestPeer = 1e300;
+    for (auto _ : state) {
+        const double oursSeconds = timed(ours);
+        state.PauseTiming();
+        const double peerSeconds = timed(peer);
+        state.ResumeTiming();
+        if (oursSeconds < 0 || peerSeconds < 0) {
+            state.SkipWithError(oursSeconds < 0 ? "ours failed" : "the peer failed");
+            return;
+        }
+        bestOurs = std::min(bestOurs, oursSeconds);
+        bestPeer = std::min(bestPeer, peerSeconds);
+    }
+    state.counters["ours_per_s"] = units / bestOurs;
+    state.counters["peer_per_s"] = units / bestPeer;
+    state.counters["ours_vs_peer"] = bestPeer / bestOurs;
+    std::printf("%s: ours %.4g/s, peer %.4g/s, ours / peer = %.3f\n", job, units / bestOurs,
+                units / bestPeer, bestPeer / bestOurs);
 }
 
 } // namespace bench

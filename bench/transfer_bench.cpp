@@ -23,35 +23,9 @@ namespace {
 constexpr double kBigBytes = double(1 << 30);
 constexpr int kSmallFiles = 10000;
 
+using bench::besidePeer;
 using bench::runPeer;
 using bench::serverUrl;
-using bench::timed;
-
-// Each iteration runs ours and then the peer on the same job; the fastest run of each counts, so
-// that load from elsewhere on the machine weighs on both alike. Reports units per second for both
-// and ours relative to the peer.
-template <typename Ours, typename Peer>
-void besidePeer(benchmark::State& state, const char* job, double units, Ours ours, Peer peer) {
-    double bestOurs = 1e300;
-    double bestPeer = 1e300;
-    for (auto _ : state) {
-        const double oursSeconds = timed(ours);
-        state.PauseTiming();
-        const double peerSeconds = timed(peer);
-        state.ResumeTiming();
-        if (oursSeconds < 0 || peerSeconds < 0) {
-            state.SkipWithError("transfer failed");
-            return;
-        }
-        bestOurs = std::min(bestOurs, oursSeconds);
-        bestPeer = std::min(bestPeer, peerSeconds);
-    }
-    state.counters["ours_per_s"] = units / bestOurs;
-    state.counters["peer_per_s"] = units / bestPeer;
-    state.counters["ours_vs_peer"] = bestPeer / bestOurs;
-    std::printf("%s: ours %.4g/s, peer %.4g/s, ours / peer = %.3f\n", job, units / bestOurs,
-                units / bestPeer, bestPeer / bestOurs);
-}
 
 // Bytes per second for one 1 GiB body: ours against `curl -o`.
 void BigBodyBesideCurl(benchmark::State& state) {

@@ -3,11 +3,9 @@
 // standard input closes:
 //   /big      1 GiB body with a Content-Length
 //   /f/<n>    10 KiB body
-#include <httplib.h>
+#include "bench_server_run.h"
 
 #include <chrono>
-#include <cstdio>
-#include <iostream>
 #include <string>
 #include <thread>
 
@@ -37,21 +35,5 @@ int main() {
     server.Get(R"(/f/\d+)", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(small, "application/octet-stream");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    if (port <= 0)
-        return 1;
-    std::printf("%d\n", port);
-    std::fflush(stdout);
-    std::thread watcher([&server] {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-        }
-        // A stop before the server runs would be lost.
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        server.stop();
-    });
-    server.listen_after_bind();
-    watcher.join();
-    return 0;
+    return bench::serveUntilInputCloses(server);
 }

@@ -62,7 +62,7 @@ void FileListGeneration::letEventsRun() {
         runStatus().notify();
         sinceFlush_.start();
     }
-    yieldPort().yield(0);
+    yieldPort().yieldStep();
 }
 
 int FileListGeneration::CrawlPage(const QString& pageAddress, int level) {
@@ -93,14 +93,14 @@ int FileListGeneration::crawlLinks(const QString& pageAddress, int level) {
     ++level;
     if (NumericValue(controls_.cmbDepth.text()) < level)
         return 0;
-    const FetchedPage page = pages_.fetch(pageAddress);
-    if (page.result < 0)
+    const std::shared_ptr<const FetchedPage> page = pages_.fetch(pageAddress);
+    if (page->result < 0)
         return -1;
     RunStatus& status = runStatus();
     status.progressVisible = true;
-    const QStringList tags = PageTags(page.text);
+    const QStringList& tags = page->tags();
     const qsizetype tagCount = tags.size();
-    const QString pageDirectory = DirectoryOf(PageBaseAddress(page.text, pageAddress));
+    const QString pageDirectory = DirectoryOf(PageBaseAddress(page->text, pageAddress));
     for (qsizetype i = 0; i < tagCount; ++i) {
         for (const QString& candidate : TagCandidates(tags[i], subPattern_)) {
             letEventsRun();
@@ -149,13 +149,13 @@ int FileListGeneration::ProcessPage(const PageEntry& entry) {
 }
 
 int FileListGeneration::ExtractFiles(const QString& pageAddress) {
-    const FetchedPage page = pages_.fetch(pageAddress);
+    const std::shared_ptr<const FetchedPage> page = pages_.fetch(pageAddress);
     // The page's child links were read before its files: nothing reads it again.
     pages_.forget(pageAddress);
-    if (page.result < 0)
+    if (page->result < 0)
         return -1;
     const QString pattern = EffectiveFilePattern(controls_.cmbFilePattern.text());
-    const QStringList tags = PageTags(page.text);
+    const QStringList& tags = page->tags();
     const qsizetype tagCount = tags.size();
     RunStatus& status = runStatus();
     std::optional<QString> base; // read from the page once a tag matches
@@ -168,7 +168,7 @@ int FileListGeneration::ExtractFiles(const QString& pageAddress) {
             return -1;
         }
         if (!candidates.isEmpty() && !base)
-            base = fileBase(page, pageAddress);
+            base = fileBase(*page, pageAddress);
         for (const QString& candidate : candidates) {
             letEventsRun();
             if (cancelled())
@@ -215,10 +215,11 @@ QString FileListGeneration::fileRow(const QString& candidate, const QString& bas
     const QString size = SizeFieldText(
         askServer ? TrimSpaces(QueryHttpHeader(address, HeaderContentLength, kHeaderTimeout))
                   : QString());
-    QString written = *link;
-    written.remove(u'\\');
+    const QString written = QString(*link).remove(u'\\');
     listedLinks_.add(written);
-    return CrawlFileRow(modified, size, written, base, pageAddress, ResolveLink(base, written));
+    // Without backslashes the address is the one the headers were asked for.
+    return CrawlFileRow(modified, size, written, base, pageAddress,
+                        written.size() == link->size() ? address : ResolveLink(base, written));
 }
 
 void FileListGeneration::addRow(const QString& row) {

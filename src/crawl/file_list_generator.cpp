@@ -122,9 +122,9 @@ int FileListGenerator::buildList(ListMode mode) {
     generation.letEventsRun();
     status.cancelEnabled = true;
 
-    const FetchedPage root = generation.pages().fetch(rootUrl);
-    const QString rootPageBase = PageBaseAddress(root.text, rootUrl);
-    generation.setRootBase(root.finalUrl.isEmpty() ? rootPageBase : root.finalUrl, rootUrl);
+    const std::shared_ptr<const FetchedPage> root = generation.pages().fetch(rootUrl);
+    const QString rootPageBase = PageBaseAddress(root->text, rootUrl);
+    generation.setRootBase(root->finalUrl.isEmpty() ? rootPageBase : root->finalUrl, rootUrl);
     txtUrl_RootBase.setText(rootPageBase);
 
     box.clear();

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace quarrix {
 
@@ -12,13 +14,19 @@ struct FetchedPage {
     int result = -1; // as FetchPage gives it: negative is failure
     QString text;
     QString finalUrl;
+
+    // The page cut into tags, cut once for both readings.
+    const QStringList& tags() const;
+
+private:
+    mutable std::optional<QStringList> tags_;
 };
 
 class PageCache {
 public:
     // The page at an address, fetched on first use. A page is also known by its final address,
     // so a link to where a redirect led is not fetched again.
-    FetchedPage fetch(const QString& address);
+    std::shared_ptr<const FetchedPage> fetch(const QString& address);
 
     // Pages read again and again (the root) stay until the generation ends.
     void keep(const QString& address) { kept_.insert(address); }
