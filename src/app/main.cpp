@@ -13,6 +13,7 @@
 #include "ui/tray_icon.h"
 
 #include <QApplication>
+#include <cstdio>
 
 namespace {
 
@@ -25,6 +26,19 @@ bool hasDisplay() {
 bool isHeadless() {
     const QString platform = QGuiApplication::platformName();
     return platform == u"offscreen" || platform == u"minimal";
+}
+
+QtMessageHandler standardHandler = nullptr;
+
+// The offscreen platform reports each pop-up list it places; a cron job's mail should hold only
+// what the run says.
+void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text == u"This plugin does not support setParent!")
+        return;
+    if (standardHandler)
+        standardHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
 } // namespace
@@ -47,6 +61,7 @@ int main(int argc, char** argv) {
     if (isHeadless()) {
         // Boxes go to stderr with their default answer; the status line follows them there.
         SetStatusEcho(true);
+        standardHandler = qInstallMessageHandler(quietOffscreenNotes);
     } else {
         setMessagePort(&boxes);
         setFileDialogPort(&dialogs);

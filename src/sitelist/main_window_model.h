@@ -1,8 +1,8 @@
 #pragma once
 // Everything the main window shows, as plain state: the URL list with the edit controls of its
 // current row, the file list that belongs to that row with its date-format rows and generation,
-// the clock, the completion box and the window title. The window mirrors it; the crawler and the
-// download engine work on it.
+// the clock, the completion box and the window title. The window mirrors it; the crawler
+// and the download engine work on it.
 #include "crawl/current_row_file_list.h"
 #include "crawl/date_controls.h"
 #include "crawl/file_list.h"

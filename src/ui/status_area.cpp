@@ -3,6 +3,7 @@
 #include "download/run_status.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -39,11 +40,15 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
 
     auto* frBottom = new QWidget;
     names.add(QStringLiteral("frBottom"), frBottom);
-    auto* column = new QVBoxLayout(frBottom);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
+    // The buttons, the progress bars and the completion box on one row; the status line and the
+    // current file below them.
+    auto* grid = new QGridLayout(frBottom);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
 
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
     auto* frDownload = new QWidget;
     names.add(QStringLiteral("frDownload"), frDownload);
     auto* download = new QHBoxLayout(frDownload);
@@ -67,12 +72,7 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
     area.cmdDebug = new QPushButton;
     bindings.bindPlain(model.cmdDebug, area.cmdDebug);
     buttons->addWidget(area.cmdDebug);
-    buttons->addStretch(1);
-    auto* standby = new QCheckBox;
-    bindings.bindCheck(model.ChkStandby, standby);
-    buttons->addWidget(standby);
-    buttons->addSpacing(10);
-    column->addLayout(buttons);
+    grid->addLayout(buttons, 0, 0);
 
     area.frProgress_o = new QWidget;
     names.add(QStringLiteral("frProgress_o"), area.frProgress_o);
@@ -87,18 +87,24 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
         names.add(QStringLiteral("frProgress(%1)").arg(i), area.frProgress[i]);
         bars->addWidget(area.frProgress[i]);
     }
-    column->addWidget(area.frProgress_o);
-    auto* lblProgress = new QLabel;
-    names.add(QStringLiteral("lblProgress"), lblProgress);
-    area.lblFile = new QLabel;
-    names.add(QStringLiteral("lblFile"), area.lblFile);
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(lblProgress);
-    fileRow->addWidget(area.lblFile, 1);
-    column->addLayout(fileRow);
+    grid->addWidget(area.frProgress_o, 0, 1);
+    auto* standby = new QCheckBox;
+    bindings.bindCheck(model.ChkStandby, standby);
+    grid->addWidget(standby, 0, 2);
+    grid->setColumnMinimumWidth(3, 4);
+
     area.lblStatus = new QLabel;
     names.add(QStringLiteral("lblStatus"), area.lblStatus);
-    column->addWidget(area.lblStatus);
+    grid->addWidget(area.lblStatus, 1, 0);
+    auto* fileRow = new QHBoxLayout;
+    auto* lblProgress = new QLabel;
+    names.add(QStringLiteral("lblProgress"), lblProgress);
+    fileRow->addWidget(lblProgress);
+    area.lblFile = new QLabel;
+    names.add(QStringLiteral("lblFile"), area.lblFile);
+    fileRow->addWidget(area.lblFile, 1);
+    grid->addLayout(fileRow, 1, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
     // Long texts must not widen the window.
     for (QLabel* label : {area.lblFile, area.lblStatus}) {
         label->setMinimumWidth(1);

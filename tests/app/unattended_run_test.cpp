@@ -1,0 +1,160 @@
+// The program as a person's cron job runs it: no display, a URL list named on the command line, an
+// unattended run that ends the program.
+#include "core/text_file.h"
+#include "support/qt_printers.h"
+#include "support/test_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quarrix::test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray fileBody(char seed, int size) {
+    QByteArray body(size, '\0');
+    for (int i = 0; i < size; ++i)
+        body[i] = char(seed + i * 7);
+    return body;
+}
+
+class UnattendedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        site.page(u"/r1/"_s, u"<a href=\"a.mp3\">A</a> <a href=\"sub/b.mp3\">B</a>"_s)
+            .file(u"/r1/a.mp3"_s, a)
+            .file(u"/r1/sub/b.mp3"_s, b)
+            .page(u"/r2/index.html"_s, u"<p><a href=\"c.pdf\">C</a></p>"_s)
+            .file(u"/r2/c.pdf"_s, c);
+        const QString list = u"1 description = 一つ目\r\n1 root = %1\r\n1 file_pattern = .mp3\r\n"
+                             u"1 depth = 1\r\n1 save_path = dl1\r\n\r\n"
+                             u"2 description = 二つ目\r\n2 root = %2\r\n2 file_pattern = .pdf\r\n"
+                             u"2 depth = 1\r\n2 save_path = dl2\r\n"_s.arg(
+                                 site.url(u"/r1/"_s), site.url(u"/r2/index.html"_s));
+        QDir(home.path()).mkpath(u"my lists"_s);
+        QFile file(listPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(EncodeFileText(list));
+    }
+
+    QString listPath() const { return home.filePath(u"my lists/sites.dat"_s); }
+    QString programFolder() const { return home.filePath(u"data/Quarrix"_s); }
+
+    struct Run {
+        int exitCode = -1;
+        QByteArray errors;
+    };
+
+    Run runProgram(const QStringList& arguments) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // No display at all: the program has to find its own way to run.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+        program.setProcessEnvironment(env);
+        program.setProgram(QStringLiteral(QUARRIX_PROGRAM));
+        program.setArguments(arguments);
+        program.start();
+        EXPECT_TRUE(program.waitForStarted());
+        // A limit for a hung program, not a measure of speed.
+        if (!program.waitForFinished(240000)) {
+            program.kill();
+            program.waitForFinished();
+            ADD_FAILURE() << "the program did not end by itself";
+        }
+        return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+                program.readAllStandardError()};
+    }
+
+    // log.txt with the time of each entry left out.
+    QString logWithoutTimes() const {
+        const QString log = DecodeFileText(bytesOf(programFolder() + u"/log.txt"_s));
+        return QString(log).replace(
+            QRegularExpression(u"^-- \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ----\r$"_s,
+                               QRegularExpression::MultilineOption),
+            u"-- T ----\r"_s);
+    }
+
+    QString expectedLog(const QString& outcome) const {
+        auto entry = [](const QString& text) {
+            return u"-- T ----\r\n"_s + text + u"\r\n\r\n\r\n"_s;
+        };
+        auto record = [&](const QString& path) {
+            return outcome + u"\r\n    "_s + site.url(path) + u"\r\n\r\n"_s;
+        };
+        return entry(u"Start - 一括"_s) +
+               entry(u"< 一つ目 >\r\n\r\n"_s + record(u"/r1/a.mp3"_s) +
+                     record(u"/r1/sub/b.mp3"_s)) +
+               entry(u"< 二つ目 >\r\n\r\n"_s + record(u"/r2/c.pdf"_s));
+    }
+
+    QTemporaryDir home;
+    TestSite site;
+    const QByteArray a = fileBody(1, 20000);
+    const QByteArray b = fileBody(2, 3000);
+    const QByteArray c = fileBody(3, 70000);
+};
+
+TEST_F(UnattendedRunTest, RunsHeadlessDownloadsAndEndsThenSkipsWhatExists) {
+    const QStringList arguments{u"-f"_s, listPath(), u"-a"_s, u"-q"_s};
+    const Run first = runProgram(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.errors.constData();
+    EXPECT_EQ(bytesOf(programFolder() + u"/dl1/a.mp3"_s), a);
+    EXPECT_EQ(bytesOf(programFolder() + u"/dl1/b.mp3"_s), b);
+    EXPECT_EQ(bytesOf(programFolder() + u"/dl2/c.pdf"_s), c);
+    EXPECT_EQ(logWithoutTimes(), expectedLog(u"  o Complete"_s));
+    EXPECT_EQ(bytesOf(programFolder() + u"/Conf.txt"_s),
+              QByteArray("form left = 130\r\nform top = 100\r\nform right = 812\r\n"
+                         "form bottom = 700\r\ndefault save path = \r\nopen folder = 1\r\n"
+                         "vlc show = 0\r\nGMT use = 0\r\nGMT diff = 9\r\nvlc wma to mp3 = 1\r\n"
+                         "streaming tool = 0\r\nauto close = 0\r\nadd date = 0\r\n"
+                         "add date format = yyyymmddhh_\r\n"));
+    // Without a display the status lines go to stderr as they change.
+    EXPECT_TRUE(first.errors.contains("- 処理終了 -")) << first.errors.constData();
+    EXPECT_EQ(site.requests(u"/r1/a.mp3"_s), 1);
+
+    const Run second = runProgram(arguments);
+    ASSERT_EQ(second.exitCode, 0) << second.errors.constData();
+    EXPECT_EQ(logWithoutTimes(), expectedLog(u"  - Skip - already existed"_s));
+    EXPECT_EQ(bytesOf(programFolder() + u"/dl1/a.mp3"_s), a);
+    EXPECT_EQ(site.requests(u"/r1/a.mp3"_s), 1) << "an existing file is not fetched again";
+}
+
+TEST_F(UnattendedRunTest, AMissingListIsReportedAndTheProgramStaysForInteractiveUse) {
+    // The error box goes to stderr with its title; the window then opens, so the program is
+    // ended here once the message has been seen.
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUARRIX_PROGRAM), {u"-a"_s, u"-f"_s, u"none.dat"_s});
+    ASSERT_TRUE(program.waitForStarted());
+    QByteArray errors;
+    for (int round = 0; round < 600 && !errors.contains("none.dat"); ++round) {
+        program.waitForReadyRead(100);
+        errors += program.readAllStandardError();
+    }
+    EXPECT_TRUE(errors.contains("[エラー発生] ＵＲＬリスト読み込みエラー")) << errors.constData();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.terminate();
+    if (!program.waitForFinished(30000))
+        program.kill();
+    program.waitForFinished();
+}
+
+} // namespace
+} // namespace quarrix::test
