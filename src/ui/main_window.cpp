@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quarrix {
@@ -41,6 +42,8 @@ MainWindow::MainWindow(MainWindowModel& model, QWidget* parent)
     : QMainWindow(parent), model_(model), commands_(DefaultWindowCommands()), bindings_(names_),
       tray_(new TrayIcon(this)) {
     setObjectName(QStringLiteral("frmMain"));
+    // The tray shows the window's icon; the program ships none of its own.
+    setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     bindings_.setBusyLock([](const QString& name) { return runStatus().isEnabled(name); });
     buildWindow();
     connectCommands();

@@ -1,5 +1,8 @@
 #include "main_window_fixture.h"
 
+#include "sitelist/window_caption.h"
+#include "support/test_server.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTreeView>
@@ -105,6 +109,37 @@ TEST_F(MainWindowTest, MenuBarHoldsItsEntriesInOrder) {
                                        u"-"_s, u"閉じる"_s}));
     EXPECT_EQ(entries[1], QStringList{u"設定"_s});
     EXPECT_EQ(entries[2], (QStringList{u"ヘルプ"_s, u"バージョン"_s}));
+}
+
+QAction* menuEntry(MainWindow& window, const char* name) {
+    for (QAction* top : window.menuBar()->actions()) {
+        for (QAction* entry : top->menu()->actions()) {
+            if (entry->objectName() == QString::fromUtf8(name))
+                return entry;
+        }
+    }
+    ADD_FAILURE() << name;
+    return nullptr;
+}
+
+TEST_F(MainWindowTest, FileMenuRunsTheListCommands) {
+    showWindow();
+    menuEntry(*window, "mnuNew")->trigger();
+    EXPECT_EQ(model.urlList.rowCount(), 1);
+    EXPECT_EQ(named<QTreeView>(u"lstTargetUrl"_s)->model()->rowCount(), 1);
+
+    dialogs.files = {ChosenFile{folder.filePath(u"saved"_s), 0}};
+    menuEntry(*window, "mnuSaveAs")->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].title, u"名前を付けて保存"_s);
+    EXPECT_TRUE(QFile::exists(folder.filePath(u"saved.dat"_s)));
+    EXPECT_EQ(window->windowTitle(), ProgramTitle() + u"　-　saved.dat"_s);
+    EXPECT_FALSE(model.urlList.isDirty());
+
+    // "閉じる" runs the closing sequence.
+    menuEntry(*window, "mnuClose")->trigger();
+    EXPECT_TRUE(window->closed());
+    EXPECT_EQ(programEnds, 1);
 }
 
 TEST_F(MainWindowTest, RightPressOnTheUrlListMakesTheRowUnderThePointerCurrent) {
@@ -416,6 +451,34 @@ TEST_F(MainWindowTest, EmptyFileListOpensNoMenu) {
     auto* list = named<QTreeView>(u"lstUrl_All"_s);
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(window->openContextMenu(), nullptr);
+}
+
+TEST_F(MainWindowTest, DebugButtonShowsHowTheRootPageIsParsed) {
+    TestSite site;
+    site.page(u"/d/"_s, u"<p><a href=\"next.html\">n</a> <a href=\"song.mp3\">s</a></p>"_s);
+    model.urlList.addRowBelow();
+    model.urlList.controls.txtUrl_Root.setText(site.url(u"/d/"_s));
+    model.urlList.controls.cmbUrl_SubPattern.setText(u"href=\"(.+?\\.html)\""_s);
+    model.urlList.controls.cmbFilePattern.setText(u".mp3"_s);
+    model.setDebugMode(true);
+    showWindow();
+    auto* debug = named<QAbstractButton>(u"cmdDebug"_s);
+    ASSERT_TRUE(debug->isVisible());
+    QTest::mouseClick(debug, Qt::LeftButton);
+
+    QPlainTextEdit* report = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* text = top->findChild<QPlainTextEdit*>(u"txtReport"_s))
+            report = text;
+    }
+    ASSERT_NE(report, nullptr);
+    const QString text = report->toPlainText();
+    EXPECT_TRUE(text.startsWith(site.url(u"/d/"_s) + u"\nresult 0\n"_s)) << printable(text);
+    EXPECT_TRUE(text.contains(u"<a href=\"song.mp3\">"_s)) << printable(text);
+    EXPECT_TRUE(text.contains(u"-- links (1)\n  next.html"_s)) << printable(text);
+    EXPECT_TRUE(text.contains(u"-- links (1)\n  song.mp3"_s)) << printable(text);
+    report->window()->close();
+    model.setDebugMode(false);
 }
 
 } // namespace
