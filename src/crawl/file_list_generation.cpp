@@ -15,6 +15,9 @@
 #include "net/header_query.h"
 #include "sitelist/edit_controls.h"
 
+#include <algorithm>
+#include <exception>
+
 namespace quarrix {
 namespace {
 
@@ -98,35 +101,76 @@ int FileListGeneration::crawlLinks(const QString& pageAddress, int level) {
         return -1;
     RunStatus& status = runStatus();
     status.progressVisible = true;
-    const QStringList& tags = page->tags();
-    const qsizetype tagCount = tags.size();
     const QString pageDirectory = DirectoryOf(PageBaseAddress(page->text, pageAddress));
-    for (qsizetype i = 0; i < tagCount; ++i) {
-        for (const QString& candidate : TagCandidates(tags[i], subPattern_)) {
-            letEventsRun();
-            if (cancelled())
-                return 0;
-            const std::optional<QString> link = CleanChildLink(candidate);
-            if (!link)
-                continue;
-            const QString address = ResolveLink(pageDirectory, *link);
-            if (controls_.ChkOnlyInSite.checked() &&
-                !ChildPageInScope(rootBase_, pageDirectory, *link))
-                continue;
-            if (visitedPages_.anyEndsWith(address))
-                continue;
-            visitedPages_.add(address);
-            if (level == 1) {
-                status.overallProgress = double(i) / double(tagCount);
-                status.lblFile = *link;
+    const ChildLinks children = readChildLinks(page->tags(), pageDirectory);
+    // Below the depth a child is only read for its files, right after the one before: those
+    // reads can be under way together.
+    const bool readAhead =
+        mode_ == ListMode::Files && NumericValue(controls_.cmbDepth.text()) < level + 1;
+    ReadAhead ahead;
+    for (size_t j = 0; j < children.links.size(); ++j) {
+        const ChildLink& child = children.links[j];
+        letEventsRun();
+        if (cancelled())
+            return 0;
+        if (!child.followed || visitedPages_.anyEndsWith(child.address))
+            continue;
+        visitedPages_.add(child.address);
+        if (readAhead)
+            fetchAhead(children, j + 1, ahead);
+        if (level == 1) {
+            status.overallProgress = double(child.tag) / double(children.tagCount);
+            status.lblFile = child.link;
+        }
+        CrawlPage(child.address, level);
+        // A child whose files cannot be read ends this page's links; the parent goes on.
+        if (ProcessPage(PageEntry{child.link, pageDirectory, pageAddress, child.address}) < 0)
+            return 0;
+    }
+    // A pattern that fails on some tag ends the page there, after the links of the tags before.
+    if (children.failure)
+        std::rethrow_exception(children.failure);
+    return 0;
+}
+
+FileListGeneration::ChildLinks
+FileListGeneration::readChildLinks(const QStringList& tags, const QString& pageDirectory) const {
+    ChildLinks children;
+    children.tagCount = tags.size();
+    const bool onlyInSite = controls_.ChkOnlyInSite.checked();
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        QStringList candidates;
+        try {
+            candidates = TagCandidates(tags[i], subPattern_);
+        } catch (const std::exception&) {
+            children.failure = std::current_exception();
+            break;
+        }
+        for (const QString& candidate : candidates) {
+            ChildLink child;
+            child.tag = i;
+            if (const std::optional<QString> link = CleanChildLink(candidate)) {
+                child.link = *link;
+                child.address = ResolveLink(pageDirectory, *link);
+                child.followed = !onlyInSite || ChildPageInScope(rootBase_, pageDirectory, *link);
             }
-            CrawlPage(address, level);
-            // A child whose files cannot be read ends this page's links; the parent goes on.
-            if (ProcessPage(PageEntry{*link, pageDirectory, pageAddress, address}) < 0)
-                return 0;
+            children.links.push_back(std::move(child));
         }
     }
-    return 0;
+    return children;
+}
+
+void FileListGeneration::fetchAhead(const ChildLinks& children, size_t from, ReadAhead& ahead) {
+    ahead.next = std::max(ahead.next, from);
+    while (ahead.next < children.links.size() && pages_.canFetchAhead()) {
+        const ChildLink& child = children.links[ahead.next++];
+        // A link that an earlier one ends with will be taken for visited.
+        if (!child.followed || visitedPages_.anyEndsWith(child.address) ||
+            ahead.addresses.anyEndsWith(child.address))
+            continue;
+        ahead.addresses.add(child.address);
+        pages_.fetchAhead(child.address);
+    }
 }
 
 int FileListGeneration::ProcessPage(const PageEntry& entry) {

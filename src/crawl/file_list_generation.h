@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <exception>
+#include <vector>
 
 namespace quarrix {
 
@@ -53,8 +55,28 @@ public:
     void letEventsRun();
 
 private:
+    // A candidate child link of a page, cleaned, resolved and tested against the root.
+    struct ChildLink {
+        qsizetype tag = 0;
+        QString link;
+        QString address;
+        bool followed = false; // a page link within scope
+    };
+    struct ChildLinks {
+        std::vector<ChildLink> links;
+        qsizetype tagCount = 0;
+        std::exception_ptr failure; // the sub-URL pattern failed on the tag after the last link
+    };
+    // How far a page's links have been looked through for pages to ask for ahead.
+    struct ReadAhead {
+        size_t next = 0;
+        SuffixIndex addresses;
+    };
+
     bool cancelled() const;
     int crawlLinks(const QString& pageAddress, int level);
+    ChildLinks readChildLinks(const QStringList& tags, const QString& pageDirectory) const;
+    void fetchAhead(const ChildLinks& children, size_t from, ReadAhead& ahead);
     // The base the page's file links are taken against.
     QString fileBase(const FetchedPage& page, const QString& pageAddress) const;
     // The row of one candidate, or "" when the candidate gives none.

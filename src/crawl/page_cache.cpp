@@ -4,6 +4,15 @@
 #include "net/page_fetch.h"
 
 namespace quarrix {
+namespace {
+
+// Pages on their way at once: enough to keep a server busy, as few as a browser would open.
+constexpr size_t kPagesAhead = 4;
+
+} // namespace
+
+PageCache::PageCache() = default;
+PageCache::~PageCache() = default;
 
 const QStringList& FetchedPage::tags() const {
     if (!tags_)
@@ -15,11 +24,27 @@ std::shared_ptr<const FetchedPage> PageCache::fetch(const QString& address) {
     if (const auto known = pages_.constFind(address); known != pages_.constEnd())
         return *known;
     auto page = std::make_shared<FetchedPage>();
-    page->result = FetchPage(address, page->text, page->finalUrl);
+    if (const auto asked = ahead_.find(address); asked != ahead_.end()) {
+        const std::unique_ptr<PageFetch> fetch = std::move(asked->second);
+        ahead_.erase(asked);
+        page->result = fetch->finish(page->text, page->finalUrl);
+    } else {
+        page->result = FetchPage(address, page->text, page->finalUrl);
+    }
     pages_.insert(address, page);
     if (!page->finalUrl.isEmpty() && !pages_.contains(page->finalUrl))
         pages_.insert(page->finalUrl, page);
     return page;
+}
+
+bool PageCache::canFetchAhead() const {
+    return ahead_.size() < kPagesAhead;
+}
+
+void PageCache::fetchAhead(const QString& address) {
+    if (!canFetchAhead() || pages_.contains(address) || ahead_.count(address) != 0)
+        return;
+    ahead_.emplace(address, std::make_unique<PageFetch>(address));
 }
 
 void PageCache::forget(const QString& address) {

@@ -1,14 +1,19 @@
 #pragma once
 // The pages of one file-list generation. A crawled page is read twice, once for its child links
 // and once for its files; both readings share one fetch, so each address is fetched only once.
+// Pages known to be wanted next can be asked for ahead, a few at a time, so that servers answer
+// while the crawl works on the page before.
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace quarrix {
+
+class PageFetch;
 
 struct FetchedPage {
     int result = -1; // as FetchPage gives it: negative is failure
@@ -24,9 +29,19 @@ private:
 
 class PageCache {
 public:
+    PageCache();
+    ~PageCache();
+    PageCache(const PageCache&) = delete;
+    PageCache& operator=(const PageCache&) = delete;
+
     // The page at an address, fetched on first use. A page is also known by its final address,
     // so a link to where a redirect led is not fetched again.
     std::shared_ptr<const FetchedPage> fetch(const QString& address);
+
+    // Whether another page may be asked for ahead now.
+    bool canFetchAhead() const;
+    // Asks for a page that will be fetched soon, unless it is known or asked for already.
+    void fetchAhead(const QString& address);
 
     // Pages read again and again (the root) stay until the generation ends.
     void keep(const QString& address) { kept_.insert(address); }
@@ -39,6 +54,7 @@ public:
 private:
     QHash<QString, std::shared_ptr<const FetchedPage>> pages_;
     QSet<QString> kept_;
+    std::unordered_map<QString, std::unique_ptr<PageFetch>> ahead_;
 };
 
 } // namespace quarrix

@@ -19,28 +19,15 @@ bool cancelRequested() {
     return runState().CancelRequested;
 }
 
-} // namespace
-
-int FetchPage(const QString& url, QString& text, QString& finalUrl) {
-    finalUrl.clear();
-    if (std::optional<HtmlDocument> document = LoadHtmlDocument(url, kDocumentTimeoutSeconds)) {
-        text = document->innerMarkup;
-        finalUrl = document->location;
-        return 0;
-    }
-    const int result = RequestPageText(url, text, QString());
-    if (result >= 0)
-        return result;
-    return ReadUrlText(url, text);
-}
-
-std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeconds) {
-    if (url.isEmpty())
-        return std::nullopt;
+std::unique_ptr<HttpRequest> documentRequest(const QString& url, int timeoutSeconds) {
     HttpRequestOptions options;
     options.totalTimeoutMs = timeoutSeconds * 1000;
     options.maxBodyBytes = kLargestPage;
-    HttpRequest request(url, options);
+    return std::make_unique<HttpRequest>(url, options);
+}
+
+// The document a request brings, once it has finished.
+std::optional<HtmlDocument> documentOf(HttpRequest& request) {
     while (!request.finished())
         request.step();
     // An error status is not a loaded page: the request route reports it.
@@ -53,6 +40,42 @@ std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeco
     if (markup.isEmpty())
         return std::nullopt;
     return HtmlDocument{std::move(markup), request.finalUrl()};
+}
+
+} // namespace
+
+int FetchPage(const QString& url, QString& text, QString& finalUrl) {
+    return PageFetch(url).finish(text, finalUrl);
+}
+
+PageFetch::PageFetch(const QString& url) : url_(url) {
+    if (!url.isEmpty())
+        document_ = documentRequest(url, kDocumentTimeoutSeconds);
+}
+
+PageFetch::~PageFetch() = default;
+
+int PageFetch::finish(QString& text, QString& finalUrl) {
+    finalUrl.clear();
+    if (document_) {
+        std::optional<HtmlDocument> document = documentOf(*document_);
+        document_.reset();
+        if (document) {
+            text = std::move(document->innerMarkup);
+            finalUrl = std::move(document->location);
+            return 0;
+        }
+    }
+    const int result = RequestPageText(url_, text, QString());
+    if (result >= 0)
+        return result;
+    return ReadUrlText(url_, text);
+}
+
+std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeconds) {
+    if (url.isEmpty())
+        return std::nullopt;
+    return documentOf(*documentRequest(url, timeoutSeconds));
 }
 
 int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince) {

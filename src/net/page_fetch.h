@@ -2,9 +2,12 @@
 // The text of a web page, tried three ways in turn: as a document, by a plain request, by reading
 // the raw bytes.
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace quarrix {
+
+class HttpRequest;
 
 // Result codes: 0 text obtained; -1 nothing obtained; 1 cancelled while reading (the text holds
 // what had arrived); another positive number is the HTTP status the server gave instead of 200.
@@ -12,6 +15,22 @@ namespace quarrix {
 // The text of a page; the final URL is the address after redirects when the document route gave
 // the text, else "". A negative result is failure.
 int FetchPage(const QString& url, QString& text, QString& finalUrl);
+
+// A page fetch started ahead of need: the document is asked for at once, so the server answers
+// while the caller is busy with other pages. finish() then gives what FetchPage would.
+class PageFetch {
+public:
+    explicit PageFetch(const QString& url);
+    ~PageFetch();
+    PageFetch(const PageFetch&) = delete;
+    PageFetch& operator=(const PageFetch&) = delete;
+
+    int finish(QString& text, QString& finalUrl);
+
+private:
+    QString url_;
+    std::unique_ptr<HttpRequest> document_; // none for an empty address
+};
 
 struct HtmlDocument {
     QString innerMarkup; // everything inside the html element

@@ -80,6 +80,29 @@ TEST_F(FileListGeneratorTest, FetchesEachPageOnce) {
     EXPECT_EQ(site.requests(u"/p1.html"_s), 2);
 }
 
+// Pages below the depth are read only for their files, one after another: several are asked for
+// at once, each once, and the rows keep their order.
+TEST_F(FileListGeneratorTest, PagesBelowTheDepthAreAskedForTogether) {
+    QStringList pages;
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = QStringLiteral("c%1").arg(i);
+        pages.append(name + u".html"_s);
+        // A slow page keeps its connection busy while the next ones are asked for.
+        site.page(u'/' + name + u".html"_s, anchors({name + u".mp3"_s}),
+                  {.pieceBytes = 64, .pieceDelayMs = 20});
+    }
+    pages.append(u"C1.html"_s); // the same page as c1.html, never asked for
+    site.page("/index.html", anchors(pages));
+    useRow({.root = site.url("/index.html")});
+    EXPECT_EQ(generate(), GenerationDone);
+    EXPECT_EQ(links(), (QStringList{u"c1.mp3"_s, u"c2.mp3"_s, u"c3.mp3"_s, u"c4.mp3"_s, u"c5.mp3"_s,
+                                    u"c6.mp3"_s, u"c7.mp3"_s, u"c8.mp3"_s}));
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(site.requests(QStringLiteral("/c%1.html").arg(i)), 1) << i;
+    EXPECT_EQ(site.requests(u"/C1.html"_s), 0);
+    EXPECT_GT(site.connections(), 2);
+}
+
 // A link hides every later link it ends with, ignoring case, wherever that is found.
 TEST_F(FileListGeneratorTest, AFileIsListedOnceForEveryLinkItEndsWith) {
     site.page("/index.html", anchors({"dir/a.mp3", "other/p1.html", "b.mp3"}))
@@ -104,7 +127,8 @@ TEST_F(FileListGeneratorTest, ChildPageModeListsTheSeedAndEachVisitedPage) {
                   ChildPageRow(u"p1.html"_s, top, root, site.url("/p1.html")),
                   ChildPageRow(u"p2.html"_s, top, root, site.url("/p2.html")),
               }));
-    for (const char* file : {"/r.mp3", "/p1.mp3", "/q1.mp3"})
+    // Nothing is asked of the server but the pages whose links are read.
+    for (const char* file : {"/r.mp3", "/p1.mp3", "/q1.mp3", "/q1.html"})
         EXPECT_EQ(site.requests(QString::fromLatin1(file)), 0) << file;
     EXPECT_EQ(fileList.lblUrl_All_Cnt.caption(), u"5"_s);
     EXPECT_FALSE(fileList.mnuContext_List_Play.enabled());
