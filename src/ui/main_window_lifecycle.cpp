@@ -43,8 +43,14 @@ void MainWindow::Form_Load(const QString& commandLine) {
 
     sharedHttpSession();
 
+    // An unreadable preset file is reported like any other start-up failure: the error number
+    // and its description.
+    if (!settingsFailed && presets.failed) {
+        settingsError = QStringLiteral("75 パス/ファイル アクセス エラーです。");
+    }
+
     // After a start-up error the window opens for interactive use: no unattended run.
-    if (settingsFailed) {
+    if (settingsFailed || presets.failed) {
         showStartupError(settingsError);
     } else {
         UrlListModel& list = model_.urlList;

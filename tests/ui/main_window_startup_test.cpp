@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTreeView>
@@ -88,6 +89,17 @@ TEST_F(StartupTest, ASettingsFileWithABadWindowKeyIsAStartupError) {
     EXPECT_EQ(messages.shown[0].title, u"エラー発生"_s);
     EXPECT_FALSE(messages.shown[0].text.isEmpty());
     EXPECT_FALSE(window->countdownRunning());
+}
+
+TEST_F(StartupTest, AnUnreadablePresetFileIsAStartupErrorAndStartsNoRun) {
+    // A folder in the file's place can be neither read nor replaced.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"reglist.txt"_s));
+    window->Form_Load(u"-f list.dat -a"_s);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, u"エラー発生"_s);
+    EXPECT_EQ(messages.shown[0].text, u"75 パス/ファイル アクセス エラーです。"_s);
+    EXPECT_FALSE(window->countdownRunning());
+    EXPECT_GT(named<QComboBox>(u"cmbFilePattern"_s)->count(), 1);
 }
 
 TEST_F(StartupTest, CountdownShowsWhatRemainsAndStopsOnCancel) {
