@@ -254,7 +254,8 @@ QString FileListGeneration::fileRow(const QString& candidate, const QString& bas
         askServer ? HttpDateText(QueryHttpHeader(address, HeaderLastModified, kHeaderTimeout))
                   : QString());
     const QString& days = controls_.cmbDate.text();
-    if (controls_.ChkModify.checked() && !days.isEmpty() && ModifiedTooOld(modified, now_, days))
+    if (controls_.ChkModify.checked() && DateFilterHasDays(days) &&
+        ModifiedTooOld(modified, now_, days))
         return QString();
     const QString size = SizeFieldText(
         askServer ? TrimSpaces(QueryHttpHeader(address, HeaderContentLength, kHeaderTimeout))

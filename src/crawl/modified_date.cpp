@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 #include "core/date_picture.h"
 #include "core/numeric_value.h"
+#include "core/space_trim.h"
 
 #include <QStringList>
 #include <cmath>
@@ -55,8 +56,12 @@ QString DateFilterThresholdText(DateValue now, const QString& daysText) {
     return ClockFormat(now.plusDays(-NumericValue(daysText)));
 }
 
+bool DateFilterHasDays(const QString& daysText) {
+    return !TrimSpaces(daysText).isEmpty();
+}
+
 bool DateFilterThresholdVisible(const QString& daysText) {
-    return !daysText.isEmpty();
+    return DateFilterHasDays(daysText);
 }
 
 } // namespace quarrix

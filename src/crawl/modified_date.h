@@ -28,6 +28,10 @@ DateValue ClockTextNow();
 // The threshold the filter shows (lblDateEnable): now minus the days, "yyyy/mm/dd hh:nn:ss".
 QString DateFilterThresholdText(DateValue now, const QString& daysText);
 
+// Whether the day box holds a day count. A row without one shows three spaces there, and blank
+// means every file, so spaces alone are no count.
+bool DateFilterHasDays(const QString& daysText);
+
 // The threshold frame (frDateEnable) shows only while a day count is given.
 bool DateFilterThresholdVisible(const QString& daysText);
 

@@ -89,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
             "TwoDays", "2", true, {u"old.mp3"_s, u"fresh.mp3"_s, u"undated.mp3"_s, u"edge.mp3"_s}},
         FilterCase{
             "NoDays", "", true, {u"old.mp3"_s, u"fresh.mp3"_s, u"undated.mp3"_s, u"edge.mp3"_s}},
+        // A row without a day count shows three spaces in the box: blank still means every file.
+        FilterCase{"BlankDays",
+                   "   ",
+                   true,
+                   {u"old.mp3"_s, u"fresh.mp3"_s, u"undated.mp3"_s, u"edge.mp3"_s}},
         FilterCase{"FilterOff",
                    " 1",
                    false,

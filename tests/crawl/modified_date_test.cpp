@@ -108,6 +108,7 @@ TEST(DateFilterThresholdTest, ShowsNowMinusTheDaysWhileDaysAreGiven) {
     EXPECT_EQ(DateFilterThresholdText(now, "30"), "2011/04/10 00:00:00");
     EXPECT_TRUE(DateFilterThresholdVisible(" 0.5"));
     EXPECT_FALSE(DateFilterThresholdVisible(""));
+    EXPECT_FALSE(DateFilterThresholdVisible("   "));
 }
 
 } // namespace
