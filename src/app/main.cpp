@@ -6,6 +6,7 @@
 #include "screenshot_option.h"
 #include "sitelist/command_line.h"
 #include "sitelist/main_window_model.h"
+#include "termination_signals.h"
 #include "ui/clipboard_port.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
@@ -73,11 +74,13 @@ int main(int argc, char** argv) {
     dialogs.setOwner(&window);
     QStringList arguments = QApplication::arguments().mid(1);
     const ScreenshotRequest screenshot = TakeScreenshotOptions(arguments);
+    OnTerminationSignal(&window, [&window] { window.closeWithoutQuestions(); });
     window.Form_Load(JoinCommandLine(arguments));
-    if (!window.trayIcon().exists())
+    if (!window.trayIcon().exists() && !window.closed())
         window.show();
     ScheduleScreenshot(window, screenshot);
-    const int code = QApplication::exec();
+    // Stopped while start-up still waited on a box: no event loop is left to end.
+    const int code = window.closed() ? 0 : QApplication::exec();
     setMessagePort(nullptr);
     setFileDialogPort(nullptr);
     setClipboardPort(nullptr);

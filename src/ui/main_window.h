@@ -46,6 +46,10 @@ public:
     // True once closing has run to its end.
     bool closed() const { return closed_; }
 
+    // Closing when nobody may be there to answer (the program is being stopped): unsaved URL list
+    // changes are not asked about, a run in progress is cancelled and unwinds first.
+    void closeWithoutQuestions();
+
     // Shows the run status model again (the status model tells every window).
     void mirrorRunStatus();
 
@@ -88,6 +92,7 @@ private:
     QPointer<QMenu> contextMenu_;
     int runDepth_ = 0;
     bool closePending_ = false;
+    bool askBeforeClosing_ = true;
     bool closed_ = false;
 };
 

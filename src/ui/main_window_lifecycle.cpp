@@ -151,7 +151,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (closePending_ || !askToSaveBeforeClosing()) {
+    if (closePending_ || (askBeforeClosing_ && !askToSaveBeforeClosing())) {
         event->ignore();
         return;
     }
@@ -165,6 +165,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     finishClosing();
+}
+
+void MainWindow::closeWithoutQuestions() {
+    askBeforeClosing_ = false;
+    close();
 }
 
 void MainWindow::finishClosing() {

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace quarrix::test {
 namespace {
 
@@ -56,10 +58,9 @@ protected:
         QByteArray errors;
     };
 
-    Run runProgram(const QStringList& arguments) {
-        QProcess program;
+    // The program started with no display at all: it has to find its own way to run.
+    void startProgram(QProcess& program, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // No display at all: the program has to find its own way to run.
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
         env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
@@ -68,6 +69,9 @@ protected:
         program.setArguments(arguments);
         program.start();
         EXPECT_TRUE(program.waitForStarted());
+    }
+
+    Run waitForEnd(QProcess& program) {
         // A limit for a hung program, not a measure of speed.
         if (!program.waitForFinished(240000)) {
             program.kill();
@@ -76,6 +80,12 @@ protected:
         }
         return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
                 program.readAllStandardError()};
+    }
+
+    Run runProgram(const QStringList& arguments) {
+        QProcess program;
+        startProgram(program, arguments);
+        return waitForEnd(program);
     }
 
     // log.txt with the time of each entry left out.
@@ -136,13 +146,7 @@ TEST_F(UnattendedRunTest, AMissingListIsReportedAndTheProgramStaysForInteractive
     // The error box goes to stderr with its title; the window then opens, so the program is
     // ended here once the message has been seen.
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUARRIX_PROGRAM), {u"-a"_s, u"-f"_s, u"none.dat"_s});
-    ASSERT_TRUE(program.waitForStarted());
+    startProgram(program, {u"-a"_s, u"-f"_s, u"none.dat"_s});
     QByteArray errors;
     for (int round = 0; round < 600 && !errors.contains("none.dat"); ++round) {
         program.waitForReadyRead(100);
@@ -155,6 +159,46 @@ TEST_F(UnattendedRunTest, AMissingListIsReportedAndTheProgramStaysForInteractive
         program.kill();
     program.waitForFinished();
 }
+
+// A service stop or Ctrl+C during a run: the run is cancelled, the settings are still written and
+// the program ends by itself, asking nobody.
+class StoppedRunTest : public UnattendedRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoppedRunTest, CancelsTheRunWritesTheSettingsAndEnds) {
+    // The first row's file stalls, so the run is surely still going when the signal arrives.
+    site.page(u"/slow/"_s, u"<a href=\"big.mp3\">big</a>"_s)
+        .file(u"/slow/big.mp3"_s, fileBody(4, 50000), {.stallAfter = 1000});
+    const QString list = u"1 description = 遅い\r\n1 root = %1\r\n1 file_pattern = .mp3\r\n"
+                         u"1 depth = 1\r\n1 save_path = dl1\r\n\r\n"
+                         u"2 description = 二つ目\r\n2 root = %2\r\n2 file_pattern = .pdf\r\n"
+                         u"2 depth = 1\r\n2 save_path = dl2\r\n"_s.arg(
+                             site.url(u"/slow/"_s), site.url(u"/r2/index.html"_s));
+    QFile file(listPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(EncodeFileText(list));
+    file.close();
+
+    QProcess program;
+    startProgram(program, {u"-f"_s, listPath(), u"-a"_s});
+    for (int round = 0; round < 2400 && site.streamedBytes(u"/slow/big.mp3"_s) < 1000; ++round)
+        program.waitForFinished(100);
+    ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().constData();
+    ASSERT_GE(site.streamedBytes(u"/slow/big.mp3"_s), 1000);
+    ASSERT_EQ(::kill(pid_t(program.processId()), GetParam()), 0);
+
+    const Run run = waitForEnd(program);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_TRUE(bytesOf(programFolder() + u"/Conf.txt"_s).startsWith("form left = 130\r\n"))
+        << run.errors.constData();
+    EXPECT_EQ(site.requests(u"/r2/index.html"_s), 0) << "the run went on past the cancel";
+    EXPECT_FALSE(QFile::exists(programFolder() + u"/dl1/big.mp3"_s))
+        << "a cut-off file was left as if complete";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedRunTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Term" : "Interrupt");
+                         });
 
 } // namespace
 } // namespace quarrix::test

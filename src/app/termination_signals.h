@@ -1,0 +1,13 @@
+#pragma once
+// SIGTERM and SIGINT (a service being stopped, Ctrl+C) reach the program as an ordinary event, so
+// it can end through its own closing sequence instead of dying with its settings unwritten.
+#include <functional>
+
+class QObject;
+
+namespace quarrix {
+
+// From now on each such signal runs `handler` on the event loop. `owner` keeps the notifier.
+bool OnTerminationSignal(QObject* owner, std::function<void()> handler);
+
+} // namespace quarrix
