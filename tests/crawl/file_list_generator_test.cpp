@@ -56,6 +56,24 @@ TEST_F(FileListGeneratorTest, AFileRowNamesItsLinkPageAndAddress) {
     EXPECT_EQ(generator.txtUrl_RootBase.text(), site.url("/a"));
 }
 
+// A page's file links are taken against its base element, else against the directory it came
+// from after redirects.
+TEST_F(FileListGeneratorTest, FileLinksFollowThePagesBase) {
+    const QString cdn = u"http://cdn.example/s/"_s;
+    site.page("/index.html", anchors({"based.html", "old/moved.html"}))
+        .page("/based.html", u"<html><head><base href=\""_s + cdn + u"\"></head><body>"_s +
+                                 anchors({"b.mp3"}) + u"</body></html>"_s)
+        .redirect("/old/moved.html", "/new/target.html")
+        .page("/new/target.html", anchors({"t.mp3"}));
+    useRow({.root = site.url("/index.html")});
+    generate();
+    EXPECT_EQ(fileList.lstUrl_All.rows(),
+              (QStringList{CrawlFileRow(u"-"_s, kNoFileSize, u"b.mp3"_s, cdn,
+                                        site.url("/based.html"), cdn + u"b.mp3"_s),
+                           CrawlFileRow(u"-"_s, kNoFileSize, u"t.mp3"_s, site.url("/new"),
+                                        site.url("/old/moved.html"), site.url("/new/t.mp3"))}));
+}
+
 // Within one generation every page is read once, although the crawl reads a page's links and its
 // files separately: also the root that children link back to, a page linked twice or in other
 // letters, and a page reached through a redirect.

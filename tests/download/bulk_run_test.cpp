@@ -1,4 +1,5 @@
 #include "crawl/current_row_file_list.h"
+#include "crawl/date_controls.h"
 #include "crawl/file_list_generator.h"
 #include "download/bulk_run.h"
 #include "download/completion_step.h"
@@ -345,6 +346,7 @@ protected:
     }
     FileListGenerator generator{urlList, fileList};
     CurrentRowFileList rowFiles{urlList, fileList};
+    DateControls dates{urlList, fileList};
 };
 
 TEST_F(GeneratedBulkRunTest, CrawlsEachRowAndKeepsItsLayout) {
@@ -369,6 +371,32 @@ TEST_F(GeneratedBulkRunTest, CrawlsEachRowAndKeepsItsLayout) {
                            "zz-External/" + cdnHost, "zz-External/" + cdnHost + "/z.mp3"}));
     const QString log = logText();
     EXPECT_EQ(log.count("  o Complete"), 4) << log.toStdString();
+    EXPECT_FALSE(runState().RunHadErrors);
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+// A row in the date-format mode downloads the days its format names, fetching no page for them,
+// between rows that are crawled.
+TEST_F(GeneratedBulkRunTest, DateFormatRowsDownloadTheirDays) {
+    site.page("/a/index.html", "<a href=\"x.mp3\">x</a>");
+    site.file("/a/x.mp3", "x");
+    site.file("/d/20110508.mp3", "8");
+    site.file("/d/20110509.mp3", "9");
+    addCrawledSite("Site A", site.url("/a/index.html"));
+    addSite("Days", site.url("/d/"));
+    EditControls& c = urlList.controls;
+    c.txtSavePath.setText(saved("days"));
+    c.txtFileFormat.setText(site.url("/d/{yyyymmdd}.mp3"));
+    c.cmbBefore[0].setText("2");
+    c.cmbBefore[1].setText("1");
+    c.Opt.select(1);
+    messages.answers = {MessageAnswer::Ok};
+
+    cmdAllDownload_Click(window, DownloadAll);
+
+    EXPECT_EQ(savedEntries(),
+              QStringList({"days", "days/20110508.mp3", "days/20110509.mp3", "x.mp3"}));
+    EXPECT_EQ(logText().count("  o Complete"), 3) << logText().toStdString();
     EXPECT_FALSE(runState().RunHadErrors);
     EXPECT_EQ(messages.shown.size(), 1);
 }
