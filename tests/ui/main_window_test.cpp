@@ -256,6 +256,65 @@ TEST_F(MainWindowTest, ModeSwitchShowsTheFrameOfTheMode) {
     EXPECT_TRUE(enabled("ChkOnlyInSite"));
 }
 
+QStringList comboItems(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items;
+}
+
+TEST_F(MainWindowTest, DateControlsShowTheirLabelsItemsAndTipsInTheirMode) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    showWindow();
+    model.urlList.setCurrentIndex(0);
+    auto visible = [&](const char* name) { return named(QString::fromUtf8(name))->isVisible(); };
+
+    auto* cmbDate = named<QComboBox>(u"cmbDate"_s);
+    EXPECT_EQ(cmbDate->toolTip(), u"ファイル更新日時指定 － 0.5(12時間)前から 1(24時間)前 "
+                                  u"1.5(36時間)前 2(2日)前　空白:全て"_s);
+    EXPECT_EQ(comboItems(cmbDate),
+              (QStringList{u" 0.5"_s, u" 1"_s, u" 1.5"_s, u" 2"_s, u" 3"_s, u" 4"_s, u" 5"_s,
+                           u" 6"_s, u" 7"_s, u"10"_s, u"20"_s, u"30"_s}));
+    const QStringList farDays{u" 1"_s, u" 2"_s, u" 3"_s, u" 4"_s, u" 5"_s, u" 6"_s,
+                              u" 7"_s, u"10"_s, u"15"_s, u"20"_s, u"25"_s, u"30"_s};
+    EXPECT_EQ(comboItems(named<QComboBox>(u"cmbBefore(0)"_s)), QStringList{u" 0"_s} + farDays);
+    EXPECT_EQ(comboItems(named<QComboBox>(u"cmbBefore(1)"_s)), farDays);
+    EXPECT_EQ(shownCaption(named(u"lblBefore(2)"_s)), u"～"_s);
+
+    // The filter and its threshold show only once they are asked for.
+    EXPECT_FALSE(visible("ChkModify"));
+    QTest::mouseClick(named(u"ChkDispModify"_s), Qt::LeftButton, {}, QPoint(4, 6));
+    EXPECT_TRUE(visible("ChkModify"));
+    EXPECT_FALSE(visible("cmbDate"));
+    QTest::mouseClick(named(u"ChkModify"_s), Qt::LeftButton, {}, QPoint(4, 6));
+    for (const char* name : {"cmbDate", "Label9"})
+        EXPECT_TRUE(visible(name)) << name;
+    EXPECT_FALSE(visible("Label10"));
+    model.urlList.controls.cmbDate.setText(u"1"_s);
+    for (const char* name : {"Label10", "lblDateEnable"})
+        EXPECT_TRUE(visible(name)) << name;
+    EXPECT_EQ(shownCaption(named(u"lblDateEnable"_s)).size(), 19);
+
+    const char* dateModeControls[] = {"Label12",      "txtFileFormat", "lblFormat",
+                                      "lblBefore(0)", "cmbBefore(0)",  "lblBefore(2)",
+                                      "cmbBefore(1)", "lblBefore(1)",  "lblBeforeDate"};
+    for (const char* name : dateModeControls)
+        EXPECT_FALSE(visible(name)) << name;
+    QTest::mouseClick(named(u"Opt(1)"_s), Qt::LeftButton, {}, QPoint(4, 6));
+    for (const char* name : dateModeControls)
+        EXPECT_TRUE(visible(name)) << name;
+    EXPECT_FALSE(visible("Label9"));
+}
+
+TEST_F(MainWindowTest, ClockReadsLocalTimeWithItsTip) {
+    showWindow();
+    window->Form_Load(QString());
+    for (const char* name : {"lblTimeLbl", "lblTime"})
+        EXPECT_EQ(named(QString::fromUtf8(name))->toolTip(), u"地域標準時"_s) << name;
+    EXPECT_EQ(shownCaption(named(u"lblTimeLbl"_s)), u"LocalTime"_s);
+    EXPECT_EQ(shownCaption(named(u"lblTime"_s)).size(), 19);
+}
+
 TEST_F(MainWindowTest, DepthFrameShowsOnlyWithASubUrlPattern) {
     model.urlList.ReadUrlListFile(twoRowList());
     showWindow();
