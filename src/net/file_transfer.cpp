@@ -3,6 +3,7 @@
 #include "core/numeric_value.h"
 #include "download/run_state.h"
 #include "net/event_pacing.h"
+#include "net/file_error_number.h"
 #include "net/http_request.h"
 #include "net/partial_file.h"
 
@@ -57,8 +58,10 @@ public:
         }
         if (fileError_)
             return fileError_;
+        // A body that broke off is no complete file, and no "nothing there" either: it is reported
+        // as an error of the transfer, so the run counts it and the log says so.
         if (request.failed())
-            return -1; // a body that broke off is not a complete file
+            return DeviceIoError;
         if (received_ > taken_ && !takeBlock(received_ - taken_))
             return 1;
         yieldBetweenSteps(); // the read that finds the end

@@ -81,6 +81,24 @@ TEST_F(SiteDownloadTest, EachFileIsLoggedMarkedAndDeselected) {
     EXPECT_TRUE(desktop.openedFolders.isEmpty());
 }
 
+// A connection that breaks off in the middle of a body is an error of the run, not a file the
+// server did not have: logged with its number, and the older copy stays.
+TEST_F(SiteDownloadTest, ABrokenOffTransferIsAnErrorAndKeepsTheOlderCopy) {
+    site.file("/a/cut.mp3", QByteArray(300000, 'c'), {.dropAfter = 150000});
+    test::plantFile(saved("cut.mp3"), "old");
+    urlList.controls.ChkOverWrite.setChecked(true);
+    listFiles(page, {"cut.mp3"});
+
+    DownloadSelectedFiles(window);
+
+    EXPECT_EQ(logBytes(),
+              logEntry("< Site A >\r\n\r\n  x Error 57\r\n    " + url("/a/cut.mp3") + "\r\n\r\n"));
+    EXPECT_EQ(mark(0), "x");
+    EXPECT_TRUE(runState().RunHadErrors);
+    EXPECT_EQ(test::fileBytes(saved("cut.mp3")), "old");
+    EXPECT_EQ(savedEntries(), QStringList({"cut.mp3"}));
+}
+
 TEST_F(SiteDownloadTest, ProgressIsShownWhileTheRunGoes) {
     site.file("/a/1.mp3", QByteArray(204800, 'x'));
     site.file("/a/2.mp3", "2");

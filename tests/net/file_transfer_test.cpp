@@ -1,4 +1,5 @@
 #include "download/run_state.h"
+#include "net/file_error_number.h"
 #include "net/file_transfer.h"
 #include "net/net_test_support.h"
 #include "net/partial_file.h"
@@ -123,7 +124,7 @@ TEST_F(FileTransferTest, ABodyThatBreaksOffLeavesTheOldFileAndNoPart) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("previous");
     old.close();
-    EXPECT_EQ(DownloadToFile(site.url("/dropped.mp3"), target(), &progress), -1);
+    EXPECT_EQ(DownloadToFile(site.url("/dropped.mp3"), target(), &progress), DeviceIoError);
     EXPECT_EQ(contentOf(target()), "previous");
     EXPECT_EQ(folderNames(), QStringList{"f.mp3"});
 }
