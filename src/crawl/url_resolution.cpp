@@ -1,22 +1,10 @@
 #include "crawl/url_resolution.h"
 
+#include "core/space_trim.h"
 #include "crawl/regex_operations.h"
 
 namespace quarrix {
 namespace {
-
-// Only spaces: tabs and line breaks around an address are kept.
-QString trimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ') {
-        ++first;
-    }
-    while (last > first && text[last - 1] == u' ') {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
 
 bool wrappedIn(const QString& t, QChar quote) {
     return t.size() >= 2 && t.front() == quote && t.back() == quote &&
@@ -37,7 +25,7 @@ QString collapseOneParentStep(QString path) {
 } // namespace
 
 QString StripQuotes(const QString& text, bool once) {
-    QString t = trimSpaces(text);
+    QString t = TrimSpaces(text);
     if (t.size() < 2) {
         return text;
     }
@@ -95,7 +83,7 @@ QString PageBaseAddress(const QString& pageText, const QString& pageAddress) {
     if (base.isEmpty()) {
         base = DirectoryOf(pageAddress);
     }
-    return StripQuotes(trimSpaces(base), false);
+    return StripQuotes(TrimSpaces(base), false);
 }
 
 QString SchemeAndHost(const QString& address) {
@@ -108,8 +96,8 @@ QString SchemeAndHost(const QString& address) {
 }
 
 QString ResolveLink(const QString& base, const QString& link) {
-    const QString b = trimSpaces(StripQuotes(base, false));
-    const QString l = trimSpaces(StripQuotes(link, false));
+    const QString b = TrimSpaces(StripQuotes(base, false));
+    const QString l = TrimSpaces(StripQuotes(link, false));
     QString result;
     if (l.startsWith(QStringLiteral("http://")) || l.startsWith(QStringLiteral("https://"))) {
         result = l;
