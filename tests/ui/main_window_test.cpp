@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSet>
 #include <QTreeView>
 
 namespace quarrix::test {
@@ -359,6 +360,81 @@ TEST_F(MainWindowTest, BusyStateLocksExactlyTheListedControls) {
     SetBusyState(false);
     for (const QString& name : listed)
         EXPECT_FALSE(locked(name)) << printable(name);
+}
+
+// Written out here rather than taken from the lock's own list, so that a control dropped from or
+// added to the lock is caught.
+TEST_F(MainWindowTest, BusyStateLocksTheseControlsAndNoOthers) {
+    model.urlList.ReadUrlListFile(twoRowList());
+    model.urlList.setCurrentIndex(1);
+    showWindow();
+    auto lockedNow = [&] {
+        QStringList names;
+        for (const QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!widget->objectName().isEmpty() && widget->testAttribute(Qt::WA_ForceDisabled))
+                names.append(widget->objectName());
+        }
+        for (const QAction* top : window->menuBar()->actions()) {
+            if (!top->isEnabled())
+                names.append(top->objectName());
+        }
+        return QSet<QString>(names.begin(), names.end());
+    };
+    const QSet<QString> before = lockedNow();
+    SetBusyState(true);
+    const QSet<QString> added = lockedNow() - before;
+    SetBusyState(false);
+    QStringList expected{u"mnuFile"_s,
+                         u"mnuTool"_s,
+                         u"frTop"_s,
+                         u"frSite"_s,
+                         u"cmdOrder(0)"_s,
+                         u"cmdOrder(1)"_s,
+                         u"txtDescription"_s,
+                         u"Opt(0)"_s,
+                         u"Opt(1)"_s,
+                         u"ChkSkip"_s,
+                         u"ChkOnlyInSite"_s,
+                         u"ChkOverWrite"_s,
+                         u"ChkTreeFolder"_s,
+                         u"ChkModify"_s,
+                         u"ChkDispModify"_s,
+                         u"cmbDate"_s,
+                         u"cmbUrl_SubPattern"_s,
+                         u"cmbDepth"_s,
+                         u"cmbFilePattern"_s,
+                         u"cmbBefore(0)"_s,
+                         u"cmbBefore(1)"_s,
+                         u"txtSavePath"_s,
+                         u"txtUrl_Root"_s,
+                         u"txtFileFormat"_s,
+                         u"cmdSavePath"_s,
+                         u"cmdGo_All(0)"_s,
+                         u"cmdGo_All(1)"_s,
+                         u"cmdAllDownload(0)"_s,
+                         u"cmdAllDownload(1)"_s,
+                         u"Label5"_s,
+                         u"lblSavePath"_s,
+                         u"Label1"_s,
+                         u"Label2"_s,
+                         u"Label3"_s,
+                         u"Label9"_s,
+                         u"Label10"_s,
+                         u"lblDepth"_s,
+                         u"lblDateEnable"_s,
+                         u"lblArrow(0)"_s,
+                         u"lblArrow(1)"_s,
+                         u"lblReg"_s,
+                         u"lblBefore(0)"_s,
+                         u"lblBefore(1)"_s,
+                         u"lblRegHelp"_s,
+                         u"Label12"_s,
+                         u"lblFormat"_s};
+    QStringList addedNames = added.values();
+    addedNames.sort();
+    expected.sort();
+    EXPECT_EQ(addedNames, expected);
+    EXPECT_EQ(lockedNow(), before);
 }
 
 TEST_F(MainWindowTest, BusyLockKeepsTheModesOwnDisabledControls) {
