@@ -2,6 +2,8 @@
 // they were started, reached through the real xdg-open and xdg-mime.
 #include "desktop/launching.h"
 
+#include "capture/stream_address.h"
+
 #include "crawl/file_list.h"
 #include "crawl/file_list_row.h"
 #include "desktop/command_line.h"
@@ -11,6 +13,7 @@
 #include "support/fake_desktop.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ports.h"
+#include "support/test_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +61,14 @@ protected:
 TEST_F(LaunchingTest, WebAddressesGoToTheDefaultBrowser) {
     EXPECT_EQ(LaunchProgram("http://127.0.0.1:8080/a b?x=\"1\"", "", 0, false, "", ""), 0);
     EXPECT_EQ(onlyStartOf("fake-browser"), QStringList{"http://127.0.0.1:8080/a b?x=\"1\""});
+    // Nor can the shell's quotes, words or substitutions in an address taken from a page.
+    const QString hostile = "http://127.0.0.1/a' --new-window 'b $HOME `id` $(id) ;x";
+    EXPECT_EQ(LaunchProgram(hostile, "", 0, false, "", ""), 0);
+    EXPECT_EQ(desktop.waitForStarts("fake-browser", 2).size(), 2);
+    QList<QStringList> seen;
+    for (const RecordedStart& start : desktop.starts("fake-browser"))
+        seen.append(start.arguments);
+    EXPECT_TRUE(seen.contains(QStringList{hostile})) << test::printable(hostile);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -95,15 +106,36 @@ TEST_F(LaunchingTest, AProgramWithoutAnAssociationIsStartedItself) {
     EXPECT_EQ(onlyStartOf("tool"), (QStringList{"one", "two words", "-x"}));
 }
 
+// A program whose file type says it runs itself is started with its own arguments.
+TEST_F(LaunchingTest, AnAssociationThatRunsTheDocumentStartsTheTargetItself) {
+    desktop.addApplication("runs-itself.desktop", "Runs Itself", "\"%1\"");
+    desktop.setDefaultApplication("text/x-csrc", "runs-itself.desktop");
+    const QString target = desktop.addRecordingProgram("target", desktop.path("my tools/run me.c"));
+    EXPECT_EQ(LaunchProgram(target, "one \"two words\"", 1, false, "", ""), 0);
+    EXPECT_EQ(onlyStartOf("target"), (QStringList{"one", "two words"}));
+    EXPECT_TRUE(desktop.starts("fake-editor").isEmpty());
+}
+
 TEST_F(LaunchingTest, OutsideArgumentsCannotAddArgumentsOrOptions) {
-    // A capture command line around a stream address from a web page that tries to add options.
-    const QString player = desktop.addRecordingProgram("player", desktop.path("VLC dir/player"));
-    const QString stream = "mms://127.0.0.1/a.wma\" --extraintf=http --http-host=0.0.0.0 \"x";
-    const QStringList arguments{stream, "--sout",
-                                "#duplicate{dst=std{access=file,mux=raw,dst=\"/save/a b.wma\"}}",
-                                "vlc://quit"};
-    EXPECT_EQ(LaunchProgram(player, arguments, 1, false, "", ""), 0);
-    EXPECT_EQ(onlyStartOf("player"), arguments);
+    // Capture command lines around stream addresses that try to add options: one as a page
+    // hands it over, with blanks and single quotes, and one with double quotes.
+    test::TestSite site;
+    site.page("/radio.asx", "<ref href=\"mms://127.0.0.1/a b' --extraintf=http "
+                            "--http-host=0.0.0.0 'x $HOME `id` \\.wma\" />");
+    const QString fromPage = ResolveStreamAddress(site.url("/radio.asx"));
+    ASSERT_EQ(fromPage,
+              "mms://127.0.0.1/a b' --extraintf=http --http-host=0.0.0.0 'x $HOME `id` \\.wma");
+    const QStringList streams{fromPage,
+                              "mms://127.0.0.1/a.wma\" --extraintf=http --http-host=0.0.0.0 \"x"};
+    for (qsizetype i = 0; i < streams.size(); ++i) {
+        const QString name = "player" + QString::number(i);
+        const QString player = desktop.addRecordingProgram(name, desktop.path("VLC dir/" + name));
+        const QStringList arguments{
+            streams[i], "--sout", "#duplicate{dst=std{access=file,mux=raw,dst=\"/save/a b.wma\"}}",
+            "vlc://quit"};
+        EXPECT_EQ(LaunchProgram(player, arguments, 1, false, "", ""), 0);
+        EXPECT_EQ(onlyStartOf(name), arguments);
+    }
 }
 
 TEST_F(LaunchingTest, ScriptsAreWaitedForWhenAsked) {
