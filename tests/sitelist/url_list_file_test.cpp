@@ -155,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{
             "OnlyRowThreesRoot",
             "3 root = http://h.example/\r\n",
-            {QString(), QString(), rowWith(3, FieldRoot, QStringLiteral("http://h.example/"))}},
+            // Row 3 reads " 3", the root, then 14 empty fields.
+            {QString(), QString(), QStringLiteral(" 3\t\thttp://h.example/") + QString(14, '\t')}},
         ReadCase{"KeyInOtherCaseCreatesTheRowOnly",
                  "2 Root = x\r\n",
                  {QString(), rowWith(2, FieldRoot, QString())}},

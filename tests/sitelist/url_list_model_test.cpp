@@ -393,6 +393,11 @@ TEST_F(UrlListModelTest, CopyAndPasteMoveWholeRows) {
 TEST_F(UrlListModelTest, PastedTextWithoutTabsLeavesAnEmptyRow) {
     loadNumbered(1);
     model.setCurrentIndex(0);
+    // Text without TABs is all number field: storing the controls into it loses the text.
+    const QStringList pasted = SplitRow("just some text");
+    EXPECT_EQ(pasted[FieldNumber], QStringLiteral("just some text"));
+    EXPECT_EQ(pasted.mid(FieldDescription, kRowFieldCount - 1),
+              QStringList(kRowFieldCount - 1, QString()));
     clipboardPort().setText("just some text");
     model.pasteIntoCurrentRow();
     EXPECT_EQ(model.rows()[0], emptyRow(1));
