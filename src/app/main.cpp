@@ -1,8 +1,11 @@
 // The program: the main window on a display, or on Qt's offscreen platform when there is none, so
 // an unattended run works from cron or a timer.
 #include "core/message_port.h"
+#include "core/process_outcome.h"
 #include "download/run_status.h"
+#include "platform/logind_power.h"
 #include "platform/xdg_desktop.h"
+#include "program_options.h"
 #include "screenshot_option.h"
 #include "sitelist/command_line.h"
 #include "sitelist/main_window_model.h"
@@ -24,45 +27,61 @@ bool hasDisplay() {
 }
 
 // Nobody can answer a box on these platforms.
-bool isHeadless() {
-    const QString platform = QGuiApplication::platformName();
-    return platform == u"offscreen" || platform == u"minimal";
+bool headlessPlatform(const QString& platform) {
+    return platform.startsWith(u"offscreen") || platform.startsWith(u"minimal");
 }
 
-QtMessageHandler standardHandler = nullptr;
-
-// The offscreen platform reports each pop-up list it places; a cron job's mail should hold only
-// what the run says.
-void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text == u"This plugin does not support setParent!")
+// A cron job's mail should hold only what the run says: Qt's notes about the missing desktop
+// (no XDG_RUNTIME_DIR, pop-ups it cannot place) mean nothing to its reader.
+void onlySeriousQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
         return;
-    if (standardHandler)
-        standardHandler(type, context, text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+void print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    using namespace quarrix;
+    QStringList arguments = argumentsOf(argc, argv);
+    const ScreenshotRequest screenshot = TakeScreenshotOptions(arguments);
+    const ProgramOptions options = TakeProgramOptions(arguments);
+    if (options.help || options.version) {
+        print(stdout, options.help ? HelpText() : VersionLine());
+        return ExitRunClean;
+    }
+
     if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool headless = headlessPlatform(qEnvironmentVariable("QT_QPA_PLATFORM"));
+    if (headless)
+        qInstallMessageHandler(onlySeriousQtMessages);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarrix"));
     QApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
     // The closing sequence ends the program; a hidden window during a tray run must not.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    using namespace quarrix;
     installPlatformDesktop();
+    installPlatformPower();
     SystemClipboard clipboard;
     setClipboardPort(&clipboard);
     MessageBoxPort boxes;
     SystemFileDialogs dialogs;
-    if (isHeadless()) {
+    if (headless) {
         // Boxes go to stderr with their default answer; the status line follows them there.
         SetStatusEcho(true);
-        standardHandler = qInstallMessageHandler(quietOffscreenNotes);
     } else {
         setMessagePort(&boxes);
         setFileDialogPort(&dialogs);
@@ -72,17 +91,45 @@ int main(int argc, char** argv) {
     MainWindow window(model);
     boxes.setOwner(&window);
     dialogs.setOwner(&window);
-    QStringList arguments = QApplication::arguments().mid(1);
-    const ScreenshotRequest screenshot = TakeScreenshotOptions(arguments);
-    OnTerminationSignal(&window, [&window] { window.closeWithoutQuestions(); });
-    window.Form_Load(JoinCommandLine(arguments));
+    QString commandLine = JoinCommandLine(options.arguments);
+    if (!options.badOption.isEmpty()) {
+        processOutcome().startupFailed = true;
+        if (headless) {
+            print(stderr, QStringLiteral("quarrix: unknown option %1 (see quarrix --help)\n")
+                              .arg(options.badOption));
+            return ExitNothingRan;
+        }
+        messagePort().show(QStringLiteral("不明なオプションです。\n\n") + options.badOption,
+                           QStringLiteral("エラー発生"), MessageButtons::Ok, MessageIcon::Critical);
+        // As after any command-line error: the window opens for interactive use.
+        commandLine.clear();
+    }
+    OnTerminationSignal(&window, [&window](int signal) {
+        processOutcome().stopSignal = signal;
+        window.closeWithoutQuestions();
+    });
+    window.Form_Load(commandLine);
+    if (headless && screenshot.file.isEmpty() && !window.closed()) {
+        // Nobody can use the window: without a run to do, there is nothing to stay for. Conf.txt
+        // is left as it was, so a key it could not read is not replaced by a default.
+        if (processOutcome().startupFailed)
+            return ExitNothingRan;
+        if (!window.countdownRunning()) {
+            print(stderr, QStringLiteral("quarrix: no display, so nothing to do without a run; "
+                                         "run a URL list unattended with\n"
+                                         "  quarrix -f LIST.dat -a [hh:mm] [-q [word]]\n"
+                                         "(see quarrix --help)\n"));
+            return ExitNothingRan;
+        }
+        window.setEndAfterUnattendedRun(true);
+    }
     if (!window.trayIcon().exists() && !window.closed())
         window.show();
     ScheduleScreenshot(window, screenshot);
     // Stopped while start-up still waited on a box: no event loop is left to end.
-    const int code = window.closed() ? 0 : QApplication::exec();
+    const int loopCode = window.closed() ? 0 : QApplication::exec();
     setMessagePort(nullptr);
     setFileDialogPort(nullptr);
     setClipboardPort(nullptr);
-    return code;
+    return loopCode != 0 ? loopCode : ExitStatusOf(processOutcome());
 }

@@ -24,16 +24,18 @@ void noteSignal(int number) {
 
 } // namespace
 
-bool OnTerminationSignal(QObject* owner, std::function<void()> handler) {
+bool OnTerminationSignal(QObject* owner, std::function<void(int signal)> handler) {
     if (signalPipe[0] < 0 &&
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return false;
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, owner);
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [handler = std::move(handler)] {
         char bytes[16];
-        while (::read(signalPipe[1], bytes, sizeof bytes) > 0) {
-        }
-        handler();
+        int last = 0;
+        for (ssize_t got; (got = ::read(signalPipe[1], bytes, sizeof bytes)) > 0;)
+            last = bytes[got - 1];
+        if (last > 0)
+            handler(last);
     });
     struct sigaction action {};
     action.sa_handler = noteSignal;

@@ -7,7 +7,8 @@ class QObject;
 
 namespace quarrix {
 
-// From now on each such signal runs `handler` on the event loop. `owner` keeps the notifier.
-bool OnTerminationSignal(QObject* owner, std::function<void()> handler);
+// From now on each such signal runs `handler` with its number on the event loop. `owner` keeps the
+// notifier.
+bool OnTerminationSignal(QObject* owner, std::function<void(int signal)> handler);
 
 } // namespace quarrix

@@ -25,10 +25,11 @@ class StderrMessagePort final : public MessagePort {
 public:
     MessageAnswer show(const QString& text, const QString& title, MessageButtons buttons,
                        MessageIcon) override {
+        // A raw CR would make a terminal or a mail reader overwrite the start of the line.
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         const QString line =
-            QStringLiteral("[%1] %2 (%3)\n")
-                .arg(title, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                     buttonsText(buttons));
+            QStringLiteral("[%1] %2 (%3)\n").arg(title, lines, buttonsText(buttons));
         std::fputs(line.toLocal8Bit().constData(), stderr);
         return defaultAnswer(buttons);
     }

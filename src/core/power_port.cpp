@@ -7,8 +7,9 @@ namespace {
 
 class NoPower final : public PowerPort {
 public:
-    void request(PowerRequest, bool) override {
+    bool request(PowerRequest, bool) override {
         std::fprintf(stderr, "no power management to ask\n");
+        return false;
     }
 };
 

@@ -9,8 +9,8 @@ class PowerPort {
 public:
     virtual ~PowerPort() = default;
     // `force`: no authentication prompt and no waiting for other programs, where the system allows.
-    // A refusal is not the caller's business: the port says so on stderr.
-    virtual void request(PowerRequest request, bool force) = 0;
+    // False when the system refused; the port has then said why on stderr.
+    virtual bool request(PowerRequest request, bool force) = 0;
 };
 
 // Until the platform layer installs the real one, requests are refused on stderr.

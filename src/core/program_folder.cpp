@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace quarrix {
 namespace {
@@ -35,6 +36,12 @@ QString ProgramFolderFor(const QString& executableFolder) {
     // same whatever names the application object carries.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return created(withoutTrailingSlash(QDir::cleanPath(data + "/Quarrix")));
+}
+
+bool FolderWritable(const QString& folder) {
+    // The permission bits do not tell it all (a read-only mount, a path through a file, root).
+    QTemporaryFile probe(folder + QStringLiteral("/.quarrix-write-test-XXXXXX"));
+    return QFileInfo(folder).isDir() && probe.open();
 }
 
 QString ProgramFolder() {

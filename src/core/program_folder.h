@@ -8,6 +8,9 @@ namespace quarrix {
 // (~/.local/share/Quarrix, moved by XDG_DATA_HOME). Created when missing. No trailing "/".
 QString ProgramFolder();
 
+// True when a file can be made in the folder: the settings and the log are written there.
+bool FolderWritable(const QString& folder);
+
 // The same choice for a given executable folder.
 QString ProgramFolderFor(const QString& executableFolder);
 

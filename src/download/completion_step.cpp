@@ -1,6 +1,7 @@
 #include "download/completion_step.h"
 
 #include "core/date_picture.h"
+#include "core/process_outcome.h"
 #include "core/yield_port.h"
 #include "download/power_action.h"
 #include "download/run_state.h"
@@ -40,8 +41,11 @@ void RunCompletionStep(DownloadWindow& window) {
         status.cancelVisible = true;
         status.notify();
         SetStatus(box.caption() + QStringLiteral(" します。"), StatusRed);
+        // The window counts down in tenths; a log reader needs the one line.
+        EchoLine(QStringLiteral("%1 秒後に %2").arg(kCountdownMs / 1000).arg(box.caption()));
         if (countDown()) {
-            PowerAction(box.caption());
+            if (!PowerAction(box.caption()))
+                processOutcome().powerRefused = true;
             status.cancelVisible = false;
             status.notify();
         } else {

@@ -16,9 +16,10 @@ std::optional<PowerRequest> PowerRequestForWord(const QString& word) {
     return std::nullopt;
 }
 
-void PowerAction(const QString& word, bool force) {
+bool PowerAction(const QString& word, bool force) {
     if (const std::optional<PowerRequest> request = PowerRequestForWord(word))
-        powerPort().request(*request, force);
+        return powerPort().request(*request, force);
+    return true;
 }
 
 } // namespace quarrix

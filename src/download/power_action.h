@@ -12,6 +12,7 @@ namespace quarrix {
 std::optional<PowerRequest> PowerRequestForWord(const QString& word);
 
 // Performs the word's action, forced (other programs are not waited for); other words do nothing.
-void PowerAction(const QString& word, bool force = true);
+// False when the system refused the action.
+bool PowerAction(const QString& word, bool force = true);
 
 } // namespace quarrix

@@ -83,6 +83,11 @@ void SetStatusEcho(bool echo) {
     echoStatus = echo;
 }
 
+void EchoLine(const QString& text) {
+    if (echoStatus)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 void SetStatus(const QString& text, StatusColour colour) {
     RunStatus& status = runStatus();
     const bool changed = status.statusText != text || !(status.statusColour == colour);

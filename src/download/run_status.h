@@ -60,6 +60,8 @@ RunStatus& runStatus();
 // When no window shows the status line (an unattended run without a display), status lines are
 // also written to stderr as they change.
 void SetStatusEcho(bool echo);
+// Writes one line to stderr when status lines are echoed there, for what only the window shows.
+void EchoLine(const QString& text);
 
 void SetStatus(const QString& text, StatusColour colour);
 void SetBusyState(bool busy);

@@ -93,7 +93,7 @@ QString LogindPower::ownSession() {
     return fromEnvironment.isEmpty() ? QStringLiteral("auto") : fromEnvironment;
 }
 
-void LogindPower::request(PowerRequest request, bool force) {
+bool LogindPower::request(PowerRequest request, bool force) {
     const QString method = methodOf(request);
     QDBusMessage reply;
     if (request == PowerRequest::LogOff) {
@@ -107,8 +107,10 @@ void LogindPower::request(PowerRequest request, bool force) {
     } else {
         reply = callManager(method, {true});
     }
-    if (isError(reply))
-        reportRefusal(method, reply);
+    if (!isError(reply))
+        return true;
+    reportRefusal(method, reply);
+    return false;
 }
 
 void installPlatformPower() {

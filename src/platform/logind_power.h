@@ -10,7 +10,7 @@ namespace quarrix {
 class LogindPower final : public PowerPort {
 public:
     explicit LogindPower(const QDBusConnection& bus);
-    void request(PowerRequest request, bool force) override;
+    bool request(PowerRequest request, bool force) override;
 
     // The login session of this process: the one logind knows for its process id, else
     // XDG_SESSION_ID, else "auto" (logind's choice: the caller's, else the user's display session).

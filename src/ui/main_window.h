@@ -46,6 +46,9 @@ public:
     // True once closing has run to its end.
     bool closed() const { return closed_; }
 
+    // Without a display: an unattended run closes the program when it ends, also without "quit".
+    void setEndAfterUnattendedRun(bool end) { endAfterUnattendedRun_ = end; }
+
     // Closing when nobody may be there to answer (the program is being stopped): unsaved URL list
     // changes are not asked about, a run in progress is cancelled and unwinds first.
     void closeWithoutQuestions();
@@ -94,6 +97,8 @@ private:
     bool closePending_ = false;
     bool askBeforeClosing_ = true;
     bool closed_ = false;
+    bool endAfterUnattendedRun_ = false;
+    bool countdownEchoed_ = false;
 };
 
 } // namespace quarrix

@@ -1,9 +1,11 @@
 // The main window's start-up, unattended countdown, placement and closing.
 #include "core/app_settings.h"
 #include "core/message_port.h"
+#include "core/process_outcome.h"
 #include "core/program_folder.h"
 #include "crawl/pattern_presets.h"
 #include "download/run_state.h"
+#include "download/run_status.h"
 #include "net/http_session.h"
 #include "sitelist/auto_run.h"
 #include "sitelist/command_line.h"
@@ -22,8 +24,13 @@ namespace {
 constexpr int kPatternDropItems = 20;
 
 void showStartupError(const QString& text) {
+    processOutcome().startupFailed = true;
     messagePort().show(text, QStringLiteral("エラー発生"), MessageButtons::Ok,
                        MessageIcon::Critical);
+}
+
+QString unwritableFolderError(const QString& folder) {
+    return QStringLiteral("プログラムのフォルダに書き込めません。\n\n") + folder;
 }
 
 } // namespace
@@ -43,14 +50,20 @@ void MainWindow::Form_Load(const QString& commandLine) {
 
     sharedHttpSession();
 
-    // An unreadable preset file is reported like any other start-up failure: the error number
-    // and its description.
-    if (!settingsFailed && presets.failed) {
+    // Without a writable folder neither the settings nor the log can be kept; that says more than
+    // the preset file that could not be read there.
+    const QString folder = ProgramFolder();
+    const bool folderFailed = !settingsFailed && !FolderWritable(folder);
+    if (folderFailed) {
+        settingsError = unwritableFolderError(folder);
+    } else if (!settingsFailed && presets.failed) {
+        // An unreadable preset file is reported like any other start-up failure: the error
+        // number and its description.
         settingsError = QStringLiteral("75 パス/ファイル アクセス エラーです。");
     }
 
     // After a start-up error the window opens for interactive use: no unattended run.
-    if (settingsFailed || presets.failed) {
+    if (settingsFailed || folderFailed || presets.failed) {
         showStartupError(settingsError);
     } else {
         UrlListModel& list = model_.urlList;
@@ -96,6 +109,10 @@ void MainWindow::Timer_AutoStart_Timer() {
         request.reset();
         return;
     case CountdownStep::Wait:
+        // The title changes every second; a log reader wants the wait once.
+        if (!countdownEchoed_)
+            EchoLine(step.remainingText);
+        countdownEchoed_ = true;
         model_.frmMain.setCaption(step.remainingText);
         tray_->setTip(step.remainingText);
         return;
@@ -110,6 +127,10 @@ void MainWindow::startUnattendedRun() {
     tray_->setTip(running);
     runLong([this] {
         commands_.RunBulkDownload(model_);
+        ProcessOutcome& outcome = processOutcome();
+        outcome.filesFailed = runState().RunHadErrors;
+        // A fatal stop and Cancel both leave the request set after the last row.
+        outcome.runStoppedEarly = runState().CancelRequested;
         if (autoRunRequest().UseTaskTray == 1)
             tray_->remove();
         model_.frmMain.setCaption(ProgramTitle());
@@ -118,6 +139,9 @@ void MainWindow::startUnattendedRun() {
         model_.ChkStandby.setChecked(false);
         model_.ChkStandby.setVisible(false);
         autoRunRequest().reset();
+        // Nobody is there to use the window afterwards, whatever the command line said.
+        if (endAfterUnattendedRun_ && !closed_ && !closePending_)
+            closeWithoutQuestions();
     });
 }
 

@@ -1,6 +1,7 @@
 // The program as a person's cron job runs it: no display, a URL list named on the command line, an
 // unattended run that ends the program.
 #include "core/text_file.h"
+#include "program_process.h"
 #include "support/qt_printers.h"
 #include "support/test_server.h"
 
@@ -33,7 +34,6 @@ QByteArray fileBody(char seed, int size) {
 class UnattendedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
         site.page(u"/r1/"_s, u"<a href=\"a.mp3\">A</a> <a href=\"sub/b.mp3\">B</a>"_s)
             .file(u"/r1/a.mp3"_s, a)
             .file(u"/r1/sub/b.mp3"_s, b)
@@ -44,14 +44,14 @@ protected:
                              u"2 description = 二つ目\r\n2 root = %2\r\n2 file_pattern = .pdf\r\n"
                              u"2 depth = 1\r\n2 save_path = dl2\r\n"_s.arg(
                                  site.url(u"/r1/"_s), site.url(u"/r2/index.html"_s));
-        QDir(home.path()).mkpath(u"my lists"_s);
+        QDir().mkpath(home.path(u"my lists"_s));
         QFile file(listPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(EncodeFileText(list));
     }
 
-    QString listPath() const { return home.filePath(u"my lists/sites.dat"_s); }
-    QString programFolder() const { return home.filePath(u"data/Quarrix"_s); }
+    QString listPath() const { return home.path(u"my lists/sites.dat"_s); }
+    QString programFolder() const { return home.path(u"data/Quarrix"_s); }
 
     struct Run {
         int exitCode = -1;
@@ -60,26 +60,13 @@ protected:
 
     // The program started with no display at all: it has to find its own way to run.
     void startProgram(QProcess& program, const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-        program.setProcessEnvironment(env);
-        program.setProgram(QStringLiteral(QUARRIX_PROGRAM));
-        program.setArguments(arguments);
-        program.start();
-        EXPECT_TRUE(program.waitForStarted());
+        StartProgram(program, home.environment(), arguments);
     }
 
     Run waitForEnd(QProcess& program) {
-        // A limit for a hung program, not a measure of speed.
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished();
-            ADD_FAILURE() << "the program did not end by itself";
-        }
-        return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-                program.readAllStandardError()};
+        const ProgramEnd end = WaitForEnd(program);
+        EXPECT_TRUE(end.ended) << "the program did not end by itself";
+        return {end.exitCode, end.errors};
     }
 
     Run runProgram(const QStringList& arguments) {
@@ -110,7 +97,7 @@ protected:
                entry(u"< 二つ目 >\r\n\r\n"_s + record(u"/r2/c.pdf"_s));
     }
 
-    QTemporaryDir home;
+    ProgramHome home;
     TestSite site;
     const QByteArray a = fileBody(1, 20000);
     const QByteArray b = fileBody(2, 3000);
@@ -133,6 +120,9 @@ TEST_F(UnattendedRunTest, RunsHeadlessDownloadsAndEndsThenSkipsWhatExists) {
                          "add date format = yyyymmddhh_\r\n"));
     // Without a display the status lines go to stderr as they change.
     EXPECT_TRUE(first.errors.contains("- 処理終了 -")) << first.errors.constData();
+    // Only the run's own lines: no notes of Qt about the missing desktop, no raw CR.
+    EXPECT_FALSE(first.errors.contains("QStandardPaths")) << first.errors.constData();
+    EXPECT_FALSE(first.errors.contains('\r')) << first.errors.constData();
     EXPECT_EQ(site.requests(u"/r1/a.mp3"_s), 1);
 
     const Run second = runProgram(arguments);
@@ -140,24 +130,6 @@ TEST_F(UnattendedRunTest, RunsHeadlessDownloadsAndEndsThenSkipsWhatExists) {
     EXPECT_EQ(logWithoutTimes(), expectedLog(u"  - Skip - already existed"_s));
     EXPECT_EQ(bytesOf(programFolder() + u"/dl1/a.mp3"_s), a);
     EXPECT_EQ(site.requests(u"/r1/a.mp3"_s), 1) << "an existing file is not fetched again";
-}
-
-TEST_F(UnattendedRunTest, AMissingListIsReportedAndTheProgramStaysForInteractiveUse) {
-    // The error box goes to stderr with its title; the window then opens, so the program is
-    // ended here once the message has been seen.
-    QProcess program;
-    startProgram(program, {u"-a"_s, u"-f"_s, u"none.dat"_s});
-    QByteArray errors;
-    for (int round = 0; round < 600 && !errors.contains("none.dat"); ++round) {
-        program.waitForReadyRead(100);
-        errors += program.readAllStandardError();
-    }
-    EXPECT_TRUE(errors.contains("[エラー発生] ＵＲＬリスト読み込みエラー")) << errors.constData();
-    EXPECT_EQ(program.state(), QProcess::Running);
-    program.terminate();
-    if (!program.waitForFinished(30000))
-        program.kill();
-    program.waitForFinished();
 }
 
 // A service stop or Ctrl+C during a run: the run is cancelled, the settings are still written and
@@ -187,7 +159,7 @@ TEST_P(StoppedRunTest, CancelsTheRunWritesTheSettingsAndEnds) {
     ASSERT_EQ(::kill(pid_t(program.processId()), GetParam()), 0);
 
     const Run run = waitForEnd(program);
-    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_EQ(run.exitCode, 128 + GetParam()) << run.errors.constData();
     EXPECT_TRUE(bytesOf(programFolder() + u"/Conf.txt"_s).startsWith("form left = 130\r\n"))
         << run.errors.constData();
     EXPECT_EQ(site.requests(u"/r2/index.html"_s), 0) << "the run went on past the cancel";

@@ -90,7 +90,11 @@ class RecordingPower final : public PowerPort {
 public:
     RecordingPower() { setPowerPort(this); }
     ~RecordingPower() override { setPowerPort(nullptr); }
-    void request(PowerRequest request, bool force) override { requests.append({request, force}); }
+    bool request(PowerRequest request, bool force) override {
+        requests.append({request, force});
+        return !refuse;
+    }
+    bool refuse = false;
     QList<std::pair<PowerRequest, bool>> requests;
 };
 

@@ -1,0 +1,57 @@
+#include "program_options.h"
+
+#include "sitelist/window_caption.h"
+
+namespace quarrix {
+
+ProgramOptions TakeProgramOptions(const QStringList& arguments) {
+    ProgramOptions options;
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(u"--")) {
+            options.arguments.append(argument);
+        } else if (argument == u"--help") {
+            options.help = true;
+        } else if (argument == u"--version") {
+            options.version = true;
+        } else if (options.badOption.isEmpty()) {
+            options.badOption = argument;
+        }
+    }
+    return options;
+}
+
+QString HelpText() {
+    return QStringLiteral(
+        "Usage: quarrix [-f LIST.dat] [-a [hh:mm]] [-q [word]] [-tasktray] [-debug]\n"
+        "Finds files of chosen kinds on web sites and downloads them, row by row of a URL list.\n"
+        "\n"
+        "  -f, -file LIST.dat  load the URL list (relative paths: the program folder\n"
+        "                      ~/.local/share/Quarrix first, then the working folder)\n"
+        "  -a, -auto [hh:mm]   run every row of the list unattended, at once or at that time\n"
+        "                      of day (a time already past today starts at once)\n"
+        "  -q, -quit [word]    after the unattended run, close the program; the word first\n"
+        "                      asks the system to: s shutdown, r reboot, l logoff, b standby,\n"
+        "                      h hibernation\n"
+        "  -tasktray           keep the window in the notification area during the run\n"
+        "  -debug              show the debug button\n"
+        "      --help          print this help and exit\n"
+        "      --version       print the version and exit\n"
+        "\n"
+        "Without a display (cron, a systemd timer) the program runs headless: it needs -f and\n"
+        "-a, writes its messages and status lines to stderr and ends when the run is done.\n"
+        "\n"
+        "Exit status:\n"
+        "  0    the run finished and no file failed\n"
+        "  1    the run finished but some files failed, or the power action was refused\n"
+        "  2    nothing could run, or the run stopped early (start-up error, bad argument,\n"
+        "       a folder that cannot be made, a full disk, Cancel)\n"
+        "  130  stopped by SIGINT (Ctrl+C), 143 stopped by SIGTERM: the run is cancelled and\n"
+        "       the settings are written as on a normal close\n");
+}
+
+QString VersionLine() {
+    return ProgramTitle() + QStringLiteral(" (") + QStringLiteral(QUARRIX_VERSION) +
+           QStringLiteral(")\n");
+}
+
+} // namespace quarrix
