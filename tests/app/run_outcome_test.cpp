@@ -1,0 +1,140 @@
+// What a scheduler sees of an unattended run: the exit status, the completion action carried out
+// through logind (a mock on a private bus), and a program that always ends by itself.
+#include "program_process.h"
+#include "support/logind_mock.h"
+#include "support/qt_printers.h"
+#include "support/test_server.h"
+
+#include <gtest/gtest.h>
+
+namespace quarrix::test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+QByteArray body(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 13 + 5);
+    return bytes;
+}
+
+class RunOutcomeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        site.page(u"/ok/"_s, u"<a href=\"a.mp3\">a</a>"_s)
+            .file(u"/ok/a.mp3"_s, body(5000))
+            .page(u"/broken/"_s, u"<a href=\"b.mp3\">b</a> <a href=\"c.mp3\">c</a>"_s)
+            .file(u"/broken/b.mp3"_s, body(8000), {.dropAfter = 3000})
+            .file(u"/broken/c.mp3"_s, body(2000));
+    }
+
+    // A list of one row for the site's folder, saved into `savePath`.
+    QString list(const QString& folder, const QString& savePath = u"dl"_s) {
+        home.writeText(u"list.dat"_s, u"1 description = 行\r\n1 root = %1\r\n"
+                                      u"1 file_pattern = .mp3\r\n1 depth = 1\r\n"
+                                      u"1 save_path = %2\r\n"_s.arg(site.url(folder), savePath));
+        return home.path(u"list.dat"_s);
+    }
+
+    ProgramHome home;
+    TestSite site;
+};
+
+TEST_F(RunOutcomeTest, TheExitStatusTellsHowTheRunWent) {
+    const ProgramEnd clean = RunProgram(home.environment(), {u"-f"_s, list(u"/ok/"_s), u"-a"_s});
+    ASSERT_TRUE(clean.ended) << "without a display the run ends the program, also without -q";
+    EXPECT_EQ(clean.exitCode, 0) << clean.errors.constData();
+    EXPECT_EQ(BytesOf(home.programFolder() + u"/dl/a.mp3"_s), body(5000));
+
+    const ProgramEnd failed =
+        RunProgram(home.environment(), {u"-f"_s, list(u"/broken/"_s), u"-a"_s, u"-q"_s});
+    EXPECT_EQ(failed.exitCode, 1) << failed.errors.constData();
+    EXPECT_EQ(BytesOf(home.programFolder() + u"/dl/c.mp3"_s), body(2000));
+    EXPECT_TRUE(failed.errors.contains("異常終了")) << failed.errors.constData();
+}
+
+class PowerWordTest : public RunOutcomeTest {
+protected:
+    void SetUp() override {
+        RunOutcomeTest::SetUp();
+        const QString error = logind.start();
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        logind.newCalls();
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = home.environment();
+        env.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_s, logind.address());
+        env.insert(u"XDG_SESSION_ID"_s, u"c7"_s);
+        return env;
+    }
+
+    // The power requests the mock logged, without the program's look-ups.
+    QStringList powerCalls() {
+        QStringList calls = logind.newCalls();
+        calls.removeIf([](const QString& call) { return call.startsWith(u"GetSession"_s); });
+        return calls;
+    }
+
+    LogindMock logind;
+};
+
+struct WordCase {
+    const char* word;
+    const char* call;
+    const char* caption;
+    friend void PrintTo(const WordCase& c, std::ostream* os) { *os << c.word; }
+};
+
+class EachPowerWord : public PowerWordTest, public ::testing::WithParamInterface<WordCase> {};
+
+TEST_P(EachPowerWord, IsCarriedOutAfterTheRunAndTheProgramEnds) {
+    const WordCase& c = GetParam();
+    const ProgramEnd end = RunProgram(
+        environment(), {u"-f"_s, list(u"/ok/"_s), u"-a"_s, u"-q"_s, QString::fromUtf8(c.word)});
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
+    EXPECT_EQ(powerCalls(), QStringList{QString::fromUtf8(c.call)});
+    EXPECT_TRUE(end.errors.contains(QByteArray(c.caption) + " します。")) << end.errors.constData();
+    // The window counts down in tenths; stderr says it once.
+    EXPECT_EQ(end.errors.count("秒後に"), 1) << end.errors.constData();
+    EXPECT_FALSE(end.errors.contains("4.9")) << end.errors.constData();
+    EXPECT_FALSE(end.errors.contains("no power management")) << end.errors.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, EachPowerWord,
+                         ::testing::Values(WordCase{"s", "PowerOff False", "シャットダウン"},
+                                           WordCase{"r", "Reboot False", "再起動"},
+                                           WordCase{"b", "Suspend False", "スタンバイ"},
+                                           WordCase{"h", "Hibernate False", "休止"},
+                                           WordCase{"l", "TerminateSession \"c7\"", "ログオフ"}),
+                         [](const ::testing::TestParamInfo<WordCase>& info) {
+                             return std::string(info.param.word);
+                         });
+
+TEST_F(PowerWordTest, ARefusalIsReportedAndGivesStatusOne) {
+    logind.addMethod(u"Reboot"_s, u"b"_s, u""_s,
+                     u"raise dbus.exceptions.DBusException('held', "
+                     u"name='org.freedesktop.login1.BlockedByInhibitorLock')"_s);
+    logind.newCalls();
+    const ProgramEnd end =
+        RunProgram(environment(), {u"-f"_s, list(u"/ok/"_s), u"-a"_s, u"-q"_s, u"r"_s});
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 1) << end.errors.constData();
+    EXPECT_TRUE(end.errors.contains("logind refused Reboot")) << end.errors.constData();
+}
+
+TEST_F(PowerWordTest, AFatalStopSkipsThePowerActionAndStillEndsTheProgram) {
+    // The save folder would have to be made below a file.
+    home.write(u"data/Quarrix/blocker"_s, "a file");
+    const ProgramEnd end = RunProgram(
+        environment(), {u"-f"_s, list(u"/ok/"_s, u"blocker/dl"_s), u"-a"_s, u"-q"_s, u"s"_s});
+    ASSERT_TRUE(end.ended) << "a fatal stop left the program waiting";
+    EXPECT_EQ(end.exitCode, 2) << end.errors.constData();
+    EXPECT_TRUE(end.errors.contains("続行不可エラー発生")) << end.errors.constData();
+    EXPECT_EQ(powerCalls(), QStringList());
+}
+
+} // namespace
+} // namespace quarrix::test
