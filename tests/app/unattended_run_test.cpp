@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTime>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -130,6 +131,30 @@ TEST_F(UnattendedRunTest, RunsHeadlessDownloadsAndEndsThenSkipsWhatExists) {
     EXPECT_EQ(logWithoutTimes(), expectedLog(u"  - Skip - already existed"_s));
     EXPECT_EQ(bytesOf(programFolder() + u"/dl1/a.mp3"_s), a);
     EXPECT_EQ(site.requests(u"/r1/a.mp3"_s), 1) << "an existing file is not fetched again";
+}
+
+TEST_F(UnattendedRunTest, TheCountdownIsSaidOnceAndASignalEndsIt) {
+    if (QTime::currentTime() >= QTime(23, 58))
+        GTEST_SKIP() << "23:59 is too near to wait for";
+    QProcess program;
+    startProgram(program, {u"-f"_s, listPath(), u"-a"_s, u"23:59"_s, u"-q"_s, u"s"_s});
+    QByteArray errors;
+    for (int round = 0; round < 100 && !errors.contains("開始までの時間"); ++round) {
+        program.waitForReadyRead(100);
+        errors += program.readAllStandardError();
+    }
+    // Three more ticks of the countdown, which must not add lines.
+    for (int round = 0; round < 30; ++round) {
+        program.waitForReadyRead(100);
+        errors += program.readAllStandardError();
+    }
+    ASSERT_EQ(program.state(), QProcess::Running) << errors.constData();
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    const Run run = waitForEnd(program);
+    errors += run.errors;
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM) << errors.constData();
+    EXPECT_EQ(errors.count("開始までの時間"), 1) << errors.constData();
+    EXPECT_EQ(site.requests(u"/r1/"_s), 0) << "the run started before its time";
 }
 
 // A service stop or Ctrl+C during a run: the run is cancelled, the settings are still written and
