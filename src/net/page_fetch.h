@@ -2,6 +2,7 @@
 // The text of a web page, tried three ways in turn: as a document, by a plain request, by reading
 // the raw bytes.
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@ class HttpRequest;
 
 // Result codes: 0 text obtained; -1 nothing obtained; 1 cancelled while reading (the text holds
 // what had arrived); another positive number is the HTTP status the server gave instead of 200.
+// A fetch takes five minutes at the most, however slowly the server sends.
 
 // The text of a page; the final URL is the address after redirects when the document route gave
 // the text, else "". A negative result is failure.
@@ -29,7 +31,8 @@ public:
 
 private:
     QString url_;
-    std::unique_ptr<HttpRequest> document_; // none for an empty address
+    std::chrono::steady_clock::time_point deadline_; // of all the routes together
+    std::unique_ptr<HttpRequest> document_;          // none for an empty address
 };
 
 struct HtmlDocument {
