@@ -8,6 +8,8 @@
 #include "net/net_limits.h"
 #include "net/page_charset.h"
 
+#include <chrono>
+
 namespace quarrix {
 namespace {
 
@@ -54,9 +56,7 @@ int FetchPage(const QString& url, QString& text, QString& finalUrl) {
     return PageFetch(url).finish(text, finalUrl);
 }
 
-PageFetch::PageFetch(const QString& url)
-    : url_(url), deadline_(std::chrono::steady_clock::now() +
-                           std::chrono::milliseconds(NetLimitMs(kPageLimitMs))) {
+PageFetch::PageFetch(const QString& url) : url_(url) {
     if (!url.isEmpty())
         document_ = documentRequest(url, kDocumentTimeoutSeconds);
 }
@@ -65,6 +65,10 @@ PageFetch::~PageFetch() = default;
 
 int PageFetch::finish(QString& text, QString& finalUrl) {
     finalUrl.clear();
+    // The routes share one limit, counted from here: a document asked for ahead of need ran
+    // while the caller was busy elsewhere.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(NetLimitMs(kPageLimitMs));
     HttpFailure failure = HttpFailure::None;
     if (document_) {
         std::optional<HtmlDocument> document = documentOf(*document_);
@@ -79,9 +83,9 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
     int result = requestPageText(url_, text, QString(), failure);
     if (result >= 0)
         return result;
-    // The routes share one limit: the direct route has what the others left of it.
+    // The direct route has what the others left of the limit.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline_ - std::chrono::steady_clock::now());
+        deadline - std::chrono::steady_clock::now());
     if (left.count() > 0) {
         result = readUrlText(url_, text, static_cast<int>(left.count()), failure);
     } else {

@@ -2,7 +2,6 @@
 // The text of a web page, tried three ways in turn: as a document, by a plain request, by reading
 // the raw bytes.
 #include <QString>
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -31,8 +30,7 @@ public:
 
 private:
     QString url_;
-    std::chrono::steady_clock::time_point deadline_; // of all the routes together
-    std::unique_ptr<HttpRequest> document_;          // none for an empty address
+    std::unique_ptr<HttpRequest> document_; // none for an empty address
 };
 
 struct HtmlDocument {
