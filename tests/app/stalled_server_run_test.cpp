@@ -73,7 +73,8 @@ TEST(StalledServerRunTest, TheRunEndsByItselfKeepsTheOlderCopyAndSaysTimeOut) {
               QStringList{u"slow.mp3"_s});
     EXPECT_EQ(fileBytes(programFolder + u"/dl3/ok.mp3"_s), "fine") << "the run went on";
     const QString log = DecodeFileText(fileBytes(programFolder + u"/log.txt"_s));
-    EXPECT_TRUE(log.contains(u"  x Error 57\r\n    "_s + site.url(u"/r2/slow.mp3"_s))) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"  x Error 57\r\n    "_s + site.url(u"/r2/slow.mp3"_s)))
+        << log.toStdString();
 }
 
 } // namespace
