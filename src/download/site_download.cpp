@@ -3,6 +3,7 @@
 #include "capture/capture_port.h"
 #include "capture/stream_address.h"
 #include "core/app_settings.h"
+#include "core/date_value.h"
 #include "core/message_port.h"
 #include "core/path_rules.h"
 #include "core/yield_port.h"
@@ -104,10 +105,17 @@ int fetchOverHttp(const QString& url, const QString& folder, QStringList& fields
     const AppSettings& settings = appSettings();
     QString target = folder + PathSeparator();
     if (!settings.addDateFormat.isEmpty() && settings.addDate == 1) {
-        // A time the crawl already gave is used as it is, without a zone shift.
-        if (fields[FileRowModified].isEmpty())
-            fields[FileRowModified] = HttpDateText(QueryHttpHeader(url, HeaderLastModified, 0));
-        target += DatePrefix(fields[FileRowModified], settings.addDateFormat);
+        // A time the crawl already gave is used as it is, without a zone shift. Without one ("",
+        // or "-" from a crawl that did not ask) the server is asked; a file it gives no date has
+        // no prefix.
+        QString& modified = fields[FileRowModified];
+        if (!ParseDateText(modified)) {
+            const QString asked = HttpDateText(QueryHttpHeader(url, HeaderLastModified, 0));
+            if (!asked.isEmpty())
+                modified = asked;
+        }
+        if (ParseDateText(modified))
+            target += DatePrefix(modified, settings.addDateFormat);
     }
     const QString path = target + name;
     if (keepExisting(path, overwrite))

@@ -3,6 +3,7 @@
 #include "core/numeric_value.h"
 #include "download/run_state.h"
 #include "net/event_pacing.h"
+#include "net/failure_notice.h"
 #include "net/file_error_number.h"
 #include "net/http_request.h"
 #include "net/partial_file.h"
@@ -26,7 +27,7 @@ bool cancelRequested() {
 class Transfer {
 public:
     Transfer(const QString& url, const QString& filePath, TransferProgressPort* progress)
-        : filePath_(filePath), progress_(progress) {
+        : url_(url), filePath_(filePath), progress_(progress) {
         HttpRequestOptions options = rawReadOptions();
         options.bodySink = [this](const char* data, qsizetype size) { return store(data, size); };
         request_.emplace(url, options);
@@ -40,7 +41,9 @@ public:
                 return 1;
             request.step();
         }
-        if (!request.headersReceived() || request.status() != 200)
+        if (!request.headersReceived())
+            return failedBeforeBody();
+        if (request.status() != 200)
             return -1;
         expected_ = std::max<qint64>(
             0, WholeNumericValue(QString::fromLatin1(request.header("Content-Length"))));
@@ -60,8 +63,10 @@ public:
             return fileError_;
         // A body that broke off is no complete file, and no "nothing there" either: it is reported
         // as an error of the transfer, so the run counts it and the log says so.
-        if (request.failed())
+        if (request.failed()) {
+            ReportRequestFailure(request.failure(), url_);
             return DeviceIoError;
+        }
         if (received_ > taken_ && !takeBlock(received_ - taken_))
             return 1;
         yieldBetweenSteps(); // the read that finds the end
@@ -73,6 +78,14 @@ public:
     }
 
 private:
+    // A server that let its time run out before sending the file holds no less than one that broke
+    // off: both are a failed transfer. An address that does not open is nothing to fetch.
+    int failedBeforeBody() {
+        const HttpFailure failure = request_->failure();
+        ReportRequestFailure(failure, url_);
+        return failure == HttpFailure::TimedOut ? DeviceIoError : -1;
+    }
+
     bool store(const char* data, qsizetype size) {
         if (!file_.isOpen()) {
             // The body of an answer other than 200 is not wanted, and no file is made for it.
@@ -103,6 +116,7 @@ private:
         return true;
     }
 
+    QString url_;
     QString filePath_;
     TransferProgressPort* progress_;
     PartialFile file_;

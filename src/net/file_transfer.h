@@ -6,11 +6,12 @@
 
 namespace quarrix {
 
-// Result codes: 0 the whole body was written; 1 cancelled; -1 the URL did not open, the server's
-// status was not 200 or the body broke off; another positive number is the file error number
-// (61 disk full, 75 or 76 the path cannot be written). The file appears under its name only when
-// complete, replacing any file there; otherwise the folder is left as it was. `progress` may be
-// null; it hears the fraction received after each block when the server gave a length.
+// Result codes: 0 the whole body was written; 1 cancelled; -1 the URL did not open or the server's
+// status was not 200; 57 the body broke off or the server stalled past the time limits; another
+// positive number is the file error number (61 disk full, 75 or 76 the path cannot be written). The
+// file appears under its name only when complete, replacing any file there; otherwise the folder is
+// left as it was. `progress` may be null; it hears the fraction received after each block when the
+// server gave a length.
 int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress);
 
 } // namespace quarrix

@@ -12,8 +12,9 @@ enum HttpHeaderKind : int {
 };
 
 // The header's value as the server sent it; "" when the server cannot be reached in time, the
-// header is absent or the kind unknown. A time-out of 0 means 15 seconds. The window stays live
-// while the server is awaited.
+// header is absent or the kind unknown. The time-out (0 means 15 seconds) limits connecting and
+// each wait for bytes; the whole query takes at most 30 seconds. The window stays live while the
+// server is awaited.
 QString QueryHttpHeader(const QString& url, int headerKind, int timeoutSeconds);
 
 } // namespace quarrix

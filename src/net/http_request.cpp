@@ -2,8 +2,11 @@
 
 #include "net/event_pacing.h"
 #include "net/http_session.h"
+#include "net/net_limits.h"
 
 #include <curl/curl.h>
+
+#include <algorithm>
 
 namespace quarrix {
 namespace {
@@ -11,8 +14,6 @@ namespace {
 constexpr long kMaxRedirects = 20;
 // Larger reads than the block size: fewer system calls on fast transfers.
 constexpr long kBufferSize = 512 * 1024;
-constexpr int kRawConnectTimeoutMs = 60 * 1000;
-constexpr int kRawReceiveTimeoutMs = 60 * 1000;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -41,8 +42,8 @@ QByteArray encodedUrl(const QString& url) {
 HttpRequestOptions rawReadOptions() {
     HttpRequestOptions options;
     options.access = ProxyAccess::Direct;
-    options.connectTimeoutMs = kRawConnectTimeoutMs;
-    options.receiveTimeoutMs = kRawReceiveTimeoutMs;
+    options.receiveTimeoutMs = NetLimitMs(kSlowWindowMs);
+    options.slowestBytesPerSecond = kSlowestBytesPerSecond;
     options.bypassCaches = true;
     return options;
 }
@@ -70,11 +71,12 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     }
     if (options_.access == ProxyAccess::Direct)
         curl_easy_setopt(easy_, CURLOPT_PROXY, "");
-    if (options_.connectTimeoutMs > 0)
-        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(options_.connectTimeoutMs));
+    const int connectMs =
+        options_.connectTimeoutMs > 0 ? options_.connectTimeoutMs : NetLimitMs(kConnectLimitMs);
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
     if (options_.receiveTimeoutMs > 0) {
-        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT,
+                         static_cast<long>(std::max(1, options_.slowestBytesPerSecond)));
         curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME,
                          static_cast<long>((options_.receiveTimeoutMs + 999) / 1000));
     }
@@ -135,10 +137,54 @@ void HttpRequest::resumeIfDrained() {
     }
 }
 
+HttpFailure HttpRequest::failure() const {
+    if (!failed())
+        return HttpFailure::None;
+    switch (curlResult_) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpFailure::TimedOut;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+        return HttpFailure::Untrusted;
+    default:
+        return HttpFailure::Other;
+    }
+}
+
+// The library refuses a response whose Content-Length is no number; such a response still has a
+// body, which then ends where the server closes the connection.
+bool HttpRequest::lengthUnreadable(int curlResult) const {
+    return curlResult == CURLE_WEIRD_SERVER_REPLY && !lengthIgnored_ && status_ > 0 &&
+           bodyTotal_ == 0 && body_.isEmpty() &&
+           QByteArray(errorBuffer_).contains("Content-Length");
+}
+
+void HttpRequest::restartIgnoringLength() {
+    HttpSession& session = sharedHttpSession();
+    session.remove(easy_);
+    lengthIgnored_ = true;
+    curl_easy_setopt(easy_, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+    headerList_ = curl_slist_append(headerList_, "Connection: close");
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+    headers_.clear();
+    status_ = 0;
+    headersDone_ = false;
+    errorBuffer_[0] = '\0';
+    added_ = session.add(easy_);
+    if (!added_)
+        finish(CURLE_FAILED_INIT);
+}
+
 void HttpRequest::finish(int curlResult) {
     if (finished_)
         return;
+    if (lengthUnreadable(curlResult)) {
+        restartIgnoringLength();
+        return;
+    }
     finished_ = true;
+    curlResult_ = curlResult;
     // A transfer stopped once the headers were in, as asked, has what it came for.
     succeeded_ = curlResult == CURLE_OK || (stoppedOnPurpose_ && curlResult == CURLE_WRITE_ERROR);
     if (!succeeded_ && tooLarge_)

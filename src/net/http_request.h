@@ -15,11 +15,21 @@ enum class ProxyAccess {
     Direct,        // never a proxy
 };
 
+// Why a request gave no answer.
+enum class HttpFailure {
+    None,
+    TimedOut,  // a time limit ran out: connecting, too slow, or the whole request
+    Untrusted, // the server's certificate could not be verified
+    Other,
+};
+
 struct HttpRequestOptions {
     ProxyAccess access = ProxyAccess::Preconfigured;
-    int connectTimeoutMs = 0; // 0: the library's own limit
-    int receiveTimeoutMs = 0; // longest wait without a byte arriving; 0: none
-    int totalTimeoutMs = 0;   // whole request; 0: none
+    int connectTimeoutMs = 0; // 0: the connect limit every request has (net/net_limits.h)
+    // The request is abandoned when it stays under `slowestBytesPerSecond` for this long; 0: never.
+    int receiveTimeoutMs = 0;
+    int slowestBytesPerSecond = 1;
+    int totalTimeoutMs = 0; // whole request; 0: none
     bool bypassCaches = false;
     bool stopAfterHeaders = false; // the body is not wanted
     qint64 maxBodyBytes = -1;      // larger bodies fail the request; -1: no limit
@@ -30,8 +40,8 @@ struct HttpRequestOptions {
     std::function<bool(const char* data, qsizetype size)> bodySink;
 };
 
-// How raw bodies are read (page bytes, file transfers): no proxy, never a cached answer, and a
-// minute's patience for the connection and for each byte.
+// How raw bodies are read (page bytes, file transfers): no proxy, never a cached answer, and the
+// limits that a slow link passes and a stalled server does not.
 HttpRequestOptions rawReadOptions();
 
 class HttpRequest {
@@ -50,6 +60,7 @@ public:
     bool finished() const { return finished_; }
     // Finished without an answer or with a broken body.
     bool failed() const { return finished_ && !succeeded_; }
+    HttpFailure failure() const;
 
     int status() const { return status_; }
     // The value of a header of the final response, "" when absent.
@@ -70,6 +81,8 @@ private:
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     bool finalResponse() const;
     void resumeIfDrained();
+    bool lengthUnreadable(int curlResult) const;
+    void restartIgnoringLength();
 
     CURL* easy_ = nullptr;
     HttpRequestOptions options_;
@@ -86,6 +99,8 @@ private:
     bool tooLarge_ = false;
     bool paused_ = false;
     bool added_ = false;
+    bool lengthIgnored_ = false;
+    int curlResult_ = 0;
     char errorBuffer_[256] = {};
 };
 

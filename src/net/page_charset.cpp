@@ -88,9 +88,10 @@ QByteArray detectedCharset(const QByteArray& bytes) {
 } // namespace
 
 QByteArray PageCharset(const QByteArray& bytes, const QByteArray& contentType) {
-    QByteArray name = decoderName(charsetParameter(contentType));
+    // A byte order mark is surer than any label, the server's included, as browsers agree.
+    QByteArray name = byteOrderMarkCharset(bytes);
     if (name.isEmpty())
-        name = byteOrderMarkCharset(bytes);
+        name = decoderName(charsetParameter(contentType));
     if (name.isEmpty())
         name = metaCharset(bytes);
     if (name.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
-// Turning the bytes of a web page into text: by the charset the server declares, else a byte order
-// mark, else the page's own meta element, else what the bytes look like, else code page 932.
+// Turning the bytes of a web page into text: by a byte order mark, else the charset the server
+// declares, else the page's own meta element, else what the bytes look like, else code page 932.
 #include <QByteArray>
 #include <QString>
 

@@ -2,9 +2,13 @@
 
 #include "download/run_state.h"
 #include "net/event_pacing.h"
+#include "net/failure_notice.h"
 #include "net/html_markup.h"
 #include "net/http_request.h"
+#include "net/net_limits.h"
 #include "net/page_charset.h"
+
+#include <chrono>
 
 namespace quarrix {
 namespace {
@@ -21,7 +25,7 @@ bool cancelRequested() {
 
 std::unique_ptr<HttpRequest> documentRequest(const QString& url, int timeoutSeconds) {
     HttpRequestOptions options;
-    options.totalTimeoutMs = timeoutSeconds * 1000;
+    options.totalTimeoutMs = NetLimitMs(timeoutSeconds * 1000);
     options.maxBodyBytes = kLargestPage;
     return std::make_unique<HttpRequest>(url, options);
 }
@@ -42,6 +46,10 @@ std::optional<HtmlDocument> documentOf(HttpRequest& request) {
     return HtmlDocument{std::move(markup), request.finalUrl()};
 }
 
+int requestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
+                    HttpFailure& failure);
+int readUrlText(const QString& url, QString& text, int limitMs, HttpFailure& failure);
+
 } // namespace
 
 int FetchPage(const QString& url, QString& text, QString& finalUrl) {
@@ -57,8 +65,14 @@ PageFetch::~PageFetch() = default;
 
 int PageFetch::finish(QString& text, QString& finalUrl) {
     finalUrl.clear();
+    // The routes share one limit, counted from here: a document asked for ahead of need ran
+    // while the caller was busy elsewhere.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(NetLimitMs(kPageLimitMs));
+    HttpFailure failure = HttpFailure::None;
     if (document_) {
         std::optional<HtmlDocument> document = documentOf(*document_);
+        failure = document_->failure();
         document_.reset();
         if (document) {
             text = std::move(document->innerMarkup);
@@ -66,10 +80,21 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
             return 0;
         }
     }
-    const int result = RequestPageText(url_, text, QString());
+    int result = requestPageText(url_, text, QString(), failure);
     if (result >= 0)
         return result;
-    return ReadUrlText(url_, text);
+    // The direct route has what the others left of the limit.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() > 0) {
+        result = readUrlText(url_, text, static_cast<int>(left.count()), failure);
+    } else {
+        text.clear();
+        failure = HttpFailure::TimedOut;
+    }
+    if (result < 0)
+        ReportRequestFailure(failure, url_);
+    return result;
 }
 
 std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeconds) {
@@ -79,12 +104,25 @@ std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeco
 }
 
 int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince) {
+    HttpFailure failure = HttpFailure::None;
+    return requestPageText(url, text, ifModifiedSince, failure);
+}
+
+int ReadUrlText(const QString& url, QString& text) {
+    HttpFailure failure = HttpFailure::None;
+    return readUrlText(url, text, NetLimitMs(kPageLimitMs), failure);
+}
+
+namespace {
+
+int requestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
+                    HttpFailure& failure) {
     if (url.isEmpty()) {
         text.clear();
         return -1;
     }
     HttpRequestOptions options;
-    options.totalTimeoutMs = kRequestTimeoutMs;
+    options.totalTimeoutMs = NetLimitMs(kRequestTimeoutMs);
     options.maxBodyBytes = kLargestPage;
     if (!ifModifiedSince.isEmpty())
         options.extraHeaders.append("If-Modified-Since: " + ifModifiedSince.toLatin1());
@@ -93,6 +131,7 @@ int RequestPageText(const QString& url, QString& text, const QString& ifModified
     while (!request.finished() && !cancelRequested())
         request.step();
     if (!request.finished() || request.failed()) {
+        failure = request.failure();
         text.clear();
         return -1;
     }
@@ -102,11 +141,12 @@ int RequestPageText(const QString& url, QString& text, const QString& ifModified
     return 0;
 }
 
-int ReadUrlText(const QString& url, QString& text) {
+int readUrlText(const QString& url, QString& text, int limitMs, HttpFailure& failure) {
     text.clear();
     if (url.isEmpty())
         return -1;
     HttpRequestOptions options = rawReadOptions();
+    options.totalTimeoutMs = limitMs;
     options.maxBodyBytes = kLargestPage;
     options.bufferLimitBytes = 4 * kReadBlock;
     HttpRequest request(url, options);
@@ -119,9 +159,10 @@ int ReadUrlText(const QString& url, QString& text) {
         const QByteArray block = request.takeBody(kReadBlock);
         yieldBetweenSteps();
         if (block.isEmpty()) {
-            if (request.failed())
+            if (request.failed()) {
+                failure = request.failure();
                 result = -1;
-            else if (!request.finished())
+            } else if (!request.finished())
                 result = 1; // cancelled while waiting for the next block
             break;
         }
@@ -136,5 +177,7 @@ int ReadUrlText(const QString& url, QString& text) {
     text = DecodeCodePage932(bytes);
     return result;
 }
+
+} // namespace
 
 } // namespace quarrix

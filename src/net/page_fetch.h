@@ -11,6 +11,7 @@ class HttpRequest;
 
 // Result codes: 0 text obtained; -1 nothing obtained; 1 cancelled while reading (the text holds
 // what had arrived); another positive number is the HTTP status the server gave instead of 200.
+// A fetch takes five minutes at the most, however slowly the server sends.
 
 // The text of a page; the final URL is the address after redirects when the document route gave
 // the text, else "". A negative result is failure.

@@ -297,18 +297,30 @@ TEST_F(SiteDownloadTest, TheDatePrefixComesFromTheModifiedTime) {
     site.file("/a/a.mp3", "a");
     site.file("/a/b.mp3", "b", {.lastModified = "Tue, 10 May 2011 04:30:00 GMT"});
     site.file("/a/c.mp3", "c");
+    site.file("/a/d.mp3", "d", {.lastModified = "Wed, 11 May 2011 23:59:00 GMT"});
+    site.file("/a/e.mp3", "e");
     const QString base = DirectoryOf(page);
     fileList.lstUrl_All.setRows(
         {CrawlFileRow("2011/10/31 22:00:00", kNoFileSize, "a.mp3", base, page, base + "/a.mp3"),
          CrawlFileRow("", kNoFileSize, "b.mp3", base, page, base + "/b.mp3"),
-         CrawlFileRow("-", kNoFileSize, "c.mp3", base, page, base + "/c.mp3")});
+         CrawlFileRow("-", kNoFileSize, "c.mp3", base, page, base + "/c.mp3"),
+         CrawlFileRow("-", kNoFileSize, "d.mp3", base, page, base + "/d.mp3"),
+         CrawlFileRow("", kNoFileSize, "e.mp3", base, page, base + "/e.mp3")});
     fileList.lstUrl_All.setAllSelected(true);
 
     DownloadSelectedFiles(window);
 
-    EXPECT_EQ(savedEntries(), QStringList({"-c.mp3", "20110510_b.mp3", "20111031_a.mp3"}));
+    // A row without a time ("" or the crawl's "-") asks the server; a file with no date anywhere
+    // keeps its own name.
+    EXPECT_EQ(savedEntries(), QStringList({"20110510_b.mp3", "20110511_d.mp3", "20111031_a.mp3",
+                                           "c.mp3", "e.mp3"}));
+    EXPECT_EQ(site.requests("/a/a.mp3"), 1) << "a listed time needs no question";
     // The time asked from the server shows in the row, unshifted.
-    EXPECT_EQ(FileListRowField(fileList.lstUrl_All.row(1), 1), "2011/05/10 04:30:00");
+    const FileListBox& list = fileList.lstUrl_All;
+    EXPECT_EQ(FileListRowField(list.row(1), 1), "2011/05/10 04:30:00");
+    EXPECT_EQ(FileListRowField(list.row(2), 1), "-");
+    EXPECT_EQ(FileListRowField(list.row(3), 1), "2011/05/11 23:59:00");
+    EXPECT_EQ(FileListRowField(list.row(4), 1), "");
 }
 
 TEST_F(SiteDownloadTest, WithoutTheDateSettingNoPrefix) {

@@ -1,9 +1,14 @@
 #include "download/run_state.h"
+#include "download/run_status.h"
 #include "net/file_error_number.h"
 #include "net/file_transfer.h"
+#include "net/http_session.h"
 #include "net/net_test_support.h"
 #include "net/partial_file.h"
+#include "support/file_bytes.h"
+#include "support/net_time_scale.h"
 #include "support/qt_printers.h"
+#include "support/raw_reply_server.h"
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
 
@@ -127,6 +132,51 @@ TEST_F(FileTransferTest, ABodyThatBreaksOffLeavesTheOldFileAndNoPart) {
     EXPECT_EQ(DownloadToFile(site.url("/dropped.mp3"), target(), &progress), DeviceIoError);
     EXPECT_EQ(contentOf(target()), "previous");
     EXPECT_EQ(folderNames(), QStringList{"f.mp3"});
+}
+
+TEST_F(FileTransferTest, AStalledServerIsAFailedTransferThatKeepsTheOldFileAndSaysWhy) {
+    test::ScopedNetTimeScale fast;
+    test::RawReplyServer trickling(test::tricklingReply());
+    test::RawReplyServer silent(test::silentReply());
+    site.file("/trickles.mp3", patterned(5000), {.pieceBytes = 1, .pieceDelayMs = 1000});
+    const QString addresses[] = {trickling.url("/f.mp3"), silent.url("/f.mp3"),
+                                 site.url("/trickles.mp3")};
+    for (const QString& address : addresses) {
+        test::plantFile(target(), "previous");
+        SetStatus(QString(), StatusBlack);
+        EXPECT_EQ(DownloadToFile(address, target(), &progress), DeviceIoError)
+            << address.toStdString();
+        EXPECT_EQ(contentOf(target()), "previous");
+        EXPECT_EQ(folderNames(), QStringList{"f.mp3"});
+        EXPECT_EQ(runStatus().statusText, "タイムアウト " + address);
+    }
+}
+
+TEST_F(FileTransferTest, ASlowLinkIsNoStalledServer) {
+    // 20 KiB a second for three times the window over which a stalled server is told.
+    test::ScopedNetTimeScale fast;
+    const QByteArray body = patterned(60 * 1024);
+    site.file("/slow.mp3", body, {.pieceBytes = 2048, .pieceDelayMs = 100});
+    EXPECT_EQ(DownloadToFile(site.url("/slow.mp3"), target(), &progress), 0);
+    EXPECT_EQ(contentOf(target()), body);
+}
+
+TEST_F(FileTransferTest, ALengthThatIsNoNumberIsSizeZeroAndTheFileComes) {
+    test::RawReplyServer odd(
+        {"HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\n" + patterned(150000)});
+    EXPECT_EQ(DownloadToFile(odd.url("/f.mp3"), target(), &progress), 0);
+    EXPECT_EQ(contentOf(target()), patterned(150000));
+    EXPECT_TRUE(progress.shown.isEmpty()) << "no size, no progress";
+}
+
+TEST_F(FileTransferTest, AnUntrustedCertificateFetchesNothingAndSaysWhy) {
+    TestSite secure(TestSite::Scheme::Https);
+    secure.file("/f.mp3", "secret");
+    SetStatus(QString(), StatusBlack);
+    EXPECT_EQ(DownloadToFile(secure.url("/f.mp3"), target(), &progress), -1);
+    EXPECT_EQ(folderNames(), QStringList());
+    EXPECT_EQ(runStatus().statusText, "証明書を確認できません " + secure.url("/f.mp3"));
+    EXPECT_EQ(secure.requests("/f.mp3"), 0);
 }
 
 TEST_F(FileTransferTest, CancelGivesOneAndNoFileUnderTheFinalName) {

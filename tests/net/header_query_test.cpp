@@ -1,7 +1,10 @@
+#include "download/run_status.h"
 #include "net/header_query.h"
 #include "net/http_session.h"
 #include "net/net_test_support.h"
+#include "support/net_time_scale.h"
 #include "support/qt_printers.h"
+#include "support/raw_reply_server.h"
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
 
@@ -79,11 +82,37 @@ TEST_F(HeaderQueryTest, ASilentServerTimesOutWhileTheWindowStaysLive) {
     EXPECT_GT(yields.count, 10);
 }
 
+TEST_F(HeaderQueryTest, AServerThatTricklesOrNeverAnswersEndsTheQueryAndSaysSo) {
+    test::ScopedNetTimeScale fast;
+    test::RawReplyServer trickling(test::tricklingReply());
+    test::RawReplyServer silent(test::silentReply());
+    // The header itself comes one byte a second, so no rate floor ends it: the query's own limit
+    // does.
+    for (const QString& address : {trickling.url("/f.mp3"), silent.url("/f.mp3")}) {
+        SetStatus(QString(), StatusBlack);
+        EXPECT_EQ(QueryHttpHeader(address, HeaderStatusCode, 0), "") << address.toStdString();
+        EXPECT_EQ(runStatus().statusText, "タイムアウト " + address);
+        EXPECT_EQ(runStatus().statusColour, StatusRed);
+    }
+    // A body that trickles after a whole header does not matter to a query.
+    site.file("/slow.mp3", QByteArray(100, 's'), {.pieceBytes = 1, .pieceDelayMs = 1000});
+    EXPECT_EQ(QueryHttpHeader(site.url("/slow.mp3"), HeaderContentLength, 0), "100");
+}
+
+TEST_F(HeaderQueryTest, ALengthThatIsNoNumberIsAnsweredAsSent) {
+    test::RawReplyServer odd({"HTTP/1.1 200 OK\r\nContent-Length: abc\r\n"
+                              "Last-Modified: Tue, 15 Nov 2011 08:30:00 GMT\r\n\r\nbody"});
+    EXPECT_EQ(QueryHttpHeader(odd.url("/f.mp3"), HeaderContentLength, 5), "abc");
+    EXPECT_EQ(QueryHttpHeader(odd.url("/f.mp3"), HeaderLastModified, 5), kDate);
+}
+
 TEST(HeaderQueryHttpsTest, CertificatesAreVerified) {
     TestSite secure(TestSite::Scheme::Https);
     secure.file("/f.mp3", QByteArray(10, 'x'));
+    SetStatus(QString(), StatusBlack);
     EXPECT_EQ(QueryHttpHeader(secure.url("/f.mp3"), HeaderStatusCode, 5), "");
     EXPECT_EQ(secure.requests("/f.mp3"), 0);
+    EXPECT_EQ(runStatus().statusText, "証明書を確認できません " + secure.url("/f.mp3"));
 
     sharedHttpSession().trustedCaFile = secure.certificateFile();
     EXPECT_EQ(QueryHttpHeader(secure.url("/f.mp3"), HeaderContentLength, 5), "10");

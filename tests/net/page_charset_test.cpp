@@ -22,7 +22,7 @@ struct CharsetCase {
     const char* encoding;
 };
 
-TEST(PageCharsetTest, DecodesByHeaderThenBomThenMetaThenDetection) {
+TEST(PageCharsetTest, DecodesByHeaderThenMetaThenDetection) {
     const QString text = japaneseParagraph();
     const CharsetCase cases[] = {
         {"header", "text/html; charset=Shift_JIS", "", "Shift_JIS"},
@@ -45,12 +45,23 @@ TEST(PageCharsetTest, DecodesByHeaderThenBomThenMetaThenDetection) {
     }
 }
 
-TEST(PageCharsetTest, ByteOrderMarkWinsOverMetaAndIsDropped) {
-    const QByteArray page =
-        "\xEF\xBB\xBF<meta charset=Shift_JIS><p>" + japaneseParagraph().toUtf8();
-    const QString decoded = DecodePageText(page, "text/html");
-    EXPECT_TRUE(decoded.startsWith(QStringLiteral("<meta"))) << decoded.toStdString();
-    EXPECT_TRUE(decoded.contains(japaneseParagraph()));
+TEST(PageCharsetTest, ByteOrderMarkWinsOverTheHeaderAndMetaAndIsDropped) {
+    const QString text = QStringLiteral("<meta charset=Shift_JIS><p>") + japaneseParagraph();
+    const struct {
+        const char* what;
+        QByteArray mark;
+        const char* encoding;
+        QByteArray contentType;
+    } cases[] = {
+        {"UTF-8 served as Shift_JIS", "\xEF\xBB\xBF", "UTF-8", "text/html; charset=Shift_JIS"},
+        {"UTF-8 undeclared", "\xEF\xBB\xBF", "UTF-8", "text/html"},
+        {"UTF-16LE served as UTF-8", "\xFF\xFE", "UTF-16LE", "text/html; charset=utf-8"},
+        {"UTF-16BE served as EUC-JP", "\xFE\xFF", "UTF-16BE", "text/html; charset=EUC-JP"},
+    };
+    for (const auto& c : cases) {
+        const QString decoded = DecodePageText(c.mark + encoded(text, c.encoding), c.contentType);
+        EXPECT_EQ(decoded, text) << c.what;
+    }
 }
 
 TEST(PageCharsetTest, UndeclaredPlainTextIsCodePage932) {

@@ -1,8 +1,11 @@
 #include "download/run_state.h"
+#include "download/run_status.h"
 #include "net/japanese_samples.h"
 #include "net/net_test_support.h"
 #include "net/page_fetch.h"
+#include "support/net_time_scale.h"
 #include "support/qt_printers.h"
+#include "support/raw_reply_server.h"
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
 
@@ -39,15 +42,19 @@ TEST_F(PageFetchTest, JapanesePagesDecodeWithAndWithoutADeclaredCharset) {
         const char* path;
         const char* encoding;
         QByteArray contentType;
+        QByteArray mark = {}; // a byte order mark before the page
     } cases[] = {
         {"/sjis-declared.html", "Shift_JIS", "text/html; charset=Shift_JIS"},
         {"/sjis.html", "Shift_JIS", "text/html"},
         {"/euc-declared.html", "EUC-JP", "text/html; charset=EUC-JP"},
         {"/euc.html", "EUC-JP", "text/html"},
+        // A byte order mark says more than the server's label.
+        {"/bom-as-sjis.html", "UTF-8", "text/html; charset=Shift_JIS", "\xEF\xBB\xBF"},
     };
     for (const Case& c : cases) {
         site.file(c.path,
-                  "<html><body><p>" + test::encoded(paragraph, c.encoding) + "</p></body></html>",
+                  c.mark + "<html><body><p>" + test::encoded(paragraph, c.encoding) +
+                      "</p></body></html>",
                   {.contentType = c.contentType});
         QString text;
         QString finalUrl;
@@ -152,6 +159,47 @@ TEST_F(PageFetchTest, ABodyThatBreaksOffIsNotAPage) {
     QString finalUrl;
     EXPECT_EQ(FetchPage(site.url("/dropped.txt"), text, finalUrl), -1);
     EXPECT_EQ(site.requests("/dropped.txt"), 4);
+}
+
+TEST_F(PageFetchTest, AStalledServerIsAPageThatCouldNotBeFetchedAndSaysWhy) {
+    test::ScopedNetTimeScale fast;
+    test::RawReplyServer trickling(test::tricklingReply());
+    test::RawReplyServer silent(test::silentReply());
+    site.file("/trickles.html", QByteArray(5000, 'a'), {.pieceBytes = 1, .pieceDelayMs = 1000});
+    const QString addresses[] = {trickling.url("/p.html"), silent.url("/p.html"),
+                                 site.url("/trickles.html")};
+    for (const QString& address : addresses) {
+        SetStatus(QString(), StatusBlack);
+        QString text = "x";
+        QString finalUrl;
+        EXPECT_EQ(FetchPage(address, text, finalUrl), -1) << address.toStdString();
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(runStatus().statusText, "タイムアウト " + address);
+    }
+    EXPECT_EQ(trickling.connections(), 3) << "each route was tried";
+}
+
+TEST_F(PageFetchTest, AFetchEndsAtItsOverallLimitHoweverSteadilyThePageComes) {
+    // Fast enough for every rate floor, too slow to arrive whole within the limit of a fetch.
+    test::ScopedNetTimeScale fast;
+    site.file("/long.html", QByteArray(200000, 'a'), {.pieceBytes = 2048, .pieceDelayMs = 100});
+    QString text;
+    QString finalUrl;
+    EXPECT_EQ(FetchPage(site.url("/long.html"), text, finalUrl), -1);
+    EXPECT_EQ(runStatus().statusText, "タイムアウト " + site.url("/long.html"));
+    EXPECT_EQ(site.requests("/long.html"), 3);
+}
+
+TEST_F(PageFetchTest, AnUntrustedCertificateGivesNoPageAndSaysWhy) {
+    TestSite secure(TestSite::Scheme::Https);
+    secure.page("/p.html", "<p>secret</p>");
+    SetStatus(QString(), StatusBlack);
+    QString text;
+    QString finalUrl;
+    EXPECT_EQ(FetchPage(secure.url("/p.html"), text, finalUrl), -1);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(runStatus().statusText, "証明書を確認できません " + secure.url("/p.html"));
+    EXPECT_EQ(secure.requests("/p.html"), 0);
 }
 
 } // namespace

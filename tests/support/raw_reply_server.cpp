@@ -1,0 +1,117 @@
+#include "support/raw_reply_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace quarrix::test {
+namespace {
+
+constexpr int kPollMs = 20;
+
+} // namespace
+
+struct RawReplyServer::Impl {
+    RawReply reply;
+    int listener = -1;
+    int port = 0;
+    std::atomic<bool> stopping = false;
+    std::atomic<int> accepted = 0;
+    std::mutex mutex;
+    std::condition_variable released;
+    std::thread acceptor;
+    std::vector<std::thread> handlers; // touched by the acceptor only, then by the destructor
+
+    // False when the server stops during the pause.
+    bool pause(int ms) {
+        std::unique_lock lock(mutex);
+        return !released.wait_for(lock, std::chrono::milliseconds(ms),
+                                  [this] { return stopping.load(); });
+    }
+
+    // Waits for data or the client's close; false when the client is gone or the server stops.
+    bool clientStays(int fd, int ms) {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, ms) <= 0)
+            return !stopping;
+        char buffer[4096];
+        return ::recv(fd, buffer, sizeof buffer, 0) > 0 && !stopping;
+    }
+
+    void serve(int fd) {
+        // The request is read (what arrives first is enough) so the answer comes after it.
+        clientStays(fd, 1000);
+        const QByteArray& bytes = reply.bytes;
+        const qsizetype step = reply.byteDelayMs > 0 ? 1 : bytes.size();
+        for (qsizetype at = 0; at < bytes.size() && !stopping; at += step) {
+            if (::send(fd, bytes.constData() + at, static_cast<size_t>(step), MSG_NOSIGNAL) < 0)
+                break;
+            if (reply.byteDelayMs > 0 && !pause(reply.byteDelayMs))
+                break;
+        }
+        while (reply.holdOpen && clientStays(fd, kPollMs)) {
+        }
+        ::close(fd);
+    }
+
+    void acceptLoop() {
+        while (!stopping) {
+            pollfd entry{listener, POLLIN, 0};
+            if (::poll(&entry, 1, kPollMs) <= 0)
+                continue;
+            const int fd = ::accept(listener, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            ++accepted;
+            handlers.emplace_back([this, fd] { serve(fd); });
+        }
+    }
+};
+
+RawReplyServer::RawReplyServer(RawReply reply) : impl_(std::make_unique<Impl>()) {
+    impl_->reply = std::move(reply);
+    impl_->listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (impl_->listener < 0 ||
+        ::bind(impl_->listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(impl_->listener, 16) != 0 ||
+        ::getsockname(impl_->listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("the raw test server could not listen on 127.0.0.1");
+    impl_->port = ntohs(address.sin_port);
+    impl_->acceptor = std::thread([impl = impl_.get()] { impl->acceptLoop(); });
+}
+
+RawReplyServer::~RawReplyServer() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->released.notify_all();
+    impl_->acceptor.join();
+    for (std::thread& handler : impl_->handlers)
+        handler.join();
+    ::close(impl_->listener);
+}
+
+QString RawReplyServer::url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(impl_->port).arg(path);
+}
+
+int RawReplyServer::connections() const {
+    return impl_->accepted;
+}
+
+} // namespace quarrix::test
