@@ -1,4 +1,4 @@
-#include "download/run_state.h"
+#include "core/run_state.h"
 #include "net/file_error_number.h"
 #include "net/file_transfer.h"
 #include "net/net_test_support.h"

@@ -1,4 +1,4 @@
-#include "download/run_state.h"
+#include "core/run_state.h"
 #include "net/japanese_samples.h"
 #include "net/net_test_support.h"
 #include "net/page_fetch.h"
