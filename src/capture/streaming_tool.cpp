@@ -2,7 +2,7 @@
 
 #include "core/path_rules.h"
 #include "desktop/command_line.h"
-#include "download/file_operations.h"
+#include "files/file_operations.h"
 #include "platform/desktop_entries.h"
 
 namespace quarrix {

@@ -1,8 +1,8 @@
 #pragma once
 // The date controls of the current URL list row at work: the day range fills the file list with
 // date-format URLs, and the date filter shows its threshold time.
+#include "core/controls.h"
 #include "crawl/file_list.h"
-#include "sitelist/controls.h"
 #include "sitelist/url_list_observer.h"
 
 namespace quarrix {

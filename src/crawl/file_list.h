@@ -1,8 +1,8 @@
 #pragma once
 // The file list area of the main window: the list with its rows, the count label under it, the
 // header labels that sort it and the commands of its context menu.
+#include "core/controls.h"
 #include "crawl/file_list_box.h"
-#include "sitelist/controls.h"
 
 #include <QList>
 #include <QString>

@@ -3,6 +3,8 @@
 #include "core/debug_mode.h"
 #include "core/message_port.h"
 #include "core/numeric_value.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
 #include "core/space_trim.h"
 #include "core/yield_port.h"
 #include "crawl/file_list_row.h"
@@ -10,8 +12,6 @@
 #include "crawl/modified_date.h"
 #include "crawl/regex_operations.h"
 #include "crawl/url_resolution.h"
-#include "download/run_state.h"
-#include "download/run_status.h"
 #include "net/header_query.h"
 #include "sitelist/edit_controls.h"
 

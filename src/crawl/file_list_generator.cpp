@@ -3,12 +3,12 @@
 #include "core/application_title.h"
 #include "core/debug_mode.h"
 #include "core/message_port.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
 #include "crawl/file_list_generation.h"
 #include "crawl/file_list_row.h"
 #include "crawl/modified_date.h"
 #include "crawl/url_resolution.h"
-#include "download/run_state.h"
-#include "download/run_status.h"
 #include "sitelist/url_list_model.h"
 
 namespace quarrix {

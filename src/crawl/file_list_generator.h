@@ -1,8 +1,8 @@
 #pragma once
 // File-list generation for the current URL list row: the buttons "ファイルリスト生成" and
 // "子URLリスト", and the list the bulk run builds before it downloads a row.
+#include "core/controls.h"
 #include "crawl/file_list.h"
-#include "sitelist/controls.h"
 
 #include <QString>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "core/application_title.h"
 #include "core/message_port.h"
+#include "core/quotes.h"
 #include "core/space_trim.h"
 #include "crawl/regex_operations.h"
 #include "crawl/url_resolution.h"

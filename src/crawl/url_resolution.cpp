@@ -1,15 +1,11 @@
 #include "crawl/url_resolution.h"
 
+#include "core/quotes.h"
 #include "core/space_trim.h"
 #include "crawl/regex_operations.h"
 
 namespace quarrix {
 namespace {
-
-bool wrappedIn(const QString& t, QChar quote) {
-    return t.size() >= 2 && t.front() == quote && t.back() == quote &&
-           !QStringView(t).mid(1, t.size() - 2).contains(u'"');
-}
 
 // Collapses one "segment/../": the leftmost such pair, replaced wherever that same text recurs.
 QString collapseOneParentStep(QString path) {
@@ -23,33 +19,6 @@ QString collapseOneParentStep(QString path) {
 }
 
 } // namespace
-
-QString StripQuotes(const QString& text, bool once) {
-    QString t = TrimSpaces(text);
-    if (t.size() < 2) {
-        return text;
-    }
-    QString r = text;
-    while (wrappedIn(t, u'"')) {
-        r = t.mid(1, t.size() - 2);
-        t = r;
-        if (once) {
-            break;
-        }
-    }
-    if (t.size() < 2) {
-        return r;
-    }
-    // The inner test looks for a double quote here too, so "'it\"s'" keeps its quotes.
-    while (wrappedIn(t, u'\'')) {
-        r = t.mid(1, t.size() - 2);
-        t = r;
-        if (once) {
-            return r;
-        }
-    }
-    return r;
-}
 
 QString DirectoryOf(const QString& address) {
     QString scheme;

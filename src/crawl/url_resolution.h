@@ -6,9 +6,6 @@
 
 namespace quarrix {
 
-// Removes surrounding double quotes, then single quotes; the input unchanged when none are removed.
-QString StripQuotes(const QString& text, bool once);
-
 // The directory part of an address, without a trailing "/"; a query is cut at its last "?".
 QString DirectoryOf(const QString& address);
 

@@ -3,6 +3,7 @@
 #include "core/application_title.h"
 #include "core/desktop_port.h"
 #include "core/message_port.h"
+#include "core/quotes.h"
 #include "desktop/command_line.h"
 #include "desktop/launching.h"
 #include "desktop/shipped_files.h"
@@ -39,7 +40,7 @@ bool StartSysInfo(const UninstallLookup& lookup) {
     const QString command = lookup ? lookup(SystemInformationDisplayNames) : QString();
     if (!command.isEmpty()) {
         // The path is started as found; a program that is gone ends in the message below.
-        const QString program = StripOuterQuotes(ProgramPartOf(command));
+        const QString program = StripQuotePair(ProgramPartOf(command));
         if (desktopPort().startProgram(program, {}) != 0)
             return true;
     }

@@ -164,11 +164,4 @@ QString ArgumentsPartOf(const QString& commandLine) {
     return text.mid(ProgramPartOf(text).size()).trimmed();
 }
 
-QString StripOuterQuotes(const QString& text) {
-    if (text.size() >= 2 && text.startsWith(kQuote) && text.endsWith(kQuote) &&
-        !text.mid(1, text.size() - 2).contains(kQuote))
-        return text.mid(1, text.size() - 2);
-    return text;
-}
-
 } // namespace quarrix

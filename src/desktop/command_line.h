@@ -40,8 +40,4 @@ QString ProgramPartOf(const QString& commandLine);
 // Everything after the program part, trimmed.
 QString ArgumentsPartOf(const QString& commandLine);
 
-// The text without one pair of surrounding double quotes, when the text between them holds no
-// further quote; else unchanged.
-QString StripOuterQuotes(const QString& text);
-
 } // namespace quarrix

@@ -1,12 +1,13 @@
 #include "desktop/installed_programs.h"
 
 #include "core/path_rules.h"
+#include "core/quotes.h"
 #include "desktop/command_line.h"
 
 namespace quarrix {
 
 QString FolderPartOf(const QString& path) {
-    const QString unquoted = StripOuterQuotes(path);
+    const QString unquoted = StripQuotePair(path);
     const qsizetype last = unquoted.lastIndexOf(PathSeparator());
     return last >= 0 ? unquoted.left(last) : QString();
 }

@@ -3,11 +3,12 @@
 #include "core/desktop_port.h"
 #include "core/message_port.h"
 #include "core/program_folder.h"
+#include "core/quotes.h"
+#include "core/run_state.h"
 #include "core/yield_port.h"
 #include "desktop/command_line.h"
 #include "desktop/path_placeholders.h"
-#include "download/file_operations.h"
-#include "download/run_state.h"
+#include "files/file_operations.h"
 #include "platform/desktop_entries.h"
 #include "platform/file_associations.h"
 #include "platform/xdg_desktop.h"
@@ -26,8 +27,8 @@ bool isWebAddress(const QString& target) {
 }
 
 bool isBrowserAlias(const QString& programPart) {
-    return StripOuterQuotes(programPart)
-               .compare(QLatin1String(kBrowserAlias), Qt::CaseInsensitive) == 0;
+    return StripQuotePair(programPart).compare(QLatin1String(kBrowserAlias), Qt::CaseInsensitive) ==
+           0;
 }
 
 bool isScriptKind(const QString& extension) {
@@ -114,7 +115,7 @@ qint32 LaunchProgram(const QString& target, const QString& arguments, int style,
 
     if (isScriptKind(extension)) {
         // The script gets its arguments too: a script started without them would do other work.
-        QString command = QuoteCommandLineProgram(StripOuterQuotes(expanded));
+        QString command = QuoteCommandLineProgram(StripQuotePair(expanded));
         if (!arguments.isEmpty())
             command += QLatin1Char(' ') + arguments;
         return LaunchCommand(command, expanded, arguments, style, wait, QString(), QString());
@@ -153,13 +154,13 @@ qint32 LaunchCommand(const QString& command, const QString& program,
                      [[maybe_unused]] const QString& titlePart) {
     // The started program inherits the folder, so its relative paths mean the program's files.
     QDir::setCurrent(ProgramFolder());
-    const QString bareProgram = StripOuterQuotes(program);
-    const QString bareCommand = StripOuterQuotes(command);
+    const QString bareProgram = StripQuotePair(program);
+    const QString bareCommand = StripQuotePair(command);
     const QString kind = ExtensionOf(bareProgram);
 
     if (isBrowserAlias(ProgramPartOf(command)) ||
         bareCommand.contains(QLatin1String("iexplore.exe"), Qt::CaseInsensitive))
-        return startBrowser(StripOuterQuotes(ArgumentsPartOf(command)));
+        return startBrowser(StripQuotePair(ArgumentsPartOf(command)));
     if (bareCommand.contains(QLatin1String("excel.exe"), Qt::CaseInsensitive))
         return startSpreadsheet(ArgumentsPartOf(command));
 

@@ -1,7 +1,7 @@
 #pragma once
 // The text viewer window: a larger, wrapping editor over the text of one pattern combo of the main
 // window. It writes back only when confirmed, so the combo's own change handling stores the row.
-#include "sitelist/controls.h"
+#include "core/controls.h"
 
 #include <QPoint>
 #include <QRect>

@@ -3,14 +3,14 @@
 #include "capture/streaming_tool.h"
 #include "core/app_settings.h"
 #include "core/message_port.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
 #include "desktop/text_in_editor.h"
 #include "download/completion_step.h"
-#include "download/drive_table.h"
-#include "download/file_operations.h"
 #include "download/run_log.h"
-#include "download/run_state.h"
-#include "download/run_status.h"
 #include "download/site_download.h"
+#include "files/drive_table.h"
+#include "files/file_operations.h"
 #include "sitelist/auto_run.h"
 
 namespace quarrix {

@@ -2,10 +2,10 @@
 
 #include "core/date_picture.h"
 #include "core/process_outcome.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
 #include "core/yield_port.h"
 #include "download/power_action.h"
-#include "download/run_state.h"
-#include "download/run_status.h"
 #include "sitelist/auto_run.h"
 
 namespace quarrix {

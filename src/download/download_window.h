@@ -2,8 +2,8 @@
 // The parts of the main window a download run works on, and what it asks of the rest of the
 // program. The window (or a test) owns the URL list and the file list and fills in the hooks; a
 // hook left empty does nothing (BuildFileList then lists nothing).
+#include "core/controls.h"
 #include "crawl/file_list.h"
-#include "sitelist/controls.h"
 #include "sitelist/url_list_model.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 #include "core/message_port.h"
 #include "core/program_folder.h"
 #include "core/text_file.h"
-#include "download/file_operations.h"
+#include "files/file_operations.h"
 
 #include <QFileInfo>
 

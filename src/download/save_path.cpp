@@ -5,7 +5,7 @@
 #include "core/program_folder.h"
 #include "crawl/file_list_row.h"
 #include "crawl/url_resolution.h"
-#include "download/file_operations.h"
+#include "files/file_operations.h"
 
 namespace quarrix {
 namespace {

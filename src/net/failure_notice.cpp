@@ -1,6 +1,6 @@
 #include "net/failure_notice.h"
 
-#include "download/run_status.h"
+#include "core/run_status.h"
 
 namespace quarrix {
 

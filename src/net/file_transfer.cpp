@@ -1,7 +1,7 @@
 #include "net/file_transfer.h"
 
 #include "core/numeric_value.h"
-#include "download/run_state.h"
+#include "core/run_state.h"
 #include "net/event_pacing.h"
 #include "net/failure_notice.h"
 #include "net/file_error_number.h"

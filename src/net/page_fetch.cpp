@@ -1,6 +1,6 @@
 #include "net/page_fetch.h"
 
-#include "download/run_state.h"
+#include "core/run_state.h"
 #include "net/event_pacing.h"
 #include "net/failure_notice.h"
 #include "net/html_markup.h"

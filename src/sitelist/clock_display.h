@@ -1,6 +1,6 @@
 #pragma once
 // The clock at the top right of the main window, local time or GMT as the settings say.
-#include "sitelist/controls.h"
+#include "core/controls.h"
 
 namespace quarrix {
 

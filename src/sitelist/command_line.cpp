@@ -1,6 +1,6 @@
 #include "sitelist/command_line.h"
 
-#include "download/file_operations.h"
+#include "files/file_operations.h"
 
 namespace quarrix {
 namespace {

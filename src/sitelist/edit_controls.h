@@ -2,7 +2,7 @@
 // The edit controls of the main window: the working copy of the current URL list row. The crawler
 // and the download engine read the settings of the row they work on from here, after making that
 // row the current one.
-#include "sitelist/controls.h"
+#include "core/controls.h"
 
 #include <array>
 

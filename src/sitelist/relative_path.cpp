@@ -1,19 +1,14 @@
 #include "sitelist/relative_path.h"
 
 #include "core/path_rules.h"
+#include "core/quotes.h"
 #include "core/space_trim.h"
-#include "download/file_operations.h"
+#include "files/file_operations.h"
 
 #include <QFileInfo>
 
 namespace quarrix {
 namespace {
-
-QString withoutQuotePair(const QString& text) {
-    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
-        return text.mid(1, text.size() - 2);
-    return text;
-}
 
 // A path climbing out of one filesystem into another breaks as soon as either is mounted
 // elsewhere, so such a folder keeps its full path, as a folder on another drive would.
@@ -29,8 +24,8 @@ bool onOtherFilesystem(const QString& folder, const QString& base) {
 
 QString RelativePath(const QString& folder, const QString& base) {
     const QChar separator = PathSeparator();
-    const QString f = withoutQuotePair(TrimSpaces(folder));
-    QString p = withoutQuotePair(TrimSpaces(base));
+    const QString f = StripQuotePair(TrimSpaces(folder));
+    QString p = StripQuotePair(TrimSpaces(base));
     if (QFileInfo(p).isDir() && !p.endsWith(separator))
         p += separator;
     if (onOtherFilesystem(f, p) || f.startsWith(QString(2, separator)))

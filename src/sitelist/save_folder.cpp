@@ -4,7 +4,7 @@
 #include "core/file_dialog_port.h"
 #include "core/path_rules.h"
 #include "core/program_folder.h"
-#include "download/file_operations.h"
+#include "files/file_operations.h"
 #include "sitelist/relative_path.h"
 
 namespace quarrix {

@@ -1,6 +1,6 @@
 #pragma once
 // Choosing and opening the save folder of a row (also the default save folder of the settings).
-#include "sitelist/controls.h"
+#include "core/controls.h"
 
 #include <optional>
 

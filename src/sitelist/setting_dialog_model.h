@@ -3,8 +3,8 @@
 // "閉じる"; the file-name date prefix and its format take effect as they are edited. Nothing is
 // written to Conf.txt here: the program writes it when it closes.
 #include "core/app_settings.h"
+#include "core/controls.h"
 #include "desktop/installed_programs.h"
-#include "sitelist/controls.h"
 
 #include <QStringList>
 #include <array>

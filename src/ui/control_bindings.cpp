@@ -1,6 +1,6 @@
 #include "ui/control_bindings.h"
 
-#include "sitelist/controls.h"
+#include "core/controls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #pragma once
 // The find dialog "検索" over the file list: modeless, kept on top, one at a time.
-#include "desktop/find_model.h"
+#include "shell/find_model.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #include "ui/main_window.h"
 
+#include "core/run_state.h"
+#include "core/run_status.h"
 #include "crawl/date_format_help.h"
 #include "crawl/page_parsing_report.h"
 #include "download/run_log.h"
-#include "download/run_state.h"
-#include "download/run_status.h"
 #include "net/page_fetch.h"
 #include "sitelist/save_folder.h"
 #include "sitelist/url_list_file_commands.h"

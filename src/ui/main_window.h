@@ -2,7 +2,7 @@
 // The main window frmMain: it shows the main window model and hands every input to it. Loading it
 // starts the program (Form_Load), closing it ends the program.
 #include "core/window_placement_port.h"
-#include "sitelist/main_window_model.h"
+#include "shell/main_window_model.h"
 #include "ui/main_window_bindings.h"
 #include "ui/named_widgets.h"
 #include "ui/window_commands.h"

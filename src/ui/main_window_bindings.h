@@ -2,7 +2,7 @@
 // Ties the controls of the models to their widgets: a widget shows its control's value, caption,
 // tooltip, visibility and enabled state, and hands typing and clicks to the control, which runs
 // the change handler. Widgets keep no state of their own.
-#include "sitelist/controls.h"
+#include "core/controls.h"
 #include "ui/named_widgets.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 // The site frame (frSite): the edit controls of the current URL list row, the crawl and
 // date-format frames, the save folder, the generation buttons and the file list.
-#include "sitelist/main_window_model.h"
+#include "shell/main_window_model.h"
 #include "ui/main_window_bindings.h"
 
 class QComboBox;

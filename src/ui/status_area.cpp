@@ -1,6 +1,6 @@
 #include "ui/status_area.h"
 
-#include "download/run_status.h"
+#include "core/run_status.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

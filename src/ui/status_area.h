@@ -2,7 +2,7 @@
 // The bottom of the main window (frBottom and the close button): the download buttons, the log
 // button, Cancel, the completion box, both progress bars, the status line and the current file.
 // It mirrors the run status model.
-#include "sitelist/main_window_model.h"
+#include "shell/main_window_model.h"
 #include "ui/main_window_bindings.h"
 
 class QLabel;

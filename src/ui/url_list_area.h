@@ -1,7 +1,7 @@
 #pragma once
 // The top of the main window: the URL list frame (frTop) with its move buttons, and the clock
 // (frTime) at the right.
-#include "sitelist/main_window_model.h"
+#include "shell/main_window_model.h"
 #include "ui/main_window_bindings.h"
 
 class QPushButton;

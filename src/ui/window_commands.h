@@ -3,7 +3,7 @@
 // replaceable function, so tests can stand in for long work; entries whose work is not part of
 // the program yet do nothing.
 #include "crawl/file_list.h"
-#include "sitelist/main_window_model.h"
+#include "shell/main_window_model.h"
 
 #include <QPoint>
 #include <functional>

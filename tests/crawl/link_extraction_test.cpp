@@ -1,8 +1,8 @@
 #include "crawl/link_extraction.h"
 
+#include "core/controls.h"
 #include "crawl/pattern_presets.h"
 #include "crawl/regex_operations.h"
-#include "sitelist/controls.h"
 #include "support/readable_values.h"
 #include "support/scripted_ports.h"
 

@@ -1,5 +1,5 @@
+#include "core/controls.h"
 #include "crawl/pattern_presets.h"
-#include "sitelist/controls.h"
 
 #include "core/program_folder.h"
 #include "support/file_bytes.h"

@@ -26,27 +26,6 @@ void PrintTo(const PairCase& c, std::ostream* out) {
     *out << test::printable(c.first) << " + " << test::printable(c.second);
 }
 
-class StripQuotesTest : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(StripQuotesTest, RemovesSurroundingQuotes) {
-    EXPECT_EQ(StripQuotes(GetParam().input, false), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StripQuotesTest,
-    ::testing::Values(TextCase{"\"a.mp3\"", "a.mp3"}, TextCase{"'a.mp3'", "a.mp3"},
-                      TextCase{"  \"a b\"  ", "a b"}, TextCase{"\"\"x\"\"", "\"\"x\"\""},
-                      TextCase{"\"'a'\"", "a"}, TextCase{"''a''", "a"},
-                      TextCase{"'it\"s'", "'it\"s'"}, TextCase{"'''", "'"}, TextCase{"\"\"", ""},
-                      TextCase{" \" ", " \" "}, TextCase{"x", "x"},
-                      TextCase{"  plain  ", "  plain  "}, TextCase{"\"open", "\"open"}));
-
-TEST(StripQuotesTest, OnceRemovesOneLayer) {
-    EXPECT_EQ(StripQuotes("\"\"a\"\"", true), "\"\"a\"\"");
-    EXPECT_EQ(StripQuotes("''a''", true), "'a'");
-    EXPECT_EQ(StripQuotes("\"'a'\"", true), "a") << "one layer of each kind";
-}
-
 class DirectoryOfTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(DirectoryOfTest, KeepsTheDirectoryPart) {

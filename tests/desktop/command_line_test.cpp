@@ -87,13 +87,5 @@ TEST(CommandLineTest, ProgramAndArgumentsParts) {
     }
 }
 
-TEST(CommandLineTest, OuterQuotesGoOnlyWhenNothingElseIsQuoted) {
-    EXPECT_EQ(StripOuterQuotes("\"/a b/c\""), "/a b/c");
-    EXPECT_EQ(StripOuterQuotes("\"/a/p\" \"x\""), "\"/a/p\" \"x\"");
-    EXPECT_EQ(StripOuterQuotes("\""), "\"");
-    EXPECT_EQ(StripOuterQuotes("\"\""), "");
-    EXPECT_EQ(StripOuterQuotes("plain"), "plain");
-}
-
 } // namespace
 } // namespace quarrix

@@ -1,5 +1,5 @@
-#include "download/run_state.h"
-#include "download/run_status.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
 #include "net/file_error_number.h"
 #include "net/file_transfer.h"
 #include "net/http_session.h"

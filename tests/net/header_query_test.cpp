@@ -1,4 +1,4 @@
-#include "download/run_status.h"
+#include "core/run_status.h"
 #include "net/header_query.h"
 #include "net/http_session.h"
 #include "net/net_test_support.h"

@@ -1,5 +1,5 @@
-#include "download/run_state.h"
-#include "download/run_status.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
 #include "net/japanese_samples.h"
 #include "net/net_test_support.h"
 #include "net/page_fetch.h"

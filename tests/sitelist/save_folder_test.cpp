@@ -1,7 +1,7 @@
 #include "url_list_fixture.h"
 
 #include "core/desktop_port.h"
-#include "download/drive_table.h"
+#include "files/drive_table.h"
 #include "sitelist/relative_path.h"
 #include "sitelist/save_folder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A mount table a test writes itself: its drives and their free space.
-#include "download/drive_table.h"
+#include "files/drive_table.h"
 
 #include <QHash>
 

@@ -3,8 +3,8 @@
 // message boxes and file dialogs, and the process-wide state reset around each test.
 #include "core/app_settings.h"
 #include "core/program_folder.h"
-#include "download/run_state.h"
-#include "download/run_status.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
 #include "sitelist/auto_run.h"
 #include "support/qt_printers.h"
 #include "support/scripted_file_dialogs.h"

@@ -1,11 +1,11 @@
-#include "download/file_operations.h"
+#include "files/file_operations.h"
 
 #include "core/path_rules.h"
 #include "core/program_folder.h"
+#include "core/quotes.h"
 #include "core/space_trim.h"
 #include "core/yield_port.h"
-#include "crawl/url_resolution.h"
-#include "download/drive_table.h"
+#include "files/drive_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,8 +88,7 @@ QString ParentOf(const QString& path) {
     if (isFolder(path))
         return path;
     QString p = TrimSpaces(path);
-    if (p.size() >= 2 && p.startsWith(u'"') && p.endsWith(u'"'))
-        p = p.mid(1, p.size() - 2);
+    p = StripQuotePair(p);
     const qsizetype cut = p.lastIndexOf(PathSeparator());
     return cut < 0 ? p : p.left(cut);
 }

@@ -1,7 +1,7 @@
 // File and drive operations against real mounts: a small labelled ext2 image, loop-mounted, and a
 // file held in place by a mount. Where the machine allows no mounting the tests skip.
-#include "download/drive_table.h"
-#include "download/file_operations.h"
+#include "files/drive_table.h"
+#include "files/file_operations.h"
 #include "support/file_bytes.h"
 #include "support/scripted_ports.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/find_model.h"
+#include "shell/find_model.h"
 
 namespace quarrix {
 

@@ -1,4 +1,4 @@
-#include "download/drive_table.h"
+#include "files/drive_table.h"
 
 #include "core/path_rules.h"
 #include "platform/filesystem_label.h"

@@ -1,5 +1,5 @@
-#include "download/run_state.h"
-#include "download/run_status.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
 
 #include <gtest/gtest.h>
 

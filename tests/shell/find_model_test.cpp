@@ -1,4 +1,4 @@
-#include "desktop/find_model.h"
+#include "shell/find_model.h"
 #include "support/listed_rows.h"
 #include "support/qt_printers.h"
 

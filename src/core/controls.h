@@ -2,7 +2,7 @@
 // The state of the main window's controls as plain values. Setting a value through its setter
 // raises the control's change event, as typing or clicking would; views mirror the state and
 // forward input.
-#include "sitelist/key_filters.h"
+#include "core/key_filters.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "core/program_folder.h"
-#include "download/drive_table.h"
-#include "download/file_operations.h"
+#include "files/drive_table.h"
+#include "files/file_operations.h"
 #include "support/file_bytes.h"
 #include "support/scripted_mounts.h"
 #include "support/scripted_ports.h"

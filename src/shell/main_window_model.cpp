@@ -1,4 +1,4 @@
-#include "sitelist/main_window_model.h"
+#include "shell/main_window_model.h"
 
 #include "core/debug_mode.h"
 #include "sitelist/window_caption.h"

@@ -1,7 +1,7 @@
-#include "download/run_status.h"
+#include "core/run_status.h"
 
 #include "core/numeric_value.h"
-#include "download/run_state.h"
+#include "core/run_state.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "sitelist/controls.h"
+#include "core/controls.h"
 
 #include "core/space_trim.h"
 

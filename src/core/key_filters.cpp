@@ -1,4 +1,4 @@
-#include "sitelist/key_filters.h"
+#include "core/key_filters.h"
 
 #include <QStringView>
 

@@ -1,0 +1,1 @@
+#include "download/site_download.h"
