@@ -3,6 +3,7 @@
 #include "core/message_port.h"
 #include "core/process_outcome.h"
 #include "core/run_status.h"
+#include "net/net_limits.h"
 #include "platform/logind_power.h"
 #include "platform/xdg_desktop.h"
 #include "program_options.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         print(stdout, options.help ? HelpText() : VersionLine());
         return ExitRunClean;
     }
+    SetNetTimeScale(options.netTimeScale);
 
     if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -13,6 +13,13 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments) {
             options.help = true;
         } else if (argument == u"--version") {
             options.version = true;
+        } else if (argument.startsWith(u"--net-time-scale=")) {
+            bool ok = false;
+            const double scale = argument.section(u'=', 1).toDouble(&ok);
+            if (ok && scale > 0 && scale <= 1)
+                options.netTimeScale = scale;
+            else if (options.badOption.isEmpty())
+                options.badOption = argument;
         } else if (options.badOption.isEmpty()) {
             options.badOption = argument;
         }

@@ -10,7 +10,10 @@ namespace quarrix {
 struct ProgramOptions {
     bool help = false;
     bool version = false;
-    QString badOption;     // the first unknown "--" word, "" when there is none
+    QString badOption; // the first unknown "--" word, "" when there is none
+    // Hidden, for the tests that run the program against a stalled server: every network limit
+    // times this (0 < scale <= 1), since they cannot wait minutes.
+    double netTimeScale = 1.0;
     QStringList arguments; // what is left for the command words
 };
 

@@ -51,9 +51,10 @@ TEST(StalledServerRunTest, TheRunEndsByItselfKeepsTheOlderCopyAndSaysTimeOut) {
     env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
     env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
     env.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
-    env.insert(u"QUARRIX_TEST_NET_TIME_SCALE"_s, QString::fromLatin1(kFastLimits));
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUARRIX_PROGRAM), {u"-f"_s, listPath, u"-a"_s, u"-q"_s});
+    program.start(QStringLiteral(QUARRIX_PROGRAM),
+                  {u"-f"_s, listPath, u"-a"_s, u"-q"_s,
+                   u"--net-time-scale="_s + QString::fromLatin1(kFastLimits)});
     ASSERT_TRUE(program.waitForStarted());
     // A limit for a hung program, not a measure of speed.
     if (!program.waitForFinished(240000)) {
@@ -63,6 +64,7 @@ TEST(StalledServerRunTest, TheRunEndsByItselfKeepsTheOlderCopyAndSaysTimeOut) {
     }
     const QByteArray errors = program.readAllStandardError();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.constData();
+    EXPECT_EQ(program.exitCode(), 1) << "the abandoned file failed the run";
 
     const QByteArray stuckPage = ("タイムアウト " + silent.url(u"/stuck/"_s)).toUtf8();
     const QByteArray slowFile = ("タイムアウト " + site.url(u"/r2/slow.mp3"_s)).toUtf8();
