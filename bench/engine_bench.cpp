@@ -56,7 +56,7 @@ bool engineRun(const QString& saveFolder) {
     quarrix::UrlListModel urlList;
     quarrix::FileList fileList;
     quarrix::CheckControl standby(QStringLiteral("ChkStandby"));
-    quarrix::DownloadWindow window(urlList, fileList, standby);
+    quarrix::RunContext window(urlList, fileList, standby);
     urlList.addRowBelow();
     urlList.controls.txtDescription.setText("bench");
     urlList.controls.txtUrl_Root.setText(serverUrl("/f/index.html"));

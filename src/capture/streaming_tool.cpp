@@ -1,7 +1,7 @@
 #include "capture/streaming_tool.h"
 
 #include "core/path_rules.h"
-#include "desktop/command_line.h"
+#include "desktop/command_splitting.h"
 #include "files/file_operations.h"
 #include "platform/desktop_entries.h"
 

@@ -4,7 +4,7 @@
 #include "core/desktop_port.h"
 #include "core/message_port.h"
 #include "core/quotes.h"
-#include "desktop/command_line.h"
+#include "desktop/command_splitting.h"
 #include "desktop/launching.h"
 #include "desktop/shipped_files.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/path_rules.h"
 #include "core/quotes.h"
-#include "desktop/command_line.h"
+#include "desktop/command_splitting.h"
 
 namespace quarrix {
 

@@ -6,7 +6,7 @@
 #include "core/quotes.h"
 #include "core/run_state.h"
 #include "core/yield_port.h"
-#include "desktop/command_line.h"
+#include "desktop/command_splitting.h"
 #include "desktop/path_placeholders.h"
 #include "files/file_operations.h"
 #include "platform/desktop_entries.h"

@@ -37,10 +37,10 @@ void setCancelShown(bool shown) {
     status.notify();
 }
 
-void showLog(DownloadWindow& window) {
+void showLog(RunContext& run) {
     const QString text = ReadTextFile(RunLogPath(), true);
-    if (window.showText)
-        window.showText(text, QString());
+    if (run.showText)
+        run.showText(text, QString());
     else
         ShowTextInNotepad(text, QString());
 }
@@ -58,32 +58,32 @@ void prepareCompletionBox(CheckControl& box) {
     box.setVisible(true);
 }
 
-void downloadSelection(DownloadWindow& window) {
+void downloadSelection(RunContext& run) {
     if (WriteLog(QStringLiteral("Start"), true) != 0) {
         SetStatus(QString(), StatusBlack);
         return;
     }
-    DownloadSelectedFiles(window);
+    DownloadSelectedFiles(run);
     const RunState& state = runState();
     if (!state.RunHadErrors)
         SetStatus(QStringLiteral("処理終了"), StatusBlue);
     else if (!FileExists(RunLogPath()).isEmpty() && !state.CancelRequested)
-        showLog(window);
+        showLog(run);
 }
 
-void downloadAllRows(DownloadWindow& window) {
+void downloadAllRows(RunContext& run) {
     if (WriteLog(QStringLiteral("Start - ") + kBulkRowActive, true) != 0) {
         SetStatus(QString(), StatusBlack);
         return;
     }
-    prepareCompletionBox(window.ChkStandby);
-    UrlListModel& urlList = window.urlList;
+    prepareCompletionBox(run.ChkStandby);
+    UrlListModel& urlList = run.urlList;
     const int rows = urlList.rowCount();
     for (int i = 0; i < rows; ++i) {
         urlList.setCurrentIndex(i);
         if (urlList.controls.ChkSkip.value() != 0)
             continue;
-        DownloadUrlListRow(window);
+        DownloadUrlListRow(run);
         if (runState().CancelRequested)
             break;
     }
@@ -91,12 +91,12 @@ void downloadAllRows(DownloadWindow& window) {
         SetStatus(QStringLiteral("異常終了"), StatusRed);
 }
 
-void runCommand(DownloadWindow& window, int index) {
+void runCommand(RunContext& run, int index) {
     const ActiveRun active;
     setCancelShown(true);
-    window.ChkStandby.setVisible(index == DownloadAll);
+    run.ChkStandby.setVisible(index == DownloadAll);
     BuildDriveTable();
-    Label& count = window.fileList.lblUrl_All_Cnt;
+    Label& count = run.fileList.lblUrl_All_Cnt;
     count.setCaption(QString());
 
     if (index != DownloadSelected) {
@@ -104,19 +104,19 @@ void runCommand(DownloadWindow& window, int index) {
             QStringLiteral("全てのＵＲＬリストからTrawlixします。よろしいですか？"),
             QStringLiteral("Trawlix"), MessageButtons::OkCancel, MessageIcon::Question);
         if (answer == MessageAnswer::Ok) {
-            RunDownload(window, index);
-            RunCompletionStep(window);
+            RunDownload(run, index);
+            RunCompletionStep(run);
         }
     } else {
-        RunDownload(window, DownloadSelected);
+        RunDownload(run, DownloadSelected);
     }
 
     autoRunRequest().reset();
     runState().CancelRequested = false;
     setCancelShown(false);
-    window.ChkStandby.setChecked(false);
-    window.ChkStandby.setVisible(false);
-    const qsizetype rows = window.fileList.lstUrl_All.count();
+    run.ChkStandby.setChecked(false);
+    run.ChkStandby.setVisible(false);
+    const qsizetype rows = run.fileList.lstUrl_All.count();
     count.setCaption(rows > 0 ? QString::number(rows) : QString());
 }
 
@@ -126,41 +126,41 @@ bool DownloadRunActive() {
     return activeRuns > 0;
 }
 
-void RunDownload(DownloadWindow& window, int index) {
+void RunDownload(RunContext& run, int index) {
     const ActiveRun active;
     SetBusyState(true);
     SetStatus(QString(), StatusBlack);
     runState().RunHadErrors = false;
     PresetStreamingToolPath();
     if (index == DownloadSelected)
-        downloadSelection(window);
+        downloadSelection(run);
     else
-        downloadAllRows(window);
+        downloadAllRows(run);
     SetBusyState(false);
     runStatus().lblFile.clear();
     runStatus().notify();
 }
 
-void DownloadUrlListRow(DownloadWindow& window) {
+void DownloadUrlListRow(RunContext& run) {
     RunState& state = runState();
     state.BulkRowActive = kBulkRowActive;
     state.CancelRequested = false;
-    if (window.BuildFileList)
-        window.BuildFileList(ListMode::Files);
+    if (run.BuildFileList)
+        run.BuildFileList(ListMode::Files);
     if (!state.CancelRequested) {
-        window.fileList.lstUrl_All.setAllSelected(true);
-        DownloadSelectedFiles(window);
+        run.fileList.lstUrl_All.setAllSelected(true);
+        DownloadSelectedFiles(run);
     }
     state.BulkRowActive.clear();
     SetStatus(QStringLiteral("- 処理終了 -"), StatusBlack);
 }
 
-void cmdAllDownload_Click(DownloadWindow& window, int index) {
+void cmdAllDownload_Click(RunContext& run, int index) {
     if (DownloadRunActive())
         return;
-    runCommand(window, index);
+    runCommand(run, index);
     if (appSettings().autoClose == 1)
-        CloseProgram(window);
+        CloseProgram(run);
 }
 
 } // namespace quarrix

@@ -33,8 +33,8 @@ bool countDown() {
 
 } // namespace
 
-void RunCompletionStep(DownloadWindow& window) {
-    const CheckControl& box = window.ChkStandby;
+void RunCompletionStep(RunContext& run) {
+    const CheckControl& box = run.ChkStandby;
     bool closing = !autoRunRequest().CompletionAction.isEmpty();
     if (box.value() == 1) {
         RunStatus& status = runStatus();
@@ -54,7 +54,7 @@ void RunCompletionStep(DownloadWindow& window) {
         }
     }
     if (closing) {
-        CloseProgram(window);
+        CloseProgram(run);
         return;
     }
     SetStatus(QString(), StatusBlack);

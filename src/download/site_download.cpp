@@ -153,8 +153,8 @@ int captureStream(const QString& url, const QString& folder, bool overwrite) {
 }
 
 // Nothing to download: says so outside a bulk run. True when the run ends here.
-bool nothingSelected(DownloadWindow& window, bool bulk) {
-    const FileListBox& list = window.fileList.lstUrl_All;
+bool nothingSelected(RunContext& run, bool bulk) {
+    const FileListBox& list = run.fileList.lstUrl_All;
     QString text;
     QString focus;
     if (list.isEmpty()) {
@@ -171,8 +171,8 @@ bool nothingSelected(DownloadWindow& window, bool bulk) {
     }
     if (!bulk) {
         messagePort().show(text, kNotSelectedTitle, MessageButtons::Ok, MessageIcon::Warning);
-        if (window.setFocus)
-            window.setFocus(focus);
+        if (run.setFocus)
+            run.setFocus(focus);
     }
     return true;
 }
@@ -184,14 +184,14 @@ void setSiteFrameEnabled(bool enabled) {
 
 class SiteRun {
 public:
-    explicit SiteRun(DownloadWindow& window)
-        : window_(window), controls_(window.urlList.controls), list_(window.fileList.lstUrl_All),
+    explicit SiteRun(RunContext& run)
+        : run_(run), controls_(run.urlList.controls), list_(run.fileList.lstUrl_All),
           bulk_(runState().BulkRowActive == kBulkRowActive) {}
 
     void run() {
         SetStatus(QString(), StatusBlack);
         setSiteFrameEnabled(false);
-        if (!nothingSelected(window_, bulk_)) {
+        if (!nothingSelected(run_, bulk_)) {
             start();
             if (downloadRows() == After::FatalStop)
                 stopFatally();
@@ -239,9 +239,9 @@ private:
         if (!url.contains(u'/'))
             return After::NextFile;
 
-        const QString folder = SaveFolderOf(
-            url, controls_.txtSavePath.text(), controls_.ChkTreeFolder.checked(),
-            window_.rootBase ? window_.rootBase() : QString(), controls_.txtUrl_Root.text());
+        const QString folder =
+            SaveFolderOf(url, controls_.txtSavePath.text(), controls_.ChkTreeFolder.checked(),
+                         run_.rootBase ? run_.rootBase() : QString(), controls_.txtUrl_Root.text());
         const bool overwrite = controls_.ChkOverWrite.checked();
         if (CreateFolderTree(folder) != 0)
             lastCode_ = CodeNoFolder;
@@ -304,7 +304,7 @@ private:
             WriteLog(siteText_, false);
     }
 
-    DownloadWindow& window_;
+    RunContext& run_;
     const EditControls& controls_;
     FileListBox& list_;
     const bool bulk_;
@@ -331,8 +331,8 @@ QString FailedDownloadRow(const QStringList& fields) {
         .join(u'\t');
 }
 
-void DownloadSelectedFiles(DownloadWindow& window) {
-    SiteRun(window).run();
+void DownloadSelectedFiles(RunContext& run) {
+    SiteRun(run).run();
 }
 
 } // namespace quarrix

@@ -1,7 +1,7 @@
 #pragma once
 // Downloading the selected files of the file list into the current site's save folder: one file
 // after the other, each logged, marked with its outcome and deselected.
-#include "download/download_window.h"
+#include "download/run_context.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +25,6 @@ QString FailedDownloadRow(const QStringList& fields);
 // its edit controls. Outside a bulk run it says so when there is nothing to download, and opens the
 // save folder afterwards when the settings ask for it. The site's log text is appended to the run
 // log at the end.
-void DownloadSelectedFiles(DownloadWindow& window);
+void DownloadSelectedFiles(RunContext& run);
 
 } // namespace quarrix

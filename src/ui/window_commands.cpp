@@ -22,7 +22,7 @@ namespace {
 
 // The download engine over the window's models; the focus goes where the generation sends it.
 template <typename Run> void withDownloadWindow(MainWindowModel& model, Run run) {
-    DownloadWindow window(model.urlList, model.fileList, model.ChkStandby);
+    RunContext window(model.urlList, model.fileList, model.ChkStandby);
     UseFileListGenerator(window, model.generator);
     window.setFocus = [&model](const QString& control) {
         if (model.generator.focusRequested)
@@ -50,13 +50,13 @@ WindowCommands DefaultWindowCommands() {
         model.generator.GenerateList(mode);
     };
     c.cmdAllDownload_Click = [](MainWindowModel& model, int index) {
-        withDownloadWindow(model, [index](DownloadWindow& w) { cmdAllDownload_Click(w, index); });
+        withDownloadWindow(model, [index](RunContext& w) { cmdAllDownload_Click(w, index); });
     };
     c.RunBulkDownload = [](MainWindowModel& model) {
-        withDownloadWindow(model, [](DownloadWindow& w) { RunDownload(w, DownloadAll); });
+        withDownloadWindow(model, [](RunContext& w) { RunDownload(w, DownloadAll); });
     };
     c.RunCompletionStep = [](MainWindowModel& model) {
-        withDownloadWindow(model, [](DownloadWindow& w) { quarrix::RunCompletionStep(w); });
+        withDownloadWindow(model, [](RunContext& w) { quarrix::RunCompletionStep(w); });
     };
 
     c.OpenInBrowserWindow = [](const QString& url) { OpenUrlListSite(url); };

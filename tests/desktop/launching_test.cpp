@@ -6,7 +6,7 @@
 
 #include "crawl/file_list.h"
 #include "crawl/file_list_row.h"
-#include "desktop/command_line.h"
+#include "desktop/command_splitting.h"
 #include "desktop/path_placeholders.h"
 #include "desktop/text_in_editor.h"
 #include "desktop/url_list_commands.h"

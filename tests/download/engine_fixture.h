@@ -9,7 +9,7 @@
 #include "core/text_file.h"
 #include "crawl/file_list_row.h"
 #include "crawl/url_resolution.h"
-#include "download/download_window.h"
+#include "download/run_context.h"
 #include "download/run_log.h"
 #include "files/drive_table.h"
 #include "support/file_bytes.h"
@@ -120,7 +120,7 @@ protected:
     UrlListModel urlList;
     FileList fileList;
     CheckControl standby{QStringLiteral("ChkStandby")};
-    DownloadWindow window{urlList, fileList, standby};
+    RunContext window{urlList, fileList, standby};
     QStringList focused;
 };
 

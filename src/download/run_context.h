@@ -13,11 +13,11 @@ namespace quarrix {
 
 class FileListGenerator;
 
-struct DownloadWindow {
-    DownloadWindow(UrlListModel& urlList, FileList& fileList, CheckControl& ChkStandby)
+struct RunContext {
+    RunContext(UrlListModel& urlList, FileList& fileList, CheckControl& ChkStandby)
         : urlList(urlList), fileList(fileList), ChkStandby(ChkStandby) {}
-    DownloadWindow(const DownloadWindow&) = delete;
-    DownloadWindow& operator=(const DownloadWindow&) = delete;
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
 
     UrlListModel& urlList; // lstTargetUrl and the edit controls of its current row
     FileList& fileList;    // lstUrl_All and its count label
@@ -39,14 +39,14 @@ struct DownloadWindow {
 
 // The bulk run generates each row's file list with the window's generator, and tree folders follow
 // the root base it found.
-void UseFileListGenerator(DownloadWindow& window, FileListGenerator& generator);
+void UseFileListGenerator(RunContext& run, FileListGenerator& generator);
 
 // Runs the window's closing sequence.
-inline void CloseProgram(DownloadWindow& window) {
-    if (window.closeProgram)
-        window.closeProgram();
+inline void CloseProgram(RunContext& run) {
+    if (run.closeProgram)
+        run.closeProgram();
     else
-        window.urlList.requestClose();
+        run.urlList.requestClose();
 }
 
 } // namespace quarrix

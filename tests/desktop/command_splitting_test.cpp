@@ -1,4 +1,4 @@
-#include "desktop/command_line.h"
+#include "desktop/command_splitting.h"
 
 #include "support/qt_printers.h"
 
