@@ -18,6 +18,7 @@
 #include "files/file_operations.h"
 #include "net/file_transfer.h"
 #include "net/header_query.h"
+#include "sitelist/site_settings.h"
 
 namespace quarrix {
 namespace {
@@ -185,8 +186,8 @@ void setSiteFrameEnabled(bool enabled) {
 class SiteRun {
 public:
     explicit SiteRun(RunContext& run)
-        : run_(run), controls_(run.urlList.controls), list_(run.fileList.lstUrl_All),
-          bulk_(runState().BulkRowActive == kBulkRowActive) {}
+        : run_(run), site_(SiteSettingsOf(run.urlList.controls, appSettings())),
+          list_(run.fileList.lstUrl_All), bulk_(runState().BulkRowActive == kBulkRowActive) {}
 
     void run() {
         SetStatus(QString(), StatusBlack);
@@ -210,7 +211,7 @@ private:
         status.overallProgress = 0;
         status.notify();
         selected_ = list_.selectedCount();
-        siteText_ = SiteTextHeader(controls_.txtDescription.text());
+        siteText_ = SiteTextHeader(site_.description);
     }
 
     After downloadRows() {
@@ -230,7 +231,7 @@ private:
         list_.setListIndex(i);
         SetStatus(QStringLiteral("ダウンロード中"), StatusBlack);
         QStringList fields = SplitFileListRow(list_.row(i));
-        const QString url = FileUrlOf(fields, controls_.txtUrl_Root.text());
+        const QString url = FileUrlOf(fields, site_.root);
         ++processed_;
         RunStatus& status = runStatus();
         status.lblFile = QString::number(processed_) + u'/' + QString::number(selected_);
@@ -240,9 +241,9 @@ private:
             return After::NextFile;
 
         const QString folder =
-            SaveFolderOf(url, controls_.txtSavePath.text(), controls_.ChkTreeFolder.checked(),
-                         run_.rootBase ? run_.rootBase() : QString(), controls_.txtUrl_Root.text());
-        const bool overwrite = controls_.ChkOverWrite.checked();
+            SaveFolderOf(url, site_.savePath, site_.treeFolder,
+                         run_.rootBase ? run_.rootBase() : QString(), site_.root);
+        const bool overwrite = site_.overwrite;
         if (CreateFolderTree(folder) != 0)
             lastCode_ = CodeNoFolder;
         else if (isStreamAddress(url))
@@ -283,7 +284,7 @@ private:
         else if (lastCode_ < 0)
             SetStatus(OutcomeLine(lastCode_, runState().CancelRequested), StatusRed);
         if (!bulk_ && completed_ > 0 && appSettings().openFolder == 1)
-            OpenFolderWindow(controls_.txtSavePath.text());
+            OpenFolderWindow(site_.savePath);
     }
 
     void stopFatally() {
@@ -305,7 +306,7 @@ private:
     }
 
     RunContext& run_;
-    const EditControls& controls_;
+    const SiteSettings site_;
     FileListBox& list_;
     const bool bulk_;
     QString siteText_;

@@ -83,6 +83,28 @@ TEST_F(SiteDownloadTest, EachFileIsLoggedMarkedAndDeselected) {
 
 // A connection that breaks off in the middle of a body is an error of the run, not a file the
 // server did not have: logged with its number, and the older copy stays.
+TEST_F(SiteDownloadTest, TheRunKeepsTheRowSettingsItStartedWith) {
+    // Edits that reach the controls while the run yields (a view that is not locked, a script)
+    // change neither where the files go nor whether they overwrite.
+    site.file("/a/one.mp3", "1111");
+    site.file("/a/two.mp3", "2222");
+    test::plantFile(saved("two.mp3"), "old");
+    QTemporaryDir elsewhere;
+    listFiles(page, {"one.mp3", "two.mp3"});
+    yields.onYield = [&](int) {
+        urlList.controls.txtSavePath.setText(elsewhere.path());
+        urlList.controls.ChkOverWrite.setChecked(true);
+        urlList.controls.txtDescription.setText("changed");
+    };
+
+    DownloadSelectedFiles(window);
+
+    EXPECT_EQ(test::fileBytes(saved("one.mp3")), "1111");
+    EXPECT_EQ(test::fileBytes(saved("two.mp3")), "old");
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_TRUE(logText().contains("< Site A >"));
+}
+
 TEST_F(SiteDownloadTest, ABrokenOffTransferIsAnErrorAndKeepsTheOlderCopy) {
     site.file("/a/cut.mp3", QByteArray(300000, 'c'), {.dropAfter = 150000});
     test::plantFile(saved("cut.mp3"), "old");
