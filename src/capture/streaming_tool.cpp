@@ -1,22 +1,15 @@
 #include "capture/streaming_tool.h"
 
 #include "core/path_rules.h"
-#include "desktop/command_splitting.h"
-#include "files/file_operations.h"
+#include "desktop/installed_programs.h"
 #include "platform/desktop_entries.h"
 
 namespace quarrix {
 namespace {
 
-const QString kVlcNames = QStringLiteral("VLC media player,VideoLAN VLC");
-const QString kGetAsfStreamNames = QStringLiteral("GetASFStream");
-
-QString vlcFolder() {
-    return ParentOf(FindUninstallString(kVlcNames));
-}
-
-QString getAsfStreamFolder() {
-    return ParentOf(ProgramPartOf(FindUninstallString(kGetAsfStreamNames)));
+// The one place that says where the tools are: the settings dialog shows the same folders.
+QString toolFolder(int tool) {
+    return StreamingToolFolder(tool, FindUninstallString);
 }
 
 QString inFolder(const QString& folder, const QString& program) {
@@ -32,18 +25,18 @@ QString& StreamingToolPath() {
 
 QString StreamingToolPathFor(int streamingTool) {
     if (streamingTool == 0)
-        return inFolder(vlcFolder(), kVlcProgramName);
+        return inFolder(toolFolder(0), kVlcProgramName);
     if (streamingTool == 1)
-        return inFolder(getAsfStreamFolder(), kGetAsfStreamProgramName);
+        return inFolder(toolFolder(1), kGetAsfStreamProgramName);
     return {};
 }
 
 void PresetStreamingToolPath() {
-    if (const QString folder = vlcFolder(); !folder.isEmpty()) {
+    if (const QString folder = toolFolder(0); !folder.isEmpty()) {
         StreamingToolPath() = inFolder(folder, kVlcProgramName);
         return;
     }
-    const QString folder = getAsfStreamFolder();
+    const QString folder = toolFolder(1);
     StreamingToolPath() = folder.isEmpty() ? QString() : inFolder(folder, kGetAsfStreamProgramName);
 }
 
