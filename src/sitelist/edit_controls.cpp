@@ -120,8 +120,8 @@ void EditControls::loadRow(const QString& row) {
     cmbFilePattern.setText(f[FieldFilePattern]);
     txtSavePath.setText(f[FieldSavePath]);
     cmbDate.setText(f[FieldDate].rightJustified(3, u' '));
-    // Set here from the days and again from disp_modify below, each time with its change event: a
-    // row without that key still gets the filter its days imply, a row with it has the last word.
+    // Set twice, as the row loading is defined: from the days here, then from disp_modify below,
+    // which decides. Each change raises the box's event, so the days frame follows both.
     ChkModify.setChecked(!f[FieldDate].isEmpty());
     txtFileFormat.setText(f[FieldFormat]);
     const QStringList before = f[FieldBefore].split(u',');
