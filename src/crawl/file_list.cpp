@@ -8,9 +8,6 @@
 #include "core/yield_port.h"
 #include "crawl/file_list_row.h"
 #include "crawl/url_resolution.h"
-#include "desktop/launching.h"
-#include "desktop/text_in_editor.h"
-#include "net/page_fetch.h"
 
 #include <algorithm>
 #include <numeric>
@@ -59,24 +56,6 @@ QString RowAddress(const QString& row, RowAddressRule rule, const QString& rootU
     return ResolveLink(base.isEmpty() ? rootUrl : base, link);
 }
 
-FileRowActions DefaultFileRowActions() {
-    FileRowActions actions;
-    actions.LaunchProgram = [](const QString& address) {
-        LaunchProgram(address, QString(), 0, false, QString(), QString());
-    };
-    actions.OpenInBrowserWindow = [](const QString& address) {
-        OpenInBrowserWindow(address, true, true, true, false);
-    };
-    actions.ShowTextInNotepad = [](const QString& text, const QString& title) {
-        ShowTextInNotepad(text, title);
-    };
-    actions.FetchPage = [](const QString& address, QString& text) {
-        QString finalUrl;
-        return FetchPage(address, text, finalUrl);
-    };
-    return actions;
-}
-
 QStringList FileListHeaderCaptions() {
     return {u"  "_s,      u"更新日時(GMT)"_s,
             u"KByte"_s,   u"FileUrl\u3000\u3000     \u3000\u3000        \u3000     BaseUrl"_s,
@@ -87,7 +66,7 @@ QString FileListHeaderToolTip() {
     return u"クリックで昇順/降順 基準列 の並べ替え可"_s;
 }
 
-FileList::FileList() : actions_(DefaultFileRowActions()) {
+FileList::FileList() {
     mnuContext_List_Download_Kobetu.setCaption(u"ダウンロード"_s);
     mnuContext_List_Play.setCaption(u"再生／閲覧"_s);
 }

@@ -25,8 +25,8 @@ enum class RowAddressRule {
 // The address fields 3 and 4 of a row give.
 QString RowAddress(const QString& row, RowAddressRule rule, const QString& rootUrl);
 
-// What the commands hand to other programs: by default the program's launcher, browser window,
-// text viewer and page fetch; tests record instead.
+// What the commands hand to other programs: the program gives its launcher, browser window, text
+// viewer and page fetch; tests record instead. An entry left empty does nothing.
 struct FileRowActions {
     std::function<void(const QString& address)> LaunchProgram;
     std::function<void(const QString& address)> OpenInBrowserWindow;
@@ -34,7 +34,6 @@ struct FileRowActions {
     // The result code of the fetch (0 success) and the page text.
     std::function<int(const QString& address, QString& text)> FetchPage;
 };
-FileRowActions DefaultFileRowActions();
 
 struct FileListMenuEntry {
     QString name;

@@ -11,8 +11,6 @@
 
 namespace quarrix {
 
-class FileListGenerator;
-
 struct RunContext {
     RunContext(UrlListModel& urlList, FileList& fileList, CheckControl& ChkStandby)
         : urlList(urlList), fileList(fileList), ChkStandby(ChkStandby) {}
@@ -36,10 +34,6 @@ struct RunContext {
     // Closes the program through its closing sequence; the URL list's close request when empty.
     std::function<void()> closeProgram;
 };
-
-// The bulk run generates each row's file list with the window's generator, and tree folders follow
-// the root base it found.
-void UseFileListGenerator(RunContext& run, FileListGenerator& generator);
 
 // Runs the window's closing sequence.
 inline void CloseProgram(RunContext& run) {

@@ -1,5 +1,7 @@
 #include "shell/main_window_model.h"
 
+#include "shell/file_row_actions.h"
+
 #include "core/debug_mode.h"
 #include "sitelist/window_caption.h"
 
@@ -16,6 +18,7 @@ MainWindowModel::MainWindowModel()
              &dates.lblFileFormat,
              &dates.frDateEnable,
              &dates.lblDateEnable} {
+    fileList.setActions(DefaultFileRowActions());
     for (Control* control : heard_)
         control->setEvents(this);
     frmMain.setCaption(ProgramTitle());

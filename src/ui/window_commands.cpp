@@ -9,6 +9,7 @@
 #include "download/completion_step.h"
 #include "net/page_fetch.h"
 #include "platform/desktop_entries.h"
+#include "shell/run_wiring.h"
 #include "ui/about_box.h"
 #include "ui/find_dialog.h"
 #include "ui/setting_dialog.h"

@@ -10,6 +10,7 @@
 #include "desktop/path_placeholders.h"
 #include "desktop/text_in_editor.h"
 #include "desktop/url_list_commands.h"
+#include "shell/file_row_actions.h"
 #include "support/fake_desktop.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ports.h"

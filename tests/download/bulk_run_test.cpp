@@ -4,6 +4,7 @@
 #include "download/bulk_run.h"
 #include "download/completion_step.h"
 #include "engine_fixture.h"
+#include "shell/run_wiring.h"
 #include "sitelist/auto_run.h"
 
 #include <QMap>

@@ -1,6 +1,4 @@
-#include "download/run_context.h"
-
-#include "crawl/file_list_generator.h"
+#include "shell/run_wiring.h"
 
 namespace quarrix {
 
