@@ -1,4 +1,4 @@
-#include "support/scripted_ports.h"
+#include "core/message_port.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,15 @@ TEST(MessagePortTest, UnattendedBoxesTakeTheFirstButton) {
     EXPECT_EQ(defaultAnswer(MessageButtons::YesNoCancel), MessageAnswer::Yes);
 }
 
-TEST(MessagePortTest, ScriptedAnswersComeInOrderThenDefaults) {
-    test::ScriptedMessages messages;
-    messages.answers = {MessageAnswer::No};
-    EXPECT_EQ(messagePort().show("a", "t", MessageButtons::YesNo, MessageIcon::Question),
-              MessageAnswer::No);
-    EXPECT_EQ(messagePort().show("b", "t", MessageButtons::YesNo, MessageIcon::Question),
-              MessageAnswer::Yes);
-    ASSERT_EQ(messages.shown.size(), 2);
-    EXPECT_EQ(messages.shown[1].text, "b");
+TEST(MessagePortTest, WithNobodyToAnswerABoxGoesToStandardErrorLineByLine) {
+    // A raw CR would overwrite the start of the line in a terminal or a cron mail.
+    testing::internal::CaptureStderr();
+    const MessageAnswer answer =
+        messagePort().show("一行目\r\n\r\n二行目\r三行目", "エラー発生",
+                           MessageButtons::OkCancelDefaultCancel, MessageIcon::Critical);
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, MessageAnswer::Cancel);
+    EXPECT_EQ(written, "[エラー発生] 一行目\n\n二行目\n三行目 (OK/Cancel)\n");
 }
 
 } // namespace

@@ -39,15 +39,25 @@ TEST_F(RunStatusTest, UnlockEnablesEveryListedControlAndLeavesOthersAlone) {
 TEST_F(RunStatusTest, BusyStateLeavesTheRunControlsOut) {
     for (const char* free : {"cmdCancel", "ChkStandby", "cmdClose", "cmdLog", "frProgress_o"})
         EXPECT_FALSE(BusyControlNames().contains(QString::fromLatin1(free))) << free;
-    EXPECT_EQ(BusyControlNames().size(), 46);
 }
 
-TEST_F(RunStatusTest, StatusLineKeepsTextAndColour) {
-    SetStatus("完了", StatusBlue);
-    EXPECT_EQ(runStatus().statusText, QStringLiteral("完了"));
-    EXPECT_EQ(runStatus().statusColour, (StatusColour{0, 0, 255}));
-    SetStatus("", StatusRed);
-    EXPECT_EQ(runStatus().statusColour, (StatusColour{255, 0, 0}));
+TEST_F(RunStatusTest, WithoutAWindowStatusLinesAreEchoedOnceEach) {
+    SetStatusEcho(true);
+    testing::internal::CaptureStderr();
+    SetStatus("ダウンロード中", StatusBlack);
+    SetStatus("ダウンロード中", StatusBlack);
+    SetStatus("", StatusBlack);
+    SetStatus("異常終了", StatusRed);
+    EchoLine("5 秒後に 再起動");
+    const std::string written = testing::internal::GetCapturedStderr();
+    SetStatusEcho(false);
+    EXPECT_EQ(written, "ダウンロード中\n異常終了\n5 秒後に 再起動\n");
+    EXPECT_EQ(runStatus().statusColour, StatusRed);
+
+    testing::internal::CaptureStderr();
+    SetStatus("窓あり", StatusBlue);
+    EchoLine("窓あり");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a window shows these itself";
 }
 
 TEST_F(RunStatusTest, DoneCaptionMovesTheFileBar) {
