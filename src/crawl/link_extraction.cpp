@@ -5,6 +5,7 @@
 #include "core/space_trim.h"
 #include "crawl/regex_operations.h"
 #include "crawl/url_resolution.h"
+#include "net/link_text.h"
 
 namespace quarrix {
 namespace {
@@ -50,8 +51,11 @@ QStringList TagCandidates(const QString& tag, const QString& pattern) {
     QStringList candidates;
     if (!engine.test(tag))
         return candidates;
+    // Every route a page comes by ends here: the text a link is named, tested, logged and
+    // saved by is the one cleaned now.
     for (const RegexMatch& match : engine.execute(tag))
-        candidates.append(match.subMatches.isEmpty() ? match.value : match.subMatches.first());
+        candidates.append(
+            LinkText(match.subMatches.isEmpty() ? match.value : match.subMatches.first()));
     return candidates;
 }
 

@@ -15,7 +15,8 @@ QStringList PageTags(const QString& pageText);
 
 // The candidate links of one tag: for each match of the pattern (global, ignoring case), its first
 // capture group ("" when that group took no part), or the whole match when the pattern has no
-// group. Empty when the tag does not match. Uses the shared pattern object; an invalid pattern
+// group, with its character references decoded and its control characters removed. Empty when
+// the tag does not match. Uses the shared pattern object; an invalid pattern
 // throws RegexError.
 QStringList TagCandidates(const QString& tag, const QString& pattern);
 

@@ -2,6 +2,7 @@
 
 #include "core/space_trim.h"
 #include "crawl/regex_operations.h"
+#include "net/link_text.h"
 
 namespace quarrix {
 namespace {
@@ -79,7 +80,8 @@ QString DirectoryOf(const QString& address) {
 }
 
 QString PageBaseAddress(const QString& pageText, const QString& pageAddress) {
-    QString base = RegexFirst(pageText, QStringLiteral("<base href=\\x22(.+?)\\x22.*?>"));
+    QString base =
+        LinkText(RegexFirst(pageText, QStringLiteral("<base href=\\x22(.+?)\\x22.*?>")));
     if (base.isEmpty()) {
         base = DirectoryOf(pageAddress);
     }

@@ -4,6 +4,7 @@
 #include "net/event_pacing.h"
 #include "net/html_markup.h"
 #include "net/http_request.h"
+#include "net/link_text.h"
 #include "net/page_charset.h"
 
 namespace quarrix {
@@ -62,7 +63,7 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
         document_.reset();
         if (document) {
             text = std::move(document->innerMarkup);
-            finalUrl = std::move(document->location);
+            finalUrl = WithoutControlCharacters(document->location);
             return 0;
         }
     }
