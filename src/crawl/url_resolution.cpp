@@ -80,8 +80,7 @@ QString DirectoryOf(const QString& address) {
 }
 
 QString PageBaseAddress(const QString& pageText, const QString& pageAddress) {
-    QString base =
-        LinkText(RegexFirst(pageText, QStringLiteral("<base href=\\x22(.+?)\\x22.*?>")));
+    QString base = LinkText(RegexFirst(pageText, QStringLiteral("<base href=\\x22(.+?)\\x22.*?>")));
     if (base.isEmpty()) {
         base = DirectoryOf(pageAddress);
     }

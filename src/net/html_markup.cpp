@@ -117,7 +117,8 @@ void writeNode(QByteArray& out, const xmlNode* node, bool rawText) {
 } // namespace
 
 QString HtmlDocumentInnerMarkup(const QString& page) {
-    const QByteArray utf8 = page.toUtf8();
+    // The parser takes a NUL for the end of the page; the other routes drop it from links.
+    const QByteArray utf8 = QString(page).remove(QChar(0)).toUtf8();
     // The text is decoded already: charset hints inside the page must not decode it again.
     const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC;

@@ -76,10 +76,9 @@ QString DecodeCharacterReferences(const QString& text) {
     for (qsizetype i = 0; i < text.size();) {
         char32_t value = 0;
         qsizetype end = 0;
-        const bool reference =
-            text[i] == u'&' && i + 1 < text.size() &&
-            (text[i + 1] == u'#' ? numericReferenceAt(text, i + 1, value, end)
-                                 : namedReferenceAt(text, i + 1, value, end));
+        const bool reference = text[i] == u'&' && i + 1 < text.size() &&
+                               (text[i + 1] == u'#' ? numericReferenceAt(text, i + 1, value, end)
+                                                    : namedReferenceAt(text, i + 1, value, end));
         if (!reference) {
             out += text[i++];
             continue;

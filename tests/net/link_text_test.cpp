@@ -23,7 +23,9 @@ TEST(LinkTextTest, ReadsReferencesAsABrowserDoesAndDropsControlCharacters) {
         {u"a&bogus;b&amp&c=1&&#;&#x;"_s, u"a&bogus;b&amp&c=1&&#;&#x;"_s},
         {u"&#0;&#xD800;&#x110000;&#99999999999;"_s, u"\uFFFD\uFFFD\uFFFD\uFFFD"_s},
         {u"old.mp3"_s + QChar(0) + u".mp3"_s, u"old.mp3.mp3"_s},
-        {u"a\tb\r\nc\x1F\x7F" u"d.mp3"_s, u"abcd.mp3"_s},
+        {u"a\tb\r\nc\x1F\x7F"
+         u"d.mp3"_s,
+         u"abcd.mp3"_s},
         // A reference to a control character is removed as the character itself would be.
         {u"x&#9;y&#0;&#x0A;&#127;z"_s, u"xy\uFFFDz"_s},
         {u"&#x09;&#10;.."_s, u".."_s},
