@@ -52,6 +52,10 @@ void PageCache::forget(const QString& address) {
     if (known == pages_.constEnd() || kept_.contains(address))
         return;
     const std::shared_ptr<const FetchedPage> page = *known;
+    // A failure or an error status holds no text, and asking again in the same generation would
+    // only fail again.
+    if (page->result != 0)
+        return;
     pages_.erase(known);
     const QString& finalUrl = page->finalUrl;
     if (!finalUrl.isEmpty() && !kept_.contains(finalUrl) && pages_.value(finalUrl) == page)

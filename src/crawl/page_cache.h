@@ -46,7 +46,7 @@ public:
     // Pages read again and again (the root) stay until the generation ends.
     void keep(const QString& address) { kept_.insert(address); }
     // A page that will not be read again; its text is dropped so a large crawl does not hold
-    // every page it has seen.
+    // every page it has seen. A page that could not be fetched stays known as such.
     void forget(const QString& address);
 
     qsizetype size() const { return pages_.size(); }
