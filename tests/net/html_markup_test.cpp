@@ -28,6 +28,9 @@ TEST(HtmlMarkupTest, WritesTheHtmlElementsContentWithTagsAndAttributesAsFound) {
          "<head><script>document.write('<a href=\"s.mp3\">' + (1 < 2))</script></head>"},
         {"<html><body><!-- <a href=c.mp3> --><p>a &lt; b &amp; c&nbsp;d</p></body></html>",
          "<body><!-- <a href=c.mp3> --><p>a &lt; b &amp; c&nbsp;d</p></body>"},
+        // Markup after the end of the page comes out in an html element of its own.
+        {"<html><body>x</body></html>\n<!-- c --><script>a<b</script><a href=late.mp3>l</a>",
+         "<body>x</body><html><script>a<b</script><a href=\"late.mp3\">l</a></html>"},
         {"<html><body><a title=\"say &quot;hi&quot;\" href=q>q</a></body></html>",
          "<body><a title=\"say &quot;hi&quot;\" href=\"q\">q</a></body>"},
     };
