@@ -3,6 +3,7 @@
 #include "core/application_title.h"
 #include "core/message_port.h"
 #include "core/space_trim.h"
+#include "crawl/compiled_pattern.h"
 #include "crawl/regex_operations.h"
 #include "crawl/url_resolution.h"
 #include "net/link_text.h"
@@ -37,9 +38,26 @@ QString TagPattern() {
     return uR"x(\<([^<>]*?)[^\\]\>)x"_s;
 }
 
+std::vector<TagSpan> PageTagSpans(const QString& pageText) {
+    // Searched as the page-wide search does: ignoring case, multi-line, every match.
+    std::vector<TagSpan> spans;
+    try {
+        const auto compiled = CompiledPatternFor(TagPattern(), true, true);
+        ForEachMatch(*compiled, pageText, true, [&] {
+            const qsizetype start = GroupStart(*compiled, 0);
+            spans.push_back(
+                TagSpan{std::int32_t(start), std::int32_t(GroupEnd(*compiled, 0) - start)});
+        });
+    } catch (const RegexError&) {
+        return {};
+    }
+    return spans;
+}
+
 QStringList PageTags(const QString& pageText) {
     QStringList tags;
-    RegexAll(pageText, TagPattern(), tags);
+    for (const TagSpan& span : PageTagSpans(pageText))
+        tags.append(pageText.mid(span.start, span.length));
     return tags;
 }
 

@@ -2,13 +2,25 @@
 // How a page is cut into tags and how the sub-URL and file patterns turn tags into links.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quarrix {
 
 // A "<", the shortest run without "<" or ">", one character that is not a backslash, then ">":
 // a tag may span lines, "<>" is none, and a ">" after a backslash does not close one.
 QString TagPattern();
+
+// Where a tag stands in its page; a page is far below 2 GiB characters.
+struct TagSpan {
+    std::int32_t start = 0;
+    std::int32_t length = 0;
+};
+
+// The places of the tags of a page, in order: a page of a million links holds millions of tags,
+// and a copy of each would take more than the page itself.
+std::vector<TagSpan> PageTagSpans(const QString& pageText);
 
 // The tags of a page, in order.
 QStringList PageTags(const QString& pageText);

@@ -1,6 +1,5 @@
 #include "crawl/page_cache.h"
 
-#include "crawl/link_extraction.h"
 #include "net/page_fetch.h"
 
 namespace quarrix {
@@ -14,9 +13,9 @@ constexpr size_t kPagesAhead = 4;
 PageCache::PageCache() = default;
 PageCache::~PageCache() = default;
 
-const QStringList& FetchedPage::tags() const {
+const std::vector<TagSpan>& FetchedPage::tags() const {
     if (!tags_)
-        tags_ = PageTags(text);
+        tags_ = PageTagSpans(text);
     return *tags_;
 }
 

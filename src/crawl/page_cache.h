@@ -3,6 +3,8 @@
 // and once for its files; both readings share one fetch, so each address is fetched only once.
 // Pages known to be wanted next can be asked for ahead, a few at a time, so that servers answer
 // while the crawl works on the page before.
+#include "crawl/link_extraction.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace quarrix {
 
@@ -21,10 +24,11 @@ struct FetchedPage {
     QString finalUrl;
 
     // The page cut into tags, cut once for both readings.
-    const QStringList& tags() const;
+    const std::vector<TagSpan>& tags() const;
+    QString tag(const TagSpan& span) const { return text.mid(span.start, span.length); }
 
 private:
-    mutable std::optional<QStringList> tags_;
+    mutable std::optional<std::vector<TagSpan>> tags_;
 };
 
 class PageCache {
