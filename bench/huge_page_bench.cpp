@@ -9,21 +9,14 @@
 #include "sitelist/url_list_model.h"
 
 #include <QElapsedTimer>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kLinks = 1'000'000;
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
 void MillionLinkPage(benchmark::State& state) {
     const QString root = bench::serverUrl(QStringLiteral("/0/100/%1/p/0.html").arg(kLinks));
-    const double before = peakMegabytes();
+    const double before = bench::peakMegabytes();
     for (auto _ : state) {
         quarrix::UrlListModel urlList;
         quarrix::FileList fileList;
@@ -42,7 +35,7 @@ void MillionLinkPage(benchmark::State& state) {
             state.SkipWithError("generation failed");
             return;
         }
-        const double peak = peakMegabytes();
+        const double peak = bench::peakMegabytes();
         state.counters["peak_rss_MB"] = peak;
         state.counters["before_MB"] = before;
         std::printf("%d links on one page: %.1f s, peak RSS %.0f MB (%.0f MB before)\n", kLinks,

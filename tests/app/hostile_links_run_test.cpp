@@ -2,6 +2,7 @@
 // program's own files and names that are no file at all. With overwrite off nothing that exists
 // may change.
 #include "core/text_file.h"
+#include "support/file_bytes.h"
 #include "support/qt_printers.h"
 #include "support/test_server.h"
 
@@ -17,23 +18,13 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Every file below a folder with its bytes, by relative path.
 QMap<QString, QByteArray> snapshot(const QString& folder) {
     QMap<QString, QByteArray> files;
     const QDir root(folder);
     for (const QString& name :
          root.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        files.insert(name, bytesOf(root.filePath(name)));
+        files.insert(name, fileBytes(root.filePath(name)));
     return files;
 }
 
@@ -64,12 +55,12 @@ TEST(HostileLinksRunTest, OverwriteOffKeepsEveryExistingFileByteForByte) {
     // The save path is empty: files go to the program's own folder, next to its settings.
     const QString program = home.filePath(u"data/Quarrix"_s);
     ASSERT_TRUE(QDir().mkpath(program));
-    ASSERT_TRUE(
-        writeBytes(program + u"/reglist.txt"_s, "[sub url]\r\n[file]\r\n.mp3\r\n[end]\r\n"));
-    ASSERT_TRUE(writeBytes(program + u"/old.mp3"_s, "the user's own old.mp3"));
-    ASSERT_TRUE(writeBytes(program + u"/.profile"_s, "export SAFE=1\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        plantFile(program + u"/reglist.txt"_s, "[sub url]\r\n[file]\r\n.mp3\r\n[end]\r\n"));
+    ASSERT_NO_FATAL_FAILURE(plantFile(program + u"/old.mp3"_s, "the user's own old.mp3"));
+    ASSERT_NO_FATAL_FAILURE(plantFile(program + u"/.profile"_s, "export SAFE=1\n"));
     const QString list = home.filePath(u"list.dat"_s);
-    ASSERT_TRUE(writeBytes(
+    ASSERT_NO_FATAL_FAILURE(plantFile(
         list, EncodeFileText(u"1 description = 罠\r\n1 root = %1\r\n"
                              u"1 file_pattern = href=\"([^\"]*)\"\r\n"
                              u"1 depth = 1\r\n1 save_path = \r\n"_s.arg(site.url(u"/h/"_s)))));
@@ -109,7 +100,7 @@ TEST(HostileLinksRunTest, OverwriteOffKeepsEveryExistingFileByteForByte) {
     EXPECT_EQ(site.requests(u"/h/old.mp3"_s), 0) << "an existing file was fetched";
 
     // What the log names is what was written.
-    const QByteArray log = bytesOf(program + u"/log.txt"_s);
+    const QByteArray log = fileBytes(program + u"/log.txt"_s);
     EXPECT_FALSE(log.contains('\0'));
     EXPECT_FALSE(log.contains('\t'));
     EXPECT_TRUE(log.contains(site.url(u"/h/old.mp3.mp3"_s).toLatin1())) << log.constData();
