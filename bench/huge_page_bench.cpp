@@ -36,10 +36,16 @@ void MillionLinkPage(benchmark::State& state) {
             return;
         }
         const double peak = bench::peakMegabytes();
+        // The rows alone, as the list holds them (two bytes a character).
+        qint64 rowChars = 0;
+        for (const QString& row : fileList.lstUrl_All.rows())
+            rowChars += row.size();
+        state.counters["row_text_MB"] = double(rowChars) * 2 / (1024.0 * 1024.0);
         state.counters["peak_rss_MB"] = peak;
         state.counters["before_MB"] = before;
-        std::printf("%d links on one page: %.1f s, peak RSS %.0f MB (%.0f MB before)\n", kLinks,
-                    seconds, peak, before);
+        std::printf("%d links on one page: %.1f s, peak RSS %.0f MB (%.0f MB before), row text "
+                    "%.0f MB\n",
+                    kLinks, seconds, peak, before, double(rowChars) * 2 / (1024.0 * 1024.0));
     }
 }
 BENCHMARK(MillionLinkPage)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
