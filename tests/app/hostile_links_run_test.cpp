@@ -51,6 +51,9 @@ TEST(HostileLinksRunTest, OverwriteOffKeepsEveryExistingFileByteForByte) {
                              "/h/reglist.txt.mp3", "/h/.profile.mp3", "/h/tab.mp3"})
         site.file(QString::fromLatin1(path), QByteArray("served ") + path);
     site.file(u"/h/q.mp3"_s, "q", {.contentType = "audio/mpeg"});
+    // A name longer than a file name may be is a file that cannot be written.
+    const QString overlong = QString(300, u'n') + u".mp3"_s;
+    site.file(u"/h/"_s + overlong, "long");
 
     // The save path is empty: files go to the program's own folder, next to its settings.
     const QString program = home.filePath(u"data/Quarrix"_s);
@@ -105,6 +108,13 @@ TEST(HostileLinksRunTest, OverwriteOffKeepsEveryExistingFileByteForByte) {
     EXPECT_FALSE(log.contains('\t'));
     EXPECT_TRUE(log.contains(site.url(u"/h/old.mp3.mp3"_s).toLatin1())) << log.constData();
     EXPECT_TRUE(log.contains(site.url(u"/h/q.mp3?id=1&x=2.mp3"_s).toLatin1())) << log.constData();
+    // Names that name no file are nothing to fetch; one too long for the file system is a file
+    // that could not be written.
+    for (const char* path : {"/h/..", "/h/sub/.."})
+        EXPECT_TRUE(log.contains("  ? Skip - None\r\n    " +
+                                 site.url(QString::fromLatin1(path)).toLatin1()))
+            << path;
+    EXPECT_TRUE(log.contains("  x Error 52\r\n    " + site.url(u"/h/"_s + overlong).toLatin1()));
 }
 
 } // namespace
