@@ -10,12 +10,21 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 
 namespace bench {
 
 // The server's address, "http://127.0.0.1:port", once it runs.
+// The most memory this process has held so far, in megabytes.
+inline double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
 inline QString& serverBase() {
     static QString base;
     return base;

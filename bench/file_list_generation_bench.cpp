@@ -13,7 +13,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <sys/resource.h>
 
 namespace {
 
@@ -77,12 +76,6 @@ void CrawlBesideWget(benchmark::State& state) {
 BENCHMARK(CrawlBesideWget)->Arg(0)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CrawlBesideWget)->Arg(20)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
 // Time and peak memory for a site of `files` files, 100 per page.
 void LargeSite(benchmark::State& state) {
     const int files = int(state.range(0));
@@ -101,7 +94,7 @@ void LargeSite(benchmark::State& state) {
         best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
         notices = window.notices;
     }
-    const double peak = peakMegabytes();
+    const double peak = bench::peakMegabytes();
     state.counters["rows_per_s"] = files / best;
     state.counters["us_per_row"] = best * 1e6 / files;
     state.counters["peak_rss_MB"] = peak;

@@ -1,6 +1,7 @@
 #include "capture/stream_address.h"
 
 #include "crawl/regex_operations.h"
+#include "net/link_text.h"
 #include "net/page_fetch.h"
 
 namespace quarrix {
@@ -8,7 +9,8 @@ namespace quarrix {
 QString StreamAddressIn(const QString& pageText) {
     if (pageText.isEmpty())
         return {};
-    return RegexFirst(pageText, QStringLiteral("href *= *\\x22(mms://[^<>]+)\\x22"));
+    // The address names the saved file, so it is a link like any other taken from a page.
+    return LinkText(RegexFirst(pageText, QStringLiteral("href *= *\\x22(mms://[^<>]+)\\x22")));
 }
 
 QString ResolveStreamAddress(const QString& url) {

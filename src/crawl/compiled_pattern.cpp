@@ -39,7 +39,7 @@ QString engineMessage(int code) {
 
 std::shared_ptr<CompiledPattern> compile(const QString& pattern, bool ignoreCase, bool multiLine) {
     auto compiled = std::make_shared<CompiledPattern>();
-    const QString engineText = ToEngineSyntax(pattern);
+    const QString engineText = ToEngineSyntax(pattern, multiLine);
     // ALT_CIRCUMFLEX: a multi-line "^" also matches after a line feed that ends the text.
     // UTF: ignoring case covers every letter with a case ("Ä", full-width "Ａ"), not only ASCII;
     // "\d", "\w" and "\s" stay ASCII. A stray surrogate in a page matches nothing rather than

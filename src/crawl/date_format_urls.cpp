@@ -4,6 +4,7 @@
 #include "core/numeric_value.h"
 #include "crawl/file_list_row.h"
 #include "crawl/regex_operations.h"
+#include "net/link_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,8 @@ QString ExpandDateFormat(const QString& format, DateValue date, bool rangeCaptio
 }
 
 QString DateFormatRow(const QString& url) {
-    return AddressOnlyRow(url);
+    // A TAB typed into the format would shift the row's fields.
+    return AddressOnlyRow(WithoutControlCharacters(url));
 }
 
 DateRows BuildDateRows(const QString& nearText, const QString& farText, const QString& format,

@@ -102,7 +102,7 @@ int FileListGeneration::crawlLinks(const QString& pageAddress, int level) {
     RunStatus& status = runStatus();
     status.progressVisible = true;
     const QString pageDirectory = DirectoryOf(PageBaseAddress(page->text, pageAddress));
-    const ChildLinks children = readChildLinks(page->tags(), pageDirectory);
+    const ChildLinks children = readChildLinks(*page, pageDirectory);
     // Below the depth a child is only read for its files, right after the one before: those
     // reads can be under way together.
     const bool readAhead =
@@ -134,14 +134,15 @@ int FileListGeneration::crawlLinks(const QString& pageAddress, int level) {
 }
 
 FileListGeneration::ChildLinks
-FileListGeneration::readChildLinks(const QStringList& tags, const QString& pageDirectory) const {
+FileListGeneration::readChildLinks(const FetchedPage& page, const QString& pageDirectory) const {
+    const std::vector<TagSpan>& tags = page.tags();
     ChildLinks children;
-    children.tagCount = tags.size();
+    children.tagCount = qsizetype(tags.size());
     const bool onlyInSite = controls_.ChkOnlyInSite.checked();
-    for (qsizetype i = 0; i < tags.size(); ++i) {
+    for (qsizetype i = 0; i < children.tagCount; ++i) {
         QStringList candidates;
         try {
-            candidates = TagCandidates(tags[i], subPattern_);
+            candidates = TagCandidates(page.tag(tags[size_t(i)]), subPattern_);
         } catch (const std::exception&) {
             children.failure = std::current_exception();
             break;
@@ -199,14 +200,14 @@ int FileListGeneration::ExtractFiles(const QString& pageAddress) {
     if (page->result < 0)
         return -1;
     const QString pattern = EffectiveFilePattern(controls_.cmbFilePattern.text());
-    const QStringList& tags = page->tags();
-    const qsizetype tagCount = tags.size();
+    const std::vector<TagSpan>& tags = page->tags();
+    const qsizetype tagCount = qsizetype(tags.size());
     RunStatus& status = runStatus();
     std::optional<QString> base; // read from the page once a tag matches
     for (qsizetype i = 0; i < tagCount; ++i) {
         QStringList candidates;
         try {
-            candidates = TagCandidates(tags[i], pattern);
+            candidates = TagCandidates(page->tag(tags[size_t(i)]), pattern);
         } catch (const RegexError&) {
             ShowRegexErrorMessage(pattern);
             return -1;

@@ -75,7 +75,7 @@ private:
 
     bool cancelled() const;
     int crawlLinks(const QString& pageAddress, int level);
-    ChildLinks readChildLinks(const QStringList& tags, const QString& pageDirectory) const;
+    ChildLinks readChildLinks(const FetchedPage& page, const QString& pageDirectory) const;
     void fetchAhead(const ChildLinks& children, size_t from, ReadAhead& ahead);
     // The base the page's file links are taken against.
     QString fileBase(const FetchedPage& page, const QString& pageAddress) const;

@@ -4,8 +4,10 @@
 #include "core/message_port.h"
 #include "core/quotes.h"
 #include "core/space_trim.h"
+#include "crawl/compiled_pattern.h"
 #include "crawl/regex_operations.h"
 #include "crawl/url_resolution.h"
+#include "net/link_text.h"
 
 namespace quarrix {
 namespace {
@@ -37,9 +39,26 @@ QString TagPattern() {
     return uR"x(\<([^<>]*?)[^\\]\>)x"_s;
 }
 
+std::vector<TagSpan> PageTagSpans(const QString& pageText) {
+    // Searched as the page-wide search does: ignoring case, multi-line, every match.
+    std::vector<TagSpan> spans;
+    try {
+        const auto compiled = CompiledPatternFor(TagPattern(), true, true);
+        ForEachMatch(*compiled, pageText, true, [&] {
+            const qsizetype start = GroupStart(*compiled, 0);
+            spans.push_back(
+                TagSpan{std::int32_t(start), std::int32_t(GroupEnd(*compiled, 0) - start)});
+        });
+    } catch (const RegexError&) {
+        return {};
+    }
+    return spans;
+}
+
 QStringList PageTags(const QString& pageText) {
     QStringList tags;
-    RegexAll(pageText, TagPattern(), tags);
+    for (const TagSpan& span : PageTagSpans(pageText))
+        tags.append(pageText.mid(span.start, span.length));
     return tags;
 }
 
@@ -51,8 +70,11 @@ QStringList TagCandidates(const QString& tag, const QString& pattern) {
     QStringList candidates;
     if (!engine.test(tag))
         return candidates;
+    // Every route a page comes by ends here: the text a link is named, tested, logged and
+    // saved by is the one cleaned now.
     for (const RegexMatch& match : engine.execute(tag))
-        candidates.append(match.subMatches.isEmpty() ? match.value : match.subMatches.first());
+        candidates.append(
+            LinkText(match.subMatches.isEmpty() ? match.value : match.subMatches.first()));
     return candidates;
 }
 

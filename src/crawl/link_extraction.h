@@ -2,7 +2,9 @@
 // How a page is cut into tags and how the sub-URL and file patterns turn tags into links.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quarrix {
 
@@ -10,12 +12,23 @@ namespace quarrix {
 // a tag may span lines, "<>" is none, and a ">" after a backslash does not close one.
 QString TagPattern();
 
+// Where a tag stands in its page; a page is far below 2 GiB characters.
+struct TagSpan {
+    std::int32_t start = 0;
+    std::int32_t length = 0;
+};
+
+// The places of the tags of a page, in order: a page of a million links holds millions of tags,
+// and a copy of each would take more than the page itself.
+std::vector<TagSpan> PageTagSpans(const QString& pageText);
+
 // The tags of a page, in order.
 QStringList PageTags(const QString& pageText);
 
 // The candidate links of one tag: for each match of the pattern (global, ignoring case), its first
 // capture group ("" when that group took no part), or the whole match when the pattern has no
-// group. Empty when the tag does not match. Uses the shared pattern object; an invalid pattern
+// group, with its character references decoded and its control characters removed. Empty when
+// the tag does not match. Uses the shared pattern object; an invalid pattern
 // throws RegexError.
 QStringList TagCandidates(const QString& tag, const QString& pattern);
 

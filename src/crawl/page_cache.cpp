@@ -1,6 +1,5 @@
 #include "crawl/page_cache.h"
 
-#include "crawl/link_extraction.h"
 #include "net/page_fetch.h"
 
 namespace quarrix {
@@ -14,9 +13,9 @@ constexpr size_t kPagesAhead = 4;
 PageCache::PageCache() = default;
 PageCache::~PageCache() = default;
 
-const QStringList& FetchedPage::tags() const {
+const std::vector<TagSpan>& FetchedPage::tags() const {
     if (!tags_)
-        tags_ = PageTags(text);
+        tags_ = PageTagSpans(text);
     return *tags_;
 }
 
@@ -52,6 +51,10 @@ void PageCache::forget(const QString& address) {
     if (known == pages_.constEnd() || kept_.contains(address))
         return;
     const std::shared_ptr<const FetchedPage> page = *known;
+    // A failure or an error status holds no text, and asking again in the same generation would
+    // only fail again.
+    if (page->result != 0)
+        return;
     pages_.erase(known);
     const QString& finalUrl = page->finalUrl;
     if (!finalUrl.isEmpty() && !kept_.contains(finalUrl) && pages_.value(finalUrl) == page)

@@ -3,6 +3,8 @@
 // and once for its files; both readings share one fetch, so each address is fetched only once.
 // Pages known to be wanted next can be asked for ahead, a few at a time, so that servers answer
 // while the crawl works on the page before.
+#include "crawl/link_extraction.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace quarrix {
 
@@ -21,10 +24,11 @@ struct FetchedPage {
     QString finalUrl;
 
     // The page cut into tags, cut once for both readings.
-    const QStringList& tags() const;
+    const std::vector<TagSpan>& tags() const;
+    QString tag(const TagSpan& span) const { return text.mid(span.start, span.length); }
 
 private:
-    mutable std::optional<QStringList> tags_;
+    mutable std::optional<std::vector<TagSpan>> tags_;
 };
 
 class PageCache {
@@ -46,7 +50,7 @@ public:
     // Pages read again and again (the root) stay until the generation ends.
     void keep(const QString& address) { kept_.insert(address); }
     // A page that will not be read again; its text is dropped so a large crawl does not hold
-    // every page it has seen.
+    // every page it has seen. A page that could not be fetched stays known as such.
     void forget(const QString& address);
 
     qsizetype size() const { return pages_.size(); }

@@ -42,10 +42,37 @@ std::optional<char16_t> unicodeEscapeAt(const QString& pattern, qsizetype i) {
     return value;
 }
 
+// The capture groups a pattern opens: "(" not followed by "?", outside classes and escapes.
+int captureGroupCount(const QString& pattern) {
+    int count = 0;
+    bool inClass = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\')
+            ++i;
+        else if (inClass)
+            inClass = c != u']';
+        else if (c == u'[')
+            inClass = true;
+        else if (c == u'(' && (i + 1 == pattern.size() || pattern[i + 1] != u'?'))
+            ++count;
+    }
+    return count;
+}
+
+// Line ends of the script dialect that the engine's own line-feed convention leaves out.
+const QString kOtherLineEnds = QStringLiteral("[\\r\\u2028\\u2029]");
+
 // Appends the engine form of the escape whose letter is at `i`; returns the index of its last
 // character.
-qsizetype appendEscape(const QString& pattern, qsizetype i, bool inClass, QString& out) {
+qsizetype appendEscape(const QString& pattern, qsizetype i, bool inClass, int groups,
+                       QString& out) {
     const QChar e = pattern[i];
+    // "\8" and "\9" refer back only to a group that exists; otherwise they are the digits.
+    if ((e == u'8' || e == u'9') && (inClass || groups < e.digitValue())) {
+        out += e;
+        return i;
+    }
     // The engine reads characters, not code units: an escaped surrogate pair becomes the one
     // character it encodes.
     if (const auto high = unicodeEscapeAt(pattern, i); high && QChar::isHighSurrogate(*high)) {
@@ -79,7 +106,8 @@ qsizetype appendEscape(const QString& pattern, qsizetype i, bool inClass, QStrin
 
 } // namespace
 
-QString ToEngineSyntax(const QString& pattern) {
+QString ToEngineSyntax(const QString& pattern, bool multiLine) {
+    const int groups = captureGroupCount(pattern);
     QString out;
     out.reserve(pattern.size() + 8);
     bool inClass = false;
@@ -91,7 +119,15 @@ QString ToEngineSyntax(const QString& pattern) {
         afterClassEscape = false;
         if (c == u'\\' && i + 1 < n) {
             afterClassEscape = inClass && isClassEscapeLetter(pattern[i + 1]);
-            i = appendEscape(pattern, i + 1, inClass, out);
+            i = appendEscape(pattern, i + 1, inClass, groups, out);
+            continue;
+        }
+        if (!inClass && multiLine && c == u'^') {
+            out += QStringLiteral("(?:^|(?<=%1))").arg(kOtherLineEnds);
+            continue;
+        }
+        if (!inClass && multiLine && c == u'$') {
+            out += QStringLiteral("(?:$|(?=%1))").arg(kOtherLineEnds);
             continue;
         }
         if (!inClass) {

@@ -3,6 +3,7 @@
 #include "core/quotes.h"
 #include "core/space_trim.h"
 #include "crawl/regex_operations.h"
+#include "net/link_text.h"
 
 namespace quarrix {
 namespace {
@@ -48,7 +49,7 @@ QString DirectoryOf(const QString& address) {
 }
 
 QString PageBaseAddress(const QString& pageText, const QString& pageAddress) {
-    QString base = RegexFirst(pageText, QStringLiteral("<base href=\\x22(.+?)\\x22.*?>"));
+    QString base = LinkText(RegexFirst(pageText, QStringLiteral("<base href=\\x22(.+?)\\x22.*?>")));
     if (base.isEmpty()) {
         base = DirectoryOf(pageAddress);
     }

@@ -1,15 +1,16 @@
 #include "net/html_markup.h"
 
 #include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
+#include <libxml/HTMLtree.h>
 
 #include <memory>
+#include <vector>
 
 namespace quarrix {
 namespace {
 
-const char* name(const xmlNode* node) {
-    return reinterpret_cast<const char*>(node->name);
+const char* text(const xmlChar* value) {
+    return reinterpret_cast<const char*>(value);
 }
 
 bool isOneOf(const char* tag, std::initializer_list<const char*> names) {
@@ -29,10 +30,9 @@ bool holdsRawText(const char* tag) {
     return isOneOf(tag, {"script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext"});
 }
 
-void appendEscaped(QByteArray& out, const xmlChar* text, bool inAttribute) {
-    if (!text)
-        return;
-    for (const char* c = reinterpret_cast<const char*>(text); *c; ++c) {
+void appendEscaped(QByteArray& out, const char* text, size_t length, bool inAttribute) {
+    const char* const end = text + length;
+    for (const char* c = text; c < end; ++c) {
         switch (*c) {
         case '&':
             out += "&amp;";
@@ -48,7 +48,7 @@ void appendEscaped(QByteArray& out, const xmlChar* text, bool inAttribute) {
             break;
         case '\xC2':
             // A no-break space is written as the entity it is normally typed as.
-            if (c[1] == '\xA0') {
+            if (c + 1 < end && c[1] == '\xA0') {
                 out += "&nbsp;";
                 ++c;
                 break;
@@ -60,79 +60,120 @@ void appendEscaped(QByteArray& out, const xmlChar* text, bool inAttribute) {
     }
 }
 
-void writeNode(QByteArray& out, const xmlNode* node, bool rawText);
+// The markup is written as the parser reports it, without building the document's tree: a tree
+// of a page with a million links would take many times the page's own size.
+struct Writer {
+    QByteArray out;
+    int depth = 0;             // open elements, the html element included
+    bool insideHtml = false;   // between the html element's start and end
+    bool seenHtml = false;     // markup after the end reopens html, written as an element
+    bool htmlWritten = false;  // the html element now open is such a reopened one
+    std::vector<bool> rawText; // per open element below html: whether it holds raw text
+};
 
-void writeChildren(QByteArray& out, const xmlNode* parent, bool rawText) {
-    for (const xmlNode* child = parent->children; child; child = child->next)
-        writeNode(out, child, rawText);
+Writer& writerOf(void* context) {
+    return *static_cast<Writer*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
-void writeElement(QByteArray& out, const xmlNode* element) {
-    out += '<';
-    out += name(element);
-    for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
-        out += ' ';
-        out += reinterpret_cast<const char*>(attribute->name);
-        if (!attribute->children)
+void startElement(void* context, const xmlChar* tag, const xmlChar** attributes) {
+    Writer& w = writerOf(context);
+    ++w.depth;
+    if (!w.insideHtml) {
+        if (w.depth != 1 || qstricmp(text(tag), "html") != 0)
+            return;
+        w.insideHtml = true;
+        w.htmlWritten = w.seenHtml;
+        w.seenHtml = true;
+        if (!w.htmlWritten)
+            return;
+    }
+    w.out += '<';
+    w.out += text(tag);
+    for (const xmlChar** a = attributes; a && a[0]; a += 2) {
+        w.out += ' ';
+        w.out += text(a[0]);
+        // A bare boolean attribute stands for its own name, as in the document's tree.
+        const xmlChar* value = a[1] ? a[1] : htmlIsBooleanAttr(a[0]) ? a[0] : nullptr;
+        if (!value)
             continue; // an attribute written without a value
-        std::unique_ptr<xmlChar, void (*)(void*)> value(
-            xmlNodeListGetString(element->doc, attribute->children, 1), xmlFree);
-        out += "=\"";
-        appendEscaped(out, value.get(), true);
-        out += '"';
+        w.out += "=\"";
+        appendEscaped(w.out, text(value), qstrlen(text(value)), true);
+        w.out += '"';
     }
-    out += '>';
-    if (isVoidElement(name(element)))
-        return;
-    writeChildren(out, element, holdsRawText(name(element)));
-    out += "</";
-    out += name(element);
-    out += '>';
+    w.out += '>';
+    w.rawText.push_back(holdsRawText(text(tag)));
 }
 
-void writeNode(QByteArray& out, const xmlNode* node, bool rawText) {
-    switch (node->type) {
-    case XML_ELEMENT_NODE:
-        writeElement(out, node);
-        break;
-    case XML_TEXT_NODE:
-        if (rawText)
-            out += reinterpret_cast<const char*>(node->content);
-        else
-            appendEscaped(out, node->content, false);
-        break;
-    case XML_CDATA_SECTION_NODE:
-        out += reinterpret_cast<const char*>(node->content);
-        break;
-    case XML_COMMENT_NODE:
-        out += "<!--";
-        out += reinterpret_cast<const char*>(node->content);
-        out += "-->";
-        break;
-    default:
-        break;
+void endElement(void* context, const xmlChar* tag) {
+    Writer& w = writerOf(context);
+    --w.depth;
+    if (!w.insideHtml)
+        return;
+    if (!w.rawText.empty() && (w.depth > 0 || w.htmlWritten))
+        w.rawText.pop_back();
+    if (w.depth == 0) {
+        w.insideHtml = false;
+        if (!w.htmlWritten)
+            return;
     }
+    if (isVoidElement(text(tag)))
+        return;
+    w.out += "</";
+    w.out += text(tag);
+    w.out += '>';
+}
+
+void characters(void* context, const xmlChar* chars, int length) {
+    Writer& w = writerOf(context);
+    if (!w.insideHtml)
+        return;
+    if (!w.rawText.empty() && w.rawText.back()) {
+        w.out.append(text(chars), length);
+        return;
+    }
+    appendEscaped(w.out, text(chars), size_t(length), false);
+}
+
+void rawBlock(void* context, const xmlChar* chars, int length) {
+    Writer& w = writerOf(context);
+    if (w.insideHtml)
+        w.out.append(text(chars), length);
+}
+
+void comment(void* context, const xmlChar* value) {
+    Writer& w = writerOf(context);
+    if (!w.insideHtml)
+        return;
+    w.out += "<!--";
+    w.out += text(value);
+    w.out += "-->";
 }
 
 } // namespace
 
 QString HtmlDocumentInnerMarkup(const QString& page) {
-    const QByteArray utf8 = page.toUtf8();
+    // The parser takes a NUL for the end of the page; the other routes drop it from links.
+    const QByteArray utf8 = QString(page).remove(QChar(0)).toUtf8();
+    std::unique_ptr<xmlParserCtxt, void (*)(htmlParserCtxtPtr)> parser(htmlNewParserCtxt(),
+                                                                       htmlFreeParserCtxt);
+    if (!parser)
+        return {};
+    htmlSAXHandler handler{};
+    handler.startElement = startElement;
+    handler.endElement = endElement;
+    handler.characters = characters;
+    handler.cdataBlock = rawBlock;
+    handler.comment = comment;
+    *parser->sax = handler;
+    Writer writer;
+    writer.out.reserve(utf8.size() + utf8.size() / 8);
+    parser->_private = &writer;
     // The text is decoded already: charset hints inside the page must not decode it again.
     const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC;
-    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(
-        htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options),
-        xmlFreeDoc);
-    if (!document)
-        return {};
-    const xmlNode* root = xmlDocGetRootElement(document.get());
-    if (!root)
-        return {};
-    QByteArray out;
-    out.reserve(utf8.size() + utf8.size() / 8);
-    writeChildren(out, root, false);
-    return QString::fromUtf8(out);
+    htmlCtxtReadMemory(parser.get(), utf8.constData(), static_cast<int>(utf8.size()), nullptr,
+                       "UTF-8", options);
+    return QString::fromUtf8(writer.out);
 }
 
 } // namespace quarrix

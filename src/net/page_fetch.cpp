@@ -5,6 +5,7 @@
 #include "net/failure_notice.h"
 #include "net/html_markup.h"
 #include "net/http_request.h"
+#include "net/link_text.h"
 #include "net/net_limits.h"
 #include "net/page_charset.h"
 
@@ -76,7 +77,7 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
         document_.reset();
         if (document) {
             text = std::move(document->innerMarkup);
-            finalUrl = std::move(document->location);
+            finalUrl = WithoutControlCharacters(document->location);
             return 0;
         }
     }

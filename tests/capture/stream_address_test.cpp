@@ -20,6 +20,9 @@ TEST(StreamAddressTest, TheFirstQuotedMmsReferenceOfThePage) {
     EXPECT_EQ(ResolveStreamAddress(site.url("/none.asx")), "");
     EXPECT_EQ(ResolveStreamAddress(site.url("/missing.asx")), "");
     EXPECT_EQ(StreamAddressIn(""), "");
+    EXPECT_EQ(StreamAddressIn(QStringLiteral("<ref href=\"mms://h/a\tb&amp;c") + QChar(0) +
+                              QStringLiteral(".wma\">")),
+              "mms://h/ab&c.wma");
 }
 
 TEST(CapturePortTest, WithoutACaptureToolEveryCaptureFindsNoTool) {

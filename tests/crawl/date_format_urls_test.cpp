@@ -132,6 +132,13 @@ TEST(BuildDateRowsTest, AHugeRangeStopsAtTheRowLimitKeepingTheNearestDays) {
     EXPECT_EQ(farAway.beforeDate, "～");
 }
 
+TEST(BuildDateRowsTest, ControlCharactersInTheFormatNeitherShiftFieldsNorReachTheName) {
+    const DateValue now = at("2011/05/10 12:00:00");
+    const QString format = QStringLiteral("http://h/a\t{yyyymmdd}") + QChar(0) + ".mp3\r\n";
+    EXPECT_EQ(BuildDateRows("1", "", format, now, now).rows,
+              QStringList{"\t\t\thttp://h/a20110509.mp3\t\thttp://h/a20110509.mp3"});
+}
+
 TEST(DateFormatHelpTest, ShowsTheExamplesInAnOkBox) {
     test::ScriptedMessages messages;
     ShowDateFormatHelp();

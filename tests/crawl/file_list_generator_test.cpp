@@ -1,4 +1,5 @@
 #include "crawl/generation_fixture.h"
+#include "net/page_fetch.h"
 
 namespace quarrix {
 namespace {
@@ -96,6 +97,28 @@ TEST_F(FileListGeneratorTest, FetchesEachPageOnce) {
     // A second generation reads them afresh.
     generate();
     EXPECT_EQ(site.requests(u"/p1.html"_s), 2);
+}
+
+// A page that could not be fetched is not asked for again in the same generation, whichever
+// page links to it and at whatever depth.
+TEST_F(FileListGeneratorTest, AFailedPageIsAskedForOnce) {
+    site.page("/index.html", anchors({"gone.html", "p1.html", "p2.html"}))
+        .page("/p1.html", anchors({"gone.html", "p1.mp3"}))
+        .page("/p2.html", anchors({"p1.html", "gone.html", "p2.mp3"}))
+        .status("/gone.html", 404);
+    const int perFetch = [&] {
+        QString text;
+        QString finalUrl;
+        FetchPage(site.url("/gone.html"), text, finalUrl);
+        return site.requests(u"/gone.html"_s);
+    }();
+    for (const char* depth : {"1", "2", "3"}) {
+        useRow({.root = site.url("/index.html"), .depth = QString::fromLatin1(depth)});
+        const int before = site.requests(u"/gone.html"_s);
+        generate();
+        EXPECT_EQ(site.requests(u"/gone.html"_s) - before, perFetch) << "depth " << depth;
+        EXPECT_EQ(links(), (QStringList{u"p1.mp3"_s, u"p2.mp3"_s})) << "depth " << depth;
+    }
 }
 
 // Pages below the depth are read only for their files, one after another: several are asked for

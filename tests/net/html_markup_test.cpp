@@ -1,4 +1,5 @@
 #include "net/html_markup.h"
+#include "net/link_text.h"
 
 #include "support/qt_printers.h"
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST(HtmlMarkupTest, WritesTheHtmlElementsContentWithTagsAndAttributesAsFound) {
          "<head><title>T</title></head><body><a href=\"x.mp3\">X</a></body>"},
         {"<html><body><a href=x.mp3 target=_blank>x</a></body></html>",
          "<body><a href=\"x.mp3\" target=\"_blank\">x</a></body>"},
-        // Link text is kept as written, not percent-encoded.
+        // Link text is not percent-encoded; a bare "&" comes out as the reference it stands for.
         {"<html><body><a href='日本 語.mp3?a=1&amp;b=2&c=3'>x</a></body></html>",
          "<body><a href=\"日本 語.mp3?a=1&amp;b=2&amp;c=3\">x</a></body>"},
         {"<html><body><img src=a.jpg><br><input type=checkbox checked></body></html>",
@@ -27,12 +28,32 @@ TEST(HtmlMarkupTest, WritesTheHtmlElementsContentWithTagsAndAttributesAsFound) {
          "<head><script>document.write('<a href=\"s.mp3\">' + (1 < 2))</script></head>"},
         {"<html><body><!-- <a href=c.mp3> --><p>a &lt; b &amp; c&nbsp;d</p></body></html>",
          "<body><!-- <a href=c.mp3> --><p>a &lt; b &amp; c&nbsp;d</p></body>"},
+        // Markup after the end of the page comes out in an html element of its own.
+        {"<html><body>x</body></html>\n<!-- c --><script>a<b</script><a href=late.mp3>l</a>",
+         "<body>x</body><html><script>a<b</script><a href=\"late.mp3\">l</a></html>"},
         {"<html><body><a title=\"say &quot;hi&quot;\" href=q>q</a></body></html>",
          "<body><a title=\"say &quot;hi&quot;\" href=\"q\">q</a></body>"},
     };
     for (const MarkupCase& c : cases)
         EXPECT_EQ(HtmlDocumentInnerMarkup(QString::fromUtf8(c.page)), QString::fromUtf8(c.inner))
             << c.page;
+}
+
+TEST(HtmlMarkupTest, ANulDoesNotEndTheDocument) {
+    const QString page = QStringLiteral("<a href='a.mp3") + QChar(0) +
+                         QStringLiteral(".mp3'>a</a><a href=b.mp3>b</a>");
+    EXPECT_EQ(HtmlDocumentInnerMarkup(page),
+              QStringLiteral("<body><a href=\"a.mp3.mp3\">a</a><a href=\"b.mp3\">b</a></body>"));
+}
+
+// Whatever a route writes, the link taken from it is the value a browser reads.
+TEST(HtmlMarkupTest, ALinkFromTheDocumentIsTheAttributeValueAsABrowserReadsIt) {
+    const QString inner = HtmlDocumentInnerMarkup(QStringLiteral(
+        "<a href='q.mp3?id=1&x=2.mp3'>1</a><a href='q.mp3?id=1&amp;x=2&#38;y=3&amp;amp;z'>2</a>"));
+    const QStringList values = inner.split(u'"');
+    ASSERT_EQ(values.size(), 5) << inner.toStdString();
+    EXPECT_EQ(LinkText(values[1]), QStringLiteral("q.mp3?id=1&x=2.mp3"));
+    EXPECT_EQ(LinkText(values[3]), QStringLiteral("q.mp3?id=1&x=2&y=3&amp;z"));
 }
 
 TEST(HtmlMarkupTest, AFragmentGetsItsDocumentAndACharsetHintDoesNotDecodeTwice) {
