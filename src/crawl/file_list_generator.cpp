@@ -1,13 +1,15 @@
 #include "crawl/file_list_generator.h"
 
+#include "core/app_settings.h"
+
 #include "core/application_title.h"
 #include "core/debug_mode.h"
 #include "core/message_port.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
-#include "crawl/file_list_generation.h"
 #include "crawl/file_list_row.h"
 #include "crawl/modified_date.h"
+#include "crawl/site_crawl.h"
 #include "crawl/url_resolution.h"
 #include "sitelist/url_list_model.h"
 
@@ -118,7 +120,7 @@ int FileListGenerator::buildList(ListMode mode) {
     }
     box.appendRow(QString());
     box.appendRow(QStringLiteral("ＵＲＬ リスト生成中・・・"));
-    FileListGeneration generation(c, fileList_, mode, now);
+    SiteCrawl generation(SiteSettingsOf(c, appSettings()), fileList_, mode, now);
     generation.letEventsRun();
     status.cancelEnabled = true;
 

@@ -99,6 +99,25 @@ TEST_F(FileListGeneratorTest, FetchesEachPageOnce) {
     EXPECT_EQ(site.requests(u"/p1.html"_s), 2);
 }
 
+TEST_F(FileListGeneratorTest, TheCrawlKeepsTheSettingsTheRowHadWhenItStarted) {
+    buildTree();
+    useRow({.root = site.url("/index.html"), .depth = u"3"_s});
+    // Edits that reach the controls while the crawl lets events run change nothing of it.
+    yields.onYield = [this](int) {
+        urlList.controls.cmbDepth.setText(u"1"_s);
+        urlList.controls.cmbFilePattern.setText(u".pdf"_s);
+        urlList.controls.ChkOnlyInSite.setChecked(true);
+    };
+    generate();
+    yields.onYield = nullptr;
+    const QStringList changedMidway = links();
+
+    useRow({.root = site.url("/index.html"), .depth = u"3"_s});
+    generate();
+    EXPECT_EQ(changedMidway, links());
+    EXPECT_FALSE(changedMidway.isEmpty());
+}
+
 // A page that could not be fetched is not asked for again in the same generation, whichever
 // page links to it and at whatever depth.
 TEST_F(FileListGeneratorTest, AFailedPageIsAskedForOnce) {

@@ -1,4 +1,4 @@
-#include "crawl/file_list_generation.h"
+#include "crawl/site_crawl.h"
 
 #include "core/debug_mode.h"
 #include "core/message_port.h"
@@ -13,7 +13,6 @@
 #include "crawl/regex_operations.h"
 #include "crawl/url_resolution.h"
 #include "net/header_query.h"
-#include "sitelist/edit_controls.h"
 
 #include <algorithm>
 #include <exception>
@@ -40,26 +39,24 @@ bool endsWithExactly(const QString& address, const QString& extension) {
 
 } // namespace
 
-FileListGeneration::FileListGeneration(const EditControls& controls, FileList& fileList,
-                                       ListMode mode, DateValue now)
-    : controls_(controls), fileList_(fileList), mode_(mode), now_(now),
-      subPattern_(controls.cmbUrl_SubPattern.text()) {}
+SiteCrawl::SiteCrawl(const SiteSettings& site, FileList& fileList, ListMode mode, DateValue now)
+    : site_(site), fileList_(fileList), mode_(mode), now_(now), subPattern_(site.subPattern) {}
 
-void FileListGeneration::setRootBase(const QString& rootBase, const QString& rootUrl) {
+void SiteCrawl::setRootBase(const QString& rootBase, const QString& rootUrl) {
     rootBase_ = rootBase;
     pages_.keep(rootUrl);
     pages_.keep(rootBase);
 }
 
-PageEntry FileListGeneration::seedEntry() const {
+PageEntry SiteCrawl::seedEntry() const {
     return PageEntry{rootBase_, DirectoryOf(rootBase_), QString(), rootBase_};
 }
 
-bool FileListGeneration::cancelled() const {
+bool SiteCrawl::cancelled() const {
     return runState().CancelRequested;
 }
 
-void FileListGeneration::letEventsRun() {
+void SiteCrawl::letEventsRun() {
     if (!sinceFlush_.isValid() || sinceFlush_.elapsed() >= kViewIntervalMs) {
         fileList_.lstUrl_All.flushChanges();
         runStatus().notify();
@@ -68,7 +65,7 @@ void FileListGeneration::letEventsRun() {
     yieldPort().yieldStep();
 }
 
-int FileListGeneration::CrawlPage(const QString& pageAddress, int level) {
+int SiteCrawl::CrawlPage(const QString& pageAddress, int level) {
     int result = 0;
     if (DebugMode()) {
         result = crawlLinks(pageAddress, level);
@@ -85,7 +82,7 @@ int FileListGeneration::CrawlPage(const QString& pageAddress, int level) {
     return 0;
 }
 
-int FileListGeneration::crawlLinks(const QString& pageAddress, int level) {
+int SiteCrawl::crawlLinks(const QString& pageAddress, int level) {
     if (subPattern_.isEmpty()) {
         // Without child links the root is processed once more; its files are listed already.
         const QString directory = DirectoryOf(PageBaseAddress(rootBase_, rootBase_));
@@ -94,7 +91,7 @@ int FileListGeneration::crawlLinks(const QString& pageAddress, int level) {
         return ProcessPage(entry) < 0 ? -1 : 0;
     }
     ++level;
-    if (NumericValue(controls_.cmbDepth.text()) < level)
+    if (site_.depth < level)
         return 0;
     const std::shared_ptr<const FetchedPage> page = pages_.fetch(pageAddress);
     if (page->result < 0)
@@ -105,8 +102,7 @@ int FileListGeneration::crawlLinks(const QString& pageAddress, int level) {
     const ChildLinks children = readChildLinks(*page, pageDirectory);
     // Below the depth a child is only read for its files, right after the one before: those
     // reads can be under way together.
-    const bool readAhead =
-        mode_ == ListMode::Files && NumericValue(controls_.cmbDepth.text()) < level + 1;
+    const bool readAhead = mode_ == ListMode::Files && site_.depth < level + 1;
     ReadAhead ahead;
     for (size_t j = 0; j < children.links.size(); ++j) {
         const ChildLink& child = children.links[j];
@@ -133,12 +129,12 @@ int FileListGeneration::crawlLinks(const QString& pageAddress, int level) {
     return 0;
 }
 
-FileListGeneration::ChildLinks
-FileListGeneration::readChildLinks(const FetchedPage& page, const QString& pageDirectory) const {
+SiteCrawl::ChildLinks SiteCrawl::readChildLinks(const FetchedPage& page,
+                                                const QString& pageDirectory) const {
     const std::vector<TagSpan>& tags = page.tags();
     ChildLinks children;
     children.tagCount = qsizetype(tags.size());
-    const bool onlyInSite = controls_.ChkOnlyInSite.checked();
+    const bool onlyInSite = site_.onlyInSite;
     for (qsizetype i = 0; i < children.tagCount; ++i) {
         QStringList candidates;
         try {
@@ -161,7 +157,7 @@ FileListGeneration::readChildLinks(const FetchedPage& page, const QString& pageD
     return children;
 }
 
-void FileListGeneration::fetchAhead(const ChildLinks& children, size_t from, ReadAhead& ahead) {
+void SiteCrawl::fetchAhead(const ChildLinks& children, size_t from, ReadAhead& ahead) {
     ahead.next = std::max(ahead.next, from);
     while (ahead.next < children.links.size() && pages_.canFetchAhead()) {
         const ChildLink& child = children.links[ahead.next++];
@@ -174,7 +170,7 @@ void FileListGeneration::fetchAhead(const ChildLinks& children, size_t from, Rea
     }
 }
 
-int FileListGeneration::ProcessPage(const PageEntry& entry) {
+int SiteCrawl::ProcessPage(const PageEntry& entry) {
     if (mode_ == ListMode::ChildPages) {
         addRow(ChildPageRow(entry.link, entry.baseDirectory, entry.referrer, entry.address));
         fileList_.lblUrl_All_Cnt.setCaption(QString::number(fileList_.lstUrl_All.count()));
@@ -193,13 +189,13 @@ int FileListGeneration::ProcessPage(const PageEntry& entry) {
     return cancelled() ? 0 : -1;
 }
 
-int FileListGeneration::ExtractFiles(const QString& pageAddress) {
+int SiteCrawl::ExtractFiles(const QString& pageAddress) {
     const std::shared_ptr<const FetchedPage> page = pages_.fetch(pageAddress);
     // The page's child links were read before its files: nothing reads it again.
     pages_.forget(pageAddress);
     if (page->result < 0)
         return -1;
-    const QString pattern = EffectiveFilePattern(controls_.cmbFilePattern.text());
+    const QString pattern = EffectiveFilePattern(site_.filePattern);
     const std::vector<TagSpan>& tags = page->tags();
     const qsizetype tagCount = qsizetype(tags.size());
     RunStatus& status = runStatus();
@@ -228,7 +224,7 @@ int FileListGeneration::ExtractFiles(const QString& pageAddress) {
     return int(listedLinks_.size());
 }
 
-QString FileListGeneration::fileBase(const FetchedPage& page, const QString& pageAddress) const {
+QString SiteCrawl::fileBase(const FetchedPage& page, const QString& pageAddress) const {
     // Without a base element the directory of its address: "" for the page address.
     const QString declared = PageBaseAddress(page.text, QString());
     if (!declared.isEmpty())
@@ -241,22 +237,22 @@ QString FileListGeneration::fileBase(const FetchedPage& page, const QString& pag
     return DirectoryOf(pageAddress);
 }
 
-QString FileListGeneration::fileRow(const QString& candidate, const QString& base,
-                                    const QString& pageAddress) {
+QString SiteCrawl::fileRow(const QString& candidate, const QString& base,
+                           const QString& pageAddress) {
     const std::optional<QString> link = CleanFileLink(candidate);
     if (!link || listedLinks_.anyEndsWith(*link))
         return QString();
     // The scope test needs no server, so a file outside the root costs no header query.
-    if (controls_.ChkOnlyInSite.checked() && !FileLinkInScope(rootBase_, *link))
+    if (site_.onlyInSite && !FileLinkInScope(rootBase_, *link))
         return QString();
     const QString address = ResolveLink(base, *link);
-    const bool askServer = controls_.ChkDispModify.checked();
+    const bool askServer = site_.askServerDates;
     const QString modified = ShiftToClockZone(
         askServer ? HttpDateText(QueryHttpHeader(address, HeaderLastModified, kHeaderTimeout))
-                  : QString());
-    const QString& days = controls_.cmbDate.text();
-    if (controls_.ChkModify.checked() && DateFilterHasDays(days) &&
-        ModifiedTooOld(modified, now_, days))
+                  : QString(),
+        site_.gmtUse, site_.gmtDiff);
+    const QString& days = site_.dateDays;
+    if (site_.dateFilter && DateFilterHasDays(days) && ModifiedTooOld(modified, now_, days))
         return QString();
     const QString size = SizeFieldText(
         askServer ? TrimSpaces(QueryHttpHeader(address, HeaderContentLength, kHeaderTimeout))
@@ -268,7 +264,7 @@ QString FileListGeneration::fileRow(const QString& candidate, const QString& bas
                         written.size() == link->size() ? address : ResolveLink(base, written));
 }
 
-void FileListGeneration::addRow(const QString& row) {
+void SiteCrawl::addRow(const QString& row) {
     FileListBox& box = fileList_.lstUrl_All;
     box.appendRow(row);
     box.setListIndex(box.count() - 1);

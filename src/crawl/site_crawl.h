@@ -1,11 +1,12 @@
 #pragma once
 // One file-list generation in progress: the crawl from the root page down to the chosen depth,
 // children before the page that links to them, and the rows it adds to the file list. It lives
-// for one generation; the settings come from the edit controls of the current URL list row.
+// for one generation, with the settings the row had when it started.
 #include "core/date_value.h"
 #include "crawl/file_list.h"
 #include "crawl/page_cache.h"
 #include "crawl/suffix_index.h"
+#include "sitelist/site_settings.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace quarrix {
-
-class EditControls;
 
 // A page scheduled for processing, with where its link was found.
 struct PageEntry {
@@ -24,12 +23,11 @@ struct PageEntry {
     QString address;       // the absolute address of this page
 };
 
-class FileListGeneration {
+class SiteCrawl {
 public:
-    FileListGeneration(const EditControls& controls, FileList& fileList, ListMode mode,
-                       DateValue now);
-    FileListGeneration(const FileListGeneration&) = delete;
-    FileListGeneration& operator=(const FileListGeneration&) = delete;
+    SiteCrawl(const SiteSettings& site, FileList& fileList, ListMode mode, DateValue now);
+    SiteCrawl(const SiteCrawl&) = delete;
+    SiteCrawl& operator=(const SiteCrawl&) = delete;
 
     // The root base is the address links on the root page are taken against; the root pages stay
     // fetched for the whole generation.
@@ -83,7 +81,7 @@ private:
     QString fileRow(const QString& candidate, const QString& base, const QString& pageAddress);
     void addRow(const QString& row);
 
-    const EditControls& controls_;
+    const SiteSettings site_;
     FileList& fileList_;
     const ListMode mode_;
     const DateValue now_;
