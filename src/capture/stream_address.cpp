@@ -1,5 +1,7 @@
 #include "capture/stream_address.h"
 
+#include "core/run_state.h"
+
 #include "crawl/regex_operations.h"
 #include "net/link_text.h"
 #include "net/page_fetch.h"
@@ -16,7 +18,7 @@ QString StreamAddressIn(const QString& pageText) {
 QString ResolveStreamAddress(const QString& url) {
     QString text;
     QString finalUrl;
-    FetchPage(url, text, finalUrl);
+    FetchPage(url, text, finalUrl, RunCancelled);
     return StreamAddressIn(text);
 }
 

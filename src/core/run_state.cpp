@@ -7,4 +7,8 @@ RunState& runState() {
     return state;
 }
 
+bool RunCancelled() {
+    return runState().CancelRequested;
+}
+
 } // namespace quarrix

@@ -16,4 +16,7 @@ struct RunState {
 // The process-wide run state.
 RunState& runState();
 
+// The Cancel button's request, as the cancel check of long network work.
+bool RunCancelled();
+
 } // namespace quarrix

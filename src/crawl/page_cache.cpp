@@ -1,5 +1,7 @@
 #include "crawl/page_cache.h"
 
+#include "core/run_state.h"
+
 #include "net/page_fetch.h"
 
 namespace quarrix {
@@ -28,7 +30,7 @@ std::shared_ptr<const FetchedPage> PageCache::fetch(const QString& address) {
         ahead_.erase(asked);
         page->result = fetch->finish(page->text, page->finalUrl);
     } else {
-        page->result = FetchPage(address, page->text, page->finalUrl);
+        page->result = FetchPage(address, page->text, page->finalUrl, RunCancelled);
     }
     pages_.insert(address, page);
     if (!page->finalUrl.isEmpty() && !pages_.contains(page->finalUrl))
@@ -43,7 +45,7 @@ bool PageCache::canFetchAhead() const {
 void PageCache::fetchAhead(const QString& address) {
     if (!canFetchAhead() || pages_.contains(address) || ahead_.count(address) != 0)
         return;
-    ahead_.emplace(address, std::make_unique<PageFetch>(address));
+    ahead_.emplace(address, std::make_unique<PageFetch>(address, RunCancelled));
 }
 
 void PageCache::forget(const QString& address) {

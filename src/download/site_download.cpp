@@ -124,7 +124,7 @@ int fetchOverHttp(const QString& url, const QString& folder, QStringList& fields
     // The transfer's file takes its name only once complete: a cancelled or failed transfer leaves
     // nothing to delete, and an older copy stays as it was.
     FileBar bar;
-    const int code = DownloadToFile(url, path, &bar);
+    const int code = DownloadToFile(url, path, &bar, RunCancelled);
     return code == -1 ? CodeNothing : code;
 }
 

@@ -1,7 +1,6 @@
 #include "net/file_transfer.h"
 
 #include "core/numeric_value.h"
-#include "core/run_state.h"
 #include "net/event_pacing.h"
 #include "net/failure_notice.h"
 #include "net/file_error_number.h"
@@ -16,22 +15,21 @@ namespace {
 
 constexpr qint64 kBlockBytes = 102400;
 
-bool cancelRequested() {
-    return runState().CancelRequested;
-}
-
 // The body goes straight from the network into the partial file; the reading loop then works in
 // blocks of kBlockBytes as they complete: yield, look at the cancel request, report progress.
 // A cancelled file is discarded whole, so a block that arrived before the cancel was noticed
 // leaves no trace either.
 class Transfer {
 public:
-    Transfer(const QString& url, const QString& filePath, TransferProgressPort* progress)
-        : url_(url), filePath_(filePath), progress_(progress) {
+    Transfer(const QString& url, const QString& filePath, TransferProgressPort* progress,
+             CancelCheck cancelled)
+        : url_(url), filePath_(filePath), progress_(progress), cancelled_(std::move(cancelled)) {
         HttpRequestOptions options = rawReadOptions();
         options.bodySink = [this](const char* data, qsizetype size) { return store(data, size); };
         request_.emplace(url, options);
     }
+
+    bool cancelRequested() const { return cancelled_ && cancelled_(); }
 
     int run() {
         HttpRequest& request = *request_;
@@ -126,12 +124,14 @@ private:
     qint64 remaining_ = 0;
     qint64 received_ = 0;
     qint64 taken_ = 0;
+    CancelCheck cancelled_;
 };
 
 } // namespace
 
-int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress) {
-    Transfer transfer(url, filePath, progress);
+int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress,
+                   const CancelCheck& cancelled) {
+    Transfer transfer(url, filePath, progress, cancelled);
     return transfer.run();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Copying the body of a URL into a local file, block by block, with progress and cancel.
+#include "net/http_request.h"
 #include "net/transfer_progress_port.h"
 
 #include <QString>
@@ -11,7 +12,8 @@ namespace quarrix {
 // positive number is the file error number (61 disk full, 75 or 76 the path cannot be written). The
 // file appears under its name only when complete, replacing any file there; otherwise the folder is
 // left as it was. `progress` may be null; it hears the fraction received after each block when the
-// server gave a length.
-int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress);
+// server gave a length. `cancelled` is asked between blocks.
+int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress,
+                   const CancelCheck& cancelled = {});
 
 } // namespace quarrix

@@ -23,6 +23,10 @@ enum class HttpFailure {
     Other,
 };
 
+// Asked between network steps: true stops the caller's loop. The caller decides what cancels it
+// (the run's Cancel button); an empty check never cancels.
+using CancelCheck = std::function<bool()>;
+
 struct HttpRequestOptions {
     ProxyAccess access = ProxyAccess::Preconfigured;
     int connectTimeoutMs = 0; // 0: the connect limit every request has (net/net_limits.h)
@@ -38,6 +42,7 @@ struct HttpRequestOptions {
     // Takes the body of the final response as it arrives instead of the buffer; false stops the
     // transfer as failed. It runs inside the network step, so it must not yield.
     std::function<bool(const char* data, qsizetype size)> bodySink;
+    CancelCheck cancelled;
 };
 
 // How raw bodies are read (page bytes, file transfers): no proxy, never a cached answer, and the
@@ -60,6 +65,8 @@ public:
     bool finished() const { return finished_; }
     // Finished without an answer or with a broken body.
     bool failed() const { return finished_ && !succeeded_; }
+    // The caller's cancel check says stop.
+    bool cancelled() const { return options_.cancelled && options_.cancelled(); }
     HttpFailure failure() const;
 
     int status() const { return status_; }

@@ -1,6 +1,5 @@
 #include "net/page_fetch.h"
 
-#include "core/run_state.h"
 #include "net/event_pacing.h"
 #include "net/failure_notice.h"
 #include "net/html_markup.h"
@@ -19,10 +18,6 @@ constexpr int kDocumentTimeoutSeconds = 20;
 constexpr int kRequestTimeoutMs = 2000 * 10;
 constexpr qint64 kLargestPage = 64LL * 1024 * 1024;
 constexpr qsizetype kReadBlock = 102400;
-
-bool cancelRequested() {
-    return runState().CancelRequested;
-}
 
 std::unique_ptr<HttpRequest> documentRequest(const QString& url, int timeoutSeconds) {
     HttpRequestOptions options;
@@ -48,16 +43,18 @@ std::optional<HtmlDocument> documentOf(HttpRequest& request) {
 }
 
 int requestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
-                    HttpFailure& failure);
-int readUrlText(const QString& url, QString& text, int limitMs, HttpFailure& failure);
+                    const CancelCheck& cancelled, HttpFailure& failure);
+int readUrlText(const QString& url, QString& text, int limitMs, const CancelCheck& cancelled,
+                HttpFailure& failure);
 
 } // namespace
 
-int FetchPage(const QString& url, QString& text, QString& finalUrl) {
-    return PageFetch(url).finish(text, finalUrl);
+int FetchPage(const QString& url, QString& text, QString& finalUrl, const CancelCheck& cancelled) {
+    return PageFetch(url, cancelled).finish(text, finalUrl);
 }
 
-PageFetch::PageFetch(const QString& url) : url_(url) {
+PageFetch::PageFetch(const QString& url, CancelCheck cancelled)
+    : url_(url), cancelled_(std::move(cancelled)) {
     if (!url.isEmpty())
         document_ = documentRequest(url, kDocumentTimeoutSeconds);
 }
@@ -81,14 +78,14 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
             return 0;
         }
     }
-    int result = requestPageText(url_, text, QString(), failure);
+    int result = requestPageText(url_, text, QString(), cancelled_, failure);
     if (result >= 0)
         return result;
     // The direct route has what the others left of the limit.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() > 0) {
-        result = readUrlText(url_, text, static_cast<int>(left.count()), failure);
+        result = readUrlText(url_, text, static_cast<int>(left.count()), cancelled_, failure);
     } else {
         text.clear();
         failure = HttpFailure::TimedOut;
@@ -104,20 +101,21 @@ std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeco
     return documentOf(*documentRequest(url, timeoutSeconds));
 }
 
-int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince) {
+int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
+                    const CancelCheck& cancelled) {
     HttpFailure failure = HttpFailure::None;
-    return requestPageText(url, text, ifModifiedSince, failure);
+    return requestPageText(url, text, ifModifiedSince, cancelled, failure);
 }
 
-int ReadUrlText(const QString& url, QString& text) {
+int ReadUrlText(const QString& url, QString& text, const CancelCheck& cancelled) {
     HttpFailure failure = HttpFailure::None;
-    return readUrlText(url, text, NetLimitMs(kPageLimitMs), failure);
+    return readUrlText(url, text, NetLimitMs(kPageLimitMs), cancelled, failure);
 }
 
 namespace {
 
 int requestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
-                    HttpFailure& failure) {
+                    const CancelCheck& cancelled, HttpFailure& failure) {
     if (url.isEmpty()) {
         text.clear();
         return -1;
@@ -128,8 +126,9 @@ int requestPageText(const QString& url, QString& text, const QString& ifModified
     if (!ifModifiedSince.isEmpty())
         options.extraHeaders.append("If-Modified-Since: " + ifModifiedSince.toLatin1());
     options.extraHeaders.append("Content-Type: application/x-www-form-urlencoded");
+    options.cancelled = cancelled;
     HttpRequest request(url, options);
-    while (!request.finished() && !cancelRequested())
+    while (!request.finished() && !request.cancelled())
         request.step();
     if (!request.finished() || request.failed()) {
         failure = request.failure();
@@ -142,7 +141,8 @@ int requestPageText(const QString& url, QString& text, const QString& ifModified
     return 0;
 }
 
-int readUrlText(const QString& url, QString& text, int limitMs, HttpFailure& failure) {
+int readUrlText(const QString& url, QString& text, int limitMs, const CancelCheck& cancelled,
+                HttpFailure& failure) {
     text.clear();
     if (url.isEmpty())
         return -1;
@@ -150,12 +150,13 @@ int readUrlText(const QString& url, QString& text, int limitMs, HttpFailure& fai
     options.totalTimeoutMs = limitMs;
     options.maxBodyBytes = kLargestPage;
     options.bufferLimitBytes = 4 * kReadBlock;
+    options.cancelled = cancelled;
     HttpRequest request(url, options);
     QByteArray bytes;
     int result = 0;
     for (;;) {
         // A block is complete when it is full or the body has ended.
-        while (!request.finished() && request.bufferedBytes() < kReadBlock && !cancelRequested())
+        while (!request.finished() && request.bufferedBytes() < kReadBlock && !request.cancelled())
             request.step();
         const QByteArray block = request.takeBody(kReadBlock);
         yieldBetweenSteps();
@@ -168,7 +169,7 @@ int readUrlText(const QString& url, QString& text, int limitMs, HttpFailure& fai
             break;
         }
         bytes += block;
-        if (cancelRequested()) {
+        if (request.cancelled()) {
             result = 1;
             break;
         }

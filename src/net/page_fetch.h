@@ -1,13 +1,13 @@
 #pragma once
 // The text of a web page, tried three ways in turn: as a document, by a plain request, by reading
 // the raw bytes.
+#include "net/http_request.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
 
 namespace quarrix {
-
-class HttpRequest;
 
 // Result codes: 0 text obtained; -1 nothing obtained; 1 cancelled while reading (the text holds
 // what had arrived); another positive number is the HTTP status the server gave instead of 200.
@@ -15,13 +15,14 @@ class HttpRequest;
 
 // The text of a page; the final URL is the address after redirects when the document route gave
 // the text, else "". A negative result is failure.
-int FetchPage(const QString& url, QString& text, QString& finalUrl);
+int FetchPage(const QString& url, QString& text, QString& finalUrl,
+              const CancelCheck& cancelled = {});
 
 // A page fetch started ahead of need: the document is asked for at once, so the server answers
 // while the caller is busy with other pages. finish() then gives what FetchPage would.
 class PageFetch {
 public:
-    explicit PageFetch(const QString& url);
+    explicit PageFetch(const QString& url, CancelCheck cancelled = {});
     ~PageFetch();
     PageFetch(const PageFetch&) = delete;
     PageFetch& operator=(const PageFetch&) = delete;
@@ -30,6 +31,7 @@ public:
 
 private:
     QString url_;
+    CancelCheck cancelled_;
     std::unique_ptr<HttpRequest> document_; // none for an empty address
 };
 
@@ -45,10 +47,11 @@ std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeco
 // A plain GET: 0 with the decoded body for status 200; any other status is returned as it is and
 // leaves the text alone; -1 with an empty text when there is no answer or the run is cancelled.
 // An empty If-Modified-Since value sends no such header.
-int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince);
+int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
+                    const CancelCheck& cancelled = {});
 
 // The raw body, read block by block and read as code page 932: 0, -1 when the URL does not open or
 // the body breaks off, 1 on cancel with the text that had arrived.
-int ReadUrlText(const QString& url, QString& text);
+int ReadUrlText(const QString& url, QString& text, const CancelCheck& cancelled = {});
 
 } // namespace quarrix

@@ -1,5 +1,7 @@
 #include "shell/file_row_actions.h"
 
+#include "core/run_state.h"
+
 #include "desktop/launching.h"
 #include "desktop/text_in_editor.h"
 #include "net/page_fetch.h"
@@ -19,7 +21,7 @@ FileRowActions DefaultFileRowActions() {
     };
     actions.FetchPage = [](const QString& address, QString& text) {
         QString finalUrl;
-        return FetchPage(address, text, finalUrl);
+        return FetchPage(address, text, finalUrl, RunCancelled);
     };
     return actions;
 }

@@ -246,7 +246,7 @@ void MainWindow::cmdDebug_Click() {
     QString text;
     QString finalUrl;
     int result = 0;
-    runLong([&] { result = FetchPage(root, text, finalUrl); });
+    runLong([&] { result = FetchPage(root, text, finalUrl, RunCancelled); });
     const QString report =
         QStringLiteral("%1\nresult %2\n\n").arg(root).arg(result) +
         PageParsingReport(text, c.cmbUrl_SubPattern.text(), c.cmbFilePattern.text());

@@ -1,5 +1,7 @@
 #include "ui/window_commands.h"
 
+#include "core/run_state.h"
+
 #include "desktop/launching.h"
 #include "desktop/shipped_files.h"
 #include "desktop/text_in_editor.h"
@@ -34,7 +36,7 @@ template <typename Run> void withDownloadWindow(MainWindowModel& model, Run run)
 
 int fetchPageText(const QString& address, QString& text) {
     QString finalUrl;
-    return FetchPage(address, text, finalUrl);
+    return FetchPage(address, text, finalUrl, RunCancelled);
 }
 
 void openHelpPage(HelpPage page) {

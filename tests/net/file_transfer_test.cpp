@@ -183,21 +183,23 @@ TEST_F(FileTransferTest, CancelGivesOneAndNoFileUnderTheFinalName) {
     // After the first block is written the cancel comes while the body still flows or stalls.
     site.file("/slow.mp3", patterned(400000), {.pieceBytes = 50000, .pieceDelayMs = 20});
     site.file("/stalls.mp3", patterned(400000), {.stallAfter = 120000});
+    bool cancel = false;
+    const CancelCheck cancelled = [&cancel] { return cancel; };
     for (const char* path : {"/slow.mp3", "/stalls.mp3"}) {
-        runState().CancelRequested = false;
-        progress.onShow = [] { runState().CancelRequested = true; };
-        EXPECT_EQ(DownloadToFile(site.url(path), target(), &progress), 1) << path;
+        cancel = false;
+        progress.onShow = [&cancel] { cancel = true; };
+        EXPECT_EQ(DownloadToFile(site.url(path), target(), &progress, cancelled), 1) << path;
         EXPECT_EQ(folderNames(), QStringList()) << path;
     }
     // A cancel while the server has not answered yet ends the wait as well.
     test::SilentListener silent;
     yields.count = 0;
-    yields.onYield = [](int count) {
+    yields.onYield = [&cancel](int count) {
         if (count == 5)
-            runState().CancelRequested = true;
+            cancel = true;
     };
-    runState().CancelRequested = false;
-    EXPECT_EQ(DownloadToFile(silent.url("/f.mp3"), target(), nullptr), 1);
+    cancel = false;
+    EXPECT_EQ(DownloadToFile(silent.url("/f.mp3"), target(), nullptr, cancelled), 1);
     EXPECT_EQ(folderNames(), QStringList());
 }
 

@@ -140,12 +140,13 @@ TEST_F(PageFetchTest, CancelDuringTheDirectRouteKeepsThePartialText) {
     for (qsizetype i = 0; i < body.size(); ++i)
         body[i] = static_cast<char>('a' + i % 26);
     site.file("/stalls.txt", body, {.stallAfter = 150000});
-    yields.onYield = [this](int) {
+    bool cancel = false;
+    yields.onYield = [this, &cancel](int) {
         if (site.streamedBytes("/stalls.txt") >= 150000)
-            runState().CancelRequested = true;
+            cancel = true;
     };
     QString text;
-    EXPECT_EQ(ReadUrlText(site.url("/stalls.txt"), text), 1);
+    EXPECT_EQ(ReadUrlText(site.url("/stalls.txt"), text, [&cancel] { return cancel; }), 1);
     EXPECT_GE(text.size(), 102400);
     EXPECT_LE(text.size(), 150000);
     EXPECT_TRUE(QString::fromLatin1(body).startsWith(text));
