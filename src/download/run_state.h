@@ -1,19 +1,3 @@
 #pragma once
-// The state shared by every long operation of a run.
-#include <QString>
-
-namespace quarrix {
-
-// BulkRowActive while a bulk run downloads one of its rows.
-inline const QString kBulkRowActive = QStringLiteral("一括");
-
-struct RunState {
-    bool CancelRequested = false; // set by the Cancel button, polled by every long loop
-    bool RunHadErrors = false;    // some file of the run failed
-    QString BulkRowActive;        // "一括" while a bulk run downloads one of its rows, else ""
-};
-
-// The process-wide run state.
-RunState& runState();
-
-} // namespace quarrix
+// The run state moved down to the core, where the window automation can see the cancel request.
+#include "core/run_state.h"

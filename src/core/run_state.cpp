@@ -1,4 +1,4 @@
-#include "download/run_state.h"
+#include "core/run_state.h"
 
 namespace quarrix {
 
