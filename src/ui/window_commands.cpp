@@ -1,5 +1,6 @@
 #include "ui/window_commands.h"
 
+#include "capture/capture_tool_window.h"
 #include "desktop/launching.h"
 #include "desktop/shipped_files.h"
 #include "desktop/text_in_editor.h"
@@ -64,8 +65,7 @@ WindowCommands DefaultWindowCommands() {
     c.ShowTextInNotepad = [](const QString& text, const QString& title) {
         ShowTextInNotepad(text, title);
     };
-    // Not part of the program yet: stream capture and its tool window.
-    c.CloseCaptureTool = [] {};
+    c.CloseCaptureTool = [] { quarrix::CloseCaptureTool(); };
 
     c.ShowSettingDialog = [](QWidget*) { SettingDialog::open(); };
     c.ShowAboutBox = [](QWidget* owner) {
