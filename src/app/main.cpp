@@ -2,6 +2,7 @@
 // an unattended run works from cron or a timer.
 #include "core/message_port.h"
 #include "download/run_status.h"
+#include "platform/desktop_windows.h"
 #include "platform/xdg_desktop.h"
 #include "screenshot_option.h"
 #include "sitelist/command_line.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
 
     using namespace quarrix;
     installPlatformDesktop();
+    installPlatformWindows();
     SystemClipboard clipboard;
     setClipboardPort(&clipboard);
     MessageBoxPort boxes;

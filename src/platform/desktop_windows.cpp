@@ -80,18 +80,14 @@ QList<WindowHandle> DesktopWindowSystem::descendants(WindowHandle window) {
 }
 
 QString DesktopWindowSystem::className(WindowHandle window) {
-    if (isControl(window)) {
-        Accessible* object = objectOf(window);
-        return object ? AccessibleClassName(object) : QString();
-    }
+    if (isControl(window))
+        return readControl(window, AccessibleClassName);
     return x11_.className(x11Window(window));
 }
 
 QString DesktopWindowSystem::text(WindowHandle window) {
-    if (isControl(window)) {
-        Accessible* object = objectOf(window);
-        return object ? AccessibleText(object) : QString();
-    }
+    if (isControl(window))
+        return readControl(window, AccessibleText);
     return x11_.title(x11Window(window));
 }
 
@@ -100,18 +96,14 @@ qint64 DesktopWindowSystem::processId(WindowHandle window) {
 }
 
 bool DesktopWindowSystem::isVisible(WindowHandle window) {
-    if (isControl(window)) {
-        Accessible* object = objectOf(window);
-        return object && AccessibleShowing(object);
-    }
+    if (isControl(window))
+        return readControl(window, AccessibleShowing);
     return x11_.isVisible(x11Window(window));
 }
 
 QRect DesktopWindowSystem::rectangle(WindowHandle window) {
-    if (isControl(window)) {
-        Accessible* object = objectOf(window);
-        return object ? AccessibleExtents(object) : QRect();
-    }
+    if (isControl(window))
+        return readControl(window, AccessibleExtents);
     return x11_.rectangle(x11Window(window));
 }
 
@@ -154,10 +146,8 @@ AccessibleObject DesktopWindowSystem::accessibleAt(QPoint point) {
 }
 
 QString DesktopWindowSystem::accessibleName(AccessibleObject object) {
-    if (isControl(object)) {
-        Accessible* accessible = objectOf(object);
-        return accessible ? AccessibleObjectName(accessible) : QString();
-    }
+    if (isControl(object))
+        return readControl(object, AccessibleObjectName);
     return x11_.title(x11Window(object));
 }
 

@@ -49,6 +49,11 @@ private:
     // Takes over the object's reference.
     WindowHandle handleOf(Accessible* object, std::uint32_t window);
     Accessible* objectOf(WindowHandle control) const;
+    // What `read` says of the control's object; the empty value when the control is unknown.
+    template <typename Read> auto readControl(WindowHandle control, Read read) const {
+        Accessible* object = objectOf(control);
+        return object ? read(object) : decltype(read(object)){};
+    }
     std::uint32_t windowOf(WindowHandle handle) const;
     Accessible* accessibleWindowOf(std::uint32_t window);
 
