@@ -69,6 +69,8 @@ TEST_P(DesktopWindowsTest, FindsTheProgramsWindowAndReadsItsControlsInOrder) {
     EXPECT_EQ(windows->processId(window), fixture.pid());
     EXPECT_TRUE(windows->isVisible(window));
     EXPECT_EQ(FindTopWindow("quarrixwindow", "窓"), window);
+    EXPECT_TRUE(windows->activate(window));
+    EXPECT_TRUE(eventually([&] { return windows->foregroundWindow() == window; }));
 
     QStringList seen;
     for (const WindowHandle control : controlsOf(window)) {
@@ -102,9 +104,11 @@ TEST_P(DesktopWindowsTest, FindsTheProgramsWindowAndReadsItsControlsInOrder) {
 
 TEST_P(DesktopWindowsTest, TheConfirmRulePressesTheDialogsYesButton) {
     test::WindowFixtureProcess fixture;
-    ASSERT_NE(startFixture(fixture, {"--confirm"}), 0);
+    const WindowHandle main = startFixture(fixture, {"--confirm"});
+    ASSERT_NE(main, 0);
     ASSERT_TRUE(fixture.waitForRecord("shown 確認"));
     ASSERT_TRUE(eventually([] { return !FindWindows("", "確認", false).isEmpty(); }));
+    EXPECT_EQ(windows->owner(FindWindows("", "確認", false).first()), main);
     AutoAnswer("20000", "0", kConfirmAnswerRule, "Y");
     EXPECT_TRUE(fixture.waitForRecord("pressed はい"))
         << fixture.recorded().join('|').toStdString();
