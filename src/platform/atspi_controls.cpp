@@ -88,6 +88,7 @@ void collect(Accessible* object, int depth, QList<Accessible*>& into) {
 } // namespace
 
 bool StartAccessibility() {
+    // The library connects to one accessibility bus for the life of the process.
     static const bool started = [] {
         const int code = atspi_init();
         if (code != 0 && code != 1)

@@ -1,7 +1,5 @@
 #include "platform/x11_windows.h"
 
-#include <QHash>
-
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -49,9 +47,8 @@ X11Windows::~X11Windows() {
 }
 
 std::uint32_t X11Windows::atom(const char* name) {
-    static QHash<QByteArray, std::uint32_t> known;
     const QByteArray key(name);
-    if (const auto it = known.constFind(key); it != known.constEnd())
+    if (const auto it = atoms_.constFind(key); it != atoms_.constEnd())
         return *it;
     auto reply = owned(xcb_intern_atom_reply(
         connection_,
@@ -59,7 +56,7 @@ std::uint32_t X11Windows::atom(const char* name) {
         nullptr));
     const std::uint32_t value = reply ? reply->atom : std::uint32_t{XCB_ATOM_NONE};
     if (value != XCB_ATOM_NONE)
-        known.insert(key, value);
+        atoms_.insert(key, value);
     return value;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The top-level windows of an X11 display: the clients a window manager lists, else the root's
 // children, with the properties the window automation reads and the requests it makes.
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -61,6 +63,8 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
+    // Atoms are the display's own numbers.
+    QHash<QByteArray, std::uint32_t> atoms_;
 };
 
 } // namespace quarrix

@@ -2,7 +2,8 @@
 // A desktop session of a test's own: an Xvfb display on a free number, a private session bus, the
 // accessibility bus launcher and, when asked, the openbox window manager. The test's process and
 // the programs it starts see only this session while it lives. Every helper is started and ended
-// by this object alone, by its process id.
+// by this object alone, by its process id. The accessibility library connects once per process,
+// so a test process holds one session (ctest runs every test in a process of its own).
 #include "support/scoped_env.h"
 
 #include <QProcess>
