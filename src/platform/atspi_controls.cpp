@@ -13,13 +13,6 @@ constexpr int kCallTimeoutMs = 2000;
 constexpr int kMaxDescendants = 5000;
 constexpr int kMaxDepth = 64;
 
-// Signals of the registry (programs coming and going) arrive through the main context; a search
-// must see the programs that started a moment ago.
-void dispatchPendingSignals() {
-    for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
-}
-
 void clearError(GError*& error) {
     if (error)
         g_error_free(error);
@@ -107,7 +100,6 @@ void ReleaseAccessible(Accessible* object) {
 Accessible* AccessibleWindowOf(qint64 processId, const QString& title, QRect rect) {
     if (processId <= 0 || !StartAccessibility())
         return nullptr;
-    dispatchPendingSignals();
     Accessible* desktop = atspi_get_desktop(0);
     if (!desktop)
         return nullptr;

@@ -13,7 +13,8 @@ namespace quarrix {
 
 using Accessible = _AtspiAccessible;
 
-// Connects to the accessibility bus once; false when there is none.
+// Connects to the accessibility bus once; false when there is none. News of programs that come
+// and go arrives with the events of the main loop, which every wait lets run.
 bool StartAccessibility();
 
 void ReleaseAccessible(Accessible* object);
