@@ -47,6 +47,8 @@ X11Windows::~X11Windows() {
 }
 
 std::uint32_t X11Windows::atom(const char* name) {
+    if (!connection_)
+        return XCB_ATOM_NONE;
     const QByteArray key(name);
     if (const auto it = atoms_.constFind(key); it != atoms_.constEnd())
         return *it;

@@ -8,6 +8,7 @@
 #include "automation/window_closing.h"
 #include "automation/window_search.h"
 #include "automation/window_text.h"
+#include "support/scoped_env.h"
 #include "support/window_fixture_process.h"
 #include "support/x_session.h"
 
@@ -133,6 +134,31 @@ TEST_P(DesktopWindowsTest, ACloseRequestClosesAndAStubbornProgramIsEnded) {
     EXPECT_TRUE(stubborn.waitForEnd());
     EXPECT_EQ(stubborn.process().exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(stubborn.recorded().contains("closed"));
+}
+
+TEST(DesktopWindowsWithoutDisplayTest, EverySearchIsEmptyAndNothingBreaks) {
+    for (const char* display : {"", ":quarrix-no-such-display"}) {
+        test::ScopedEnv env;
+        env.unset("WAYLAND_DISPLAY");
+        if (*display)
+            env.set("DISPLAY", display);
+        else
+            env.unset("DISPLAY");
+        DesktopWindowSystem windows;
+        setWindowSystemPort(&windows);
+        EXPECT_FALSE(windows.hasDisplay()) << display;
+        EXPECT_TRUE(FindWindows("", "", false).isEmpty());
+        EXPECT_EQ(FindProcessWindow(1, {}, "", ""), 0);
+        EXPECT_EQ(FindTopWindow("", ""), 0);
+        EXPECT_EQ(StatusBarText(0), "");
+        EXPECT_EQ(TextAtPoint(10, 10, false), "");
+        EXPECT_EQ(AllAccessibleText(1234), "");
+        EXPECT_FALSE(FindAnswerTarget("はい *"));
+        EXPECT_FALSE(RequestWindowClose(1234));
+        ForceQuitWindow(1234);
+        EXPECT_EQ(WindowClassName(1234), "");
+        setWindowSystemPort(nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, DesktopWindowsTest, ::testing::Values(false, true),
