@@ -103,6 +103,15 @@ TEST_P(DesktopWindowsTest, FindsTheProgramsWindowAndReadsItsControlsInOrder) {
     EXPECT_TRUE(fixture.waitForRecord("pressed 停止"));
 }
 
+TEST_P(DesktopWindowsTest, AMinimisedWindowCountsAsShown) {
+    // A window manager unmaps a minimised window; it is still the program's shown main window.
+    test::WindowFixtureProcess fixture;
+    const WindowHandle window = startFixture(fixture, {"--minimized"});
+    ASSERT_NE(window, 0);
+    EXPECT_TRUE(windows->isVisible(window));
+    EXPECT_EQ(FindWindows("", "窓試験", true), WindowList{window});
+}
+
 TEST_P(DesktopWindowsTest, TheConfirmRulePressesTheDialogsYesButton) {
     test::WindowFixtureProcess fixture;
     const WindowHandle main = startFixture(fixture, {"--confirm"});

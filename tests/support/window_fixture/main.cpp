@@ -3,6 +3,7 @@
 // "pressed <button>", "closed".
 //   --confirm       opens a modal dialog titled 確認 with はい(&Y) and いいえ(&N) once it is up
 //   --ignore-close  refuses the close request and SIGTERM alike
+//   --minimized     starts minimised
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -103,7 +104,10 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, SIG_IGN);
 
     FixtureWindow window(ignoreClose);
-    window.show();
+    if (arguments.contains(QStringLiteral("--minimized")))
+        window.showMinimized();
+    else
+        window.show();
     QTimer::singleShot(0, &window, [&] {
         record(QStringLiteral("ready"));
         if (arguments.contains(QStringLiteral("--confirm")))
