@@ -19,6 +19,14 @@ template <typename Reply> ReplyPtr<Reply> owned(Reply* reply) {
     return ReplyPtr<Reply>(reply, &std::free);
 }
 
+ReplyPtr<xcb_get_window_attributes_reply_t> attributesOf(xcb_connection_t* connection,
+                                                         std::uint32_t window) {
+    if (!connection || window == 0)
+        return owned<xcb_get_window_attributes_reply_t>(nullptr);
+    return owned(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr));
+}
+
 } // namespace
 
 X11Windows::X11Windows() {
@@ -117,11 +125,7 @@ QList<std::uint32_t> X11Windows::topLevelWindows() {
 }
 
 bool X11Windows::exists(std::uint32_t window) {
-    if (!connection_ || window == 0)
-        return false;
-    auto reply = owned(xcb_get_window_attributes_reply(
-        connection_, xcb_get_window_attributes(connection_, window), nullptr));
-    return reply != nullptr;
+    return attributesOf(connection_, window) != nullptr;
 }
 
 QString X11Windows::className(std::uint32_t window) {
@@ -153,10 +157,7 @@ qint64 X11Windows::processId(std::uint32_t window) {
 }
 
 bool X11Windows::isVisible(std::uint32_t window) {
-    if (!connection_ || window == 0)
-        return false;
-    auto attributes = owned(xcb_get_window_attributes_reply(
-        connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    const auto attributes = attributesOf(connection_, window);
     if (!attributes)
         return false;
     if (attributes->map_state == XCB_MAP_STATE_VIEWABLE)
@@ -255,8 +256,7 @@ std::uint32_t X11Windows::windowAt(QPoint point) {
     // The root's children come bottom first.
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
-        auto attributes = owned(xcb_get_window_attributes_reply(
-            connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
+        const auto attributes = attributesOf(connection_, children[i]);
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
             attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
             continue;
