@@ -1,10 +1,12 @@
 #pragma once
 // The window fixture program started as a child of the test, with the file it records into.
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace quarrix::test {
 
@@ -32,15 +34,6 @@ private:
 };
 
 // Polls a condition for up to about 20 seconds, letting events run between the polls.
-template <typename Condition> bool eventually(Condition condition);
-
-} // namespace quarrix::test
-
-#include <QCoreApplication>
-#include <QThread>
-
-namespace quarrix::test {
-
 template <typename Condition> bool eventually(Condition condition) {
     for (int round = 0; round < 400; ++round) {
         if (condition())
