@@ -5,6 +5,7 @@
 #include "core/run_status.h"
 #include "net/net_limits.h"
 #include "platform/logind_power.h"
+#include "platform/desktop_windows.h"
 #include "platform/xdg_desktop.h"
 #include "program_options.h"
 #include "screenshot_option.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
 
     installPlatformDesktop();
     installPlatformPower();
+    installPlatformWindows();
     SystemClipboard clipboard;
     setClipboardPort(&clipboard);
     MessageBoxPort boxes;

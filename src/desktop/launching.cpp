@@ -1,5 +1,7 @@
 #include "desktop/launching.h"
 
+#include "automation/process_window.h"
+#include "automation/window_search.h"
 #include "core/desktop_port.h"
 #include "core/message_port.h"
 #include "core/program_folder.h"
@@ -58,6 +60,45 @@ qint64 startCommandLine(const QString& commandLine) {
         return -1;
     }
     return pid;
+}
+
+constexpr int kProcessWindowRounds = 100;
+constexpr int kConsoleWaitMs = 10000;
+constexpr int kConsoleStepMs = 10;
+
+// The console a .bat file opens: the first one that shows, within ten seconds.
+qint32 waitForConsoleWindow() {
+    for (int waited = 0; waited <= kConsoleWaitMs && !runState().CancelRequested;
+         waited += kConsoleStepMs) {
+        if (const WindowHandle console =
+                FindTopWindow(QStringLiteral("ConsoleWindowClass"), QString()))
+            return console;
+        yieldPort().yield(kConsoleStepMs);
+    }
+    return 0;
+}
+
+// The started program's one new main window, in rounds of tries; the error text of the last try
+// stays when none was found.
+qint32 findStartedWindow(qint64 pid, const WindowList& excluded, const QString& classPart,
+                         const QString& titlePart, QString& errorText) {
+    for (int round = 0; round < kProcessWindowRounds && !runState().CancelRequested; ++round) {
+        errorText.clear();
+        if (const WindowHandle window =
+                FindProcessWindowRetry(pid, errorText, excluded, classPart, titlePart)) {
+            errorText.clear();
+            return window;
+        }
+        yieldPort().yield(100);
+    }
+    return 0;
+}
+
+qint32 resultOrMessage(qint32 result, const QString& errorText) {
+    if (errorText.isEmpty())
+        return result;
+    messagePort().show(errorText, QString(), MessageButtons::Ok, MessageIcon::None);
+    return -1;
 }
 
 void waitForEnd(qint64 pid) {
@@ -150,13 +191,16 @@ qint32 LaunchProgram(const QString& target, const QStringList& arguments, int st
 
 qint32 LaunchCommand(const QString& command, const QString& program,
                      [[maybe_unused]] const QString& arguments, [[maybe_unused]] int style,
-                     bool wait, [[maybe_unused]] const QString& classPart,
-                     [[maybe_unused]] const QString& titlePart) {
+                     bool wait, const QString& classPart, const QString& titlePart) {
     // The started program inherits the folder, so its relative paths mean the program's files.
     QDir::setCurrent(ProgramFolder());
     const QString bareProgram = StripQuotePair(program);
     const QString bareCommand = StripQuotePair(command);
     const QString kind = ExtensionOf(bareProgram);
+    // Without a display no window is sought at all.
+    const bool searchWindows = windowSystemPort().hasDisplay();
+    const WindowList excluded =
+        searchWindows ? FindWindows(QString(), QString(), false) : WindowList();
 
     if (isBrowserAlias(ProgramPartOf(command)) ||
         bareCommand.contains(QLatin1String("iexplore.exe"), Qt::CaseInsensitive))
@@ -169,7 +213,9 @@ qint32 LaunchCommand(const QString& command, const QString& program,
         if (pid < 0)
             return -1;
         // A .bat in small letters opens a console of its own and is not waited for.
-        if (wait && kind != QLatin1String(".bat"))
+        if (kind == QLatin1String(".bat"))
+            return searchWindows ? waitForConsoleWindow() : 0;
+        if (wait)
             waitForEnd(pid);
         return 0;
     }
@@ -178,7 +224,14 @@ qint32 LaunchCommand(const QString& command, const QString& program,
         OpenFolderWindow(bareCommand);
         return 0;
     }
-    return startCommandLine(command) < 0 ? -1 : 0;
+    const qint64 pid = startCommandLine(command);
+    if (pid < 0)
+        return -1;
+    if (!searchWindows)
+        return 0;
+    QString errorText;
+    const qint32 window = findStartedWindow(pid, excluded, classPart, titlePart, errorText);
+    return resultOrMessage(window, errorText);
 }
 
 QString AssociatedProgram(const QString& extension) {

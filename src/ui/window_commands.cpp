@@ -1,5 +1,6 @@
 #include "ui/window_commands.h"
 
+#include "capture/capture_tool_window.h"
 #include "core/run_state.h"
 
 #include "desktop/launching.h"
@@ -67,8 +68,7 @@ WindowCommands DefaultWindowCommands() {
     c.ShowTextInNotepad = [](const QString& text, const QString& title) {
         ShowTextInNotepad(text, title);
     };
-    // Not part of the program yet: stream capture and its tool window.
-    c.CloseCaptureTool = [] {};
+    c.CloseCaptureTool = [] { quarrix::CloseCaptureTool(); };
 
     c.ShowSettingDialog = [](QWidget*) { SettingDialog::open(); };
     c.ShowAboutBox = [](QWidget* owner) {

@@ -1,0 +1,137 @@
+#include "automation/auto_answer.h"
+
+#include "automation/accessible_text.h"
+#include "automation/answer_condition.h"
+#include "automation/window_search.h"
+#include "automation/window_text.h"
+#include "core/numeric_value.h"
+#include "core/run_state.h"
+#include "core/yield_port.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace quarrix {
+namespace {
+
+AnswerState state;
+
+QString withoutEnclosingQuotes(const QString& field) {
+    for (const QChar quote : {QLatin1Char('"'), QLatin1Char('\'')}) {
+        if (field.size() >= 2 && field.startsWith(quote) && field.endsWith(quote))
+            return field.mid(1, field.size() - 2);
+    }
+    return field;
+}
+
+bool isOwnWindow(WindowHandle window) {
+    return windowSystemPort().processId(TopOwnerWindow(window)) ==
+           QCoreApplication::applicationPid();
+}
+
+// Collects the title and then each control's text in turn; the first control at which the
+// collected text meets the condition is the target.
+bool searchWindow(WindowHandle window, const QString& condition, bool withAccessibleTexts) {
+    QString collected = WindowTitle(window);
+    for (const WindowHandle control : FindChildWindows(window, QString(), QString())) {
+        // A caption's mnemonic marker is no part of what the dialog shows: はい(&Y) reads はい(Y).
+        QString text = WindowText(control).replace(QLatin1String("(&"), QLatin1String("("));
+        if (withAccessibleTexts) {
+            const QString accessible = AllAccessibleText(control);
+            if (accessible != text)
+                text += accessible;
+        }
+        collected += text;
+        if (TestCondition(collected, condition)) {
+            state.control = control;
+            state.text = text;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList AnswerRuleFields(const QString& rule) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (const QChar c : rule) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c == QLatin1Char(' ') && !quoted) {
+            if (!field.isEmpty())
+                fields.append(field);
+            field.clear();
+            continue;
+        }
+        field += c;
+    }
+    if (!field.isEmpty())
+        fields.append(field);
+    while (fields.size() < 3)
+        fields.append(QString());
+    fields = fields.mid(0, 3);
+    for (QString& each : fields)
+        each = withoutEnclosingQuotes(each);
+    return fields;
+}
+
+const AnswerState& answerState() {
+    return state;
+}
+
+bool FindAnswerTarget(const QString& rule) {
+    state = AnswerState();
+    if (rule.isEmpty())
+        return false;
+    const QStringList fields = AnswerRuleFields(rule);
+    const QString& condition = fields.at(0);
+    const QString& selector = fields.at(1);
+
+    if (selector.compare(QLatin1String("point"), Qt::CaseInsensitive) == 0) {
+        const QPoint cursor = windowSystemPort().mousePosition();
+        // The window under the cursor is the answer; nothing is pressed.
+        return TestCondition(TextAtPoint(cursor.x(), cursor.y(), false), condition);
+    }
+    if (selector.isEmpty())
+        return searchWindow(windowSystemPort().foregroundWindow(), condition, true);
+    if (selector == u"*") {
+        for (const WindowHandle window : FindWindows(QString(), QString(), false)) {
+            if (!isOwnWindow(window) && searchWindow(window, condition, false))
+                return true;
+        }
+        return false;
+    }
+    for (const WindowHandle window : FindWindows(QString(), selector, false)) {
+        if (searchWindow(window, condition, true))
+            return true;
+    }
+    return false;
+}
+
+void AutoAnswer(const QString& limitMs, const QString& /*pauseMs*/, const QString& rule,
+                const QString& /*keys*/) {
+    const double limit = NumericValue(limitMs);
+    QElapsedTimer started;
+    started.start();
+    for (;;) {
+        yieldPort().yield(0);
+        const bool found = FindAnswerTarget(rule);
+        yieldPort().yield(0);
+        if (found) {
+            if (state.control != 0)
+                ClickButton(state.control);
+            yieldPort().yield(10);
+            break;
+        }
+        if (runState().CancelRequested)
+            break;
+        if (limit >= 1 && static_cast<double>(started.elapsed()) > limit)
+            break;
+    }
+    yieldPort().yield(100);
+}
+
+} // namespace quarrix
