@@ -2,6 +2,7 @@
 // an unattended run works from cron or a timer.
 #include "core/message_port.h"
 #include "download/run_status.h"
+#include "file_argument.h"
 #include "platform/xdg_desktop.h"
 #include "screenshot_option.h"
 #include "sitelist/command_line.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     dialogs.setOwner(&window);
     QStringList arguments = QApplication::arguments().mid(1);
     const ScreenshotRequest screenshot = TakeScreenshotOptions(arguments);
+    TakeFileArgument(arguments);
     OnTerminationSignal(&window, [&window] { window.closeWithoutQuestions(); });
     window.Form_Load(JoinCommandLine(arguments));
     if (!window.trayIcon().exists() && !window.closed())
