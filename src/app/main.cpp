@@ -12,6 +12,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/message_box_port.h"
+#include "ui/qt_translations.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarrix"));
     QApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
+    quarrix::InstallQtTranslations(app);
     // The closing sequence ends the program; a hidden window during a tray run must not.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,6 +1,9 @@
 #include "ui/message_box_port.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
+
+#include <utility>
 
 namespace quarrix {
 namespace {
@@ -65,12 +68,28 @@ MessageAnswer answerOf(int button, MessageButtons buttons) {
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
+// The captions of the other platform's boxes, whatever catalogue Qt has: keyboard users and the
+// window automation find the buttons by them, access keys included.
+void captionButtons(QMessageBox& box) {
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Ok, QStringLiteral("OK")},
+        {QMessageBox::Cancel, QStringLiteral("キャンセル")},
+        {QMessageBox::Yes, QStringLiteral("はい(&Y)")},
+        {QMessageBox::No, QStringLiteral("いいえ(&N)")},
+    };
+    for (const auto& [which, caption] : captions) {
+        if (QAbstractButton* button = box.button(which))
+            button->setText(caption);
+    }
+}
+
 } // namespace
 
 MessageAnswer MessageBoxPort::show(const QString& text, const QString& title,
                                    MessageButtons buttons, MessageIcon icon) {
     QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), owner_);
     box.setDefaultButton(standardButton(defaultAnswer(buttons)));
+    captionButtons(box);
     return answerOf(box.exec(), buttons);
 }
 
