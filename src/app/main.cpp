@@ -1,6 +1,7 @@
 // The program: the main window on a display, or on Qt's offscreen platform when there is none, so
 // an unattended run works from cron or a timer.
 #include "core/message_port.h"
+#include "desktop/text_in_editor.h"
 #include "download/run_status.h"
 #include "file_argument.h"
 #include "platform/xdg_desktop.h"
@@ -13,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/message_box_port.h"
 #include "ui/qt_translations.h"
+#include "ui/shown_text_window.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
 
     using namespace quarrix;
     installPlatformDesktop();
+    InstallShownTextWindows();
+    ClearShownTexts();
     SystemClipboard clipboard;
     setClipboardPort(&clipboard);
     MessageBoxPort boxes;
