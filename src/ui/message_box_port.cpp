@@ -1,6 +1,7 @@
 #include "ui/message_box_port.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 
 #include <utility>
@@ -83,11 +84,24 @@ void captionButtons(QMessageBox& box) {
     }
 }
 
+// A box belongs to the window the person is looking at: a modal dialog, else the active window,
+// else the owner. Over an always-on-top window it must be one itself, or it opens beneath.
+QWidget* parentFor(QWidget* owner) {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return owner;
+}
+
 } // namespace
 
 MessageAnswer MessageBoxPort::show(const QString& text, const QString& title,
                                    MessageButtons buttons, MessageIcon icon) {
-    QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), owner_);
+    QWidget* parent = parentFor(owner_);
+    QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), parent);
+    if (parent && parent->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(standardButton(defaultAnswer(buttons)));
     captionButtons(box);
     return answerOf(box.exec(), buttons);

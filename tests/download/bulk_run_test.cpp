@@ -242,6 +242,11 @@ struct UnattendedCase {
     QList<std::pair<PowerRequest, bool>> requests;
 };
 
+// The case as the name of its test.
+void PrintTo(const UnattendedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class UnattendedEndTest : public BulkRunTest,
                           public ::testing::WithParamInterface<UnattendedCase> {};
 

@@ -56,6 +56,11 @@ struct StartupError {
     const char* message;
 };
 
+// The case as the name of its test.
+void PrintTo(const StartupError& c, std::ostream* out) {
+    *out << c.line;
+}
+
 class StartupErrors : public StartupTest, public ::testing::WithParamInterface<StartupError> {};
 
 TEST_P(StartupErrors, ShowTheirMessageAndStartNoRun) {
@@ -214,6 +219,13 @@ struct CloseCase {
     bool closes;
     bool saves;
 };
+
+// The case as the name of its test.
+void PrintTo(const CloseCase& c, std::ostream* out) {
+    *out << (c.answer == MessageAnswer::Yes  ? "Yes"
+             : c.answer == MessageAnswer::No ? "No"
+                                             : "Cancel");
+}
 
 class ClosingWithChanges : public StartupTest, public ::testing::WithParamInterface<CloseCase> {};
 
