@@ -4,6 +4,7 @@
 #include "desktop/text_in_editor.h"
 #include "download/run_status.h"
 #include "file_argument.h"
+#include "platform/desktop_notifications.h"
 #include "platform/xdg_desktop.h"
 #include "screenshot_option.h"
 #include "sitelist/command_line.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         standardHandler = qInstallMessageHandler(quietOffscreenNotes);
     } else {
         setMessagePort(&boxes);
+        installPlatformNotifications();
         setFileDialogPort(&dialogs);
     }
 

@@ -10,6 +10,7 @@
 #include "download/run_log.h"
 #include "download/run_state.h"
 #include "download/run_status.h"
+#include "download/run_tally.h"
 #include "download/site_download.h"
 #include "sitelist/auto_run.h"
 
@@ -89,6 +90,7 @@ void downloadAllRows(DownloadWindow& window) {
     }
     if (runState().RunHadErrors)
         SetStatus(QStringLiteral("異常終了"), StatusRed);
+    NotifyRunOutcome(runState().CancelRequested);
 }
 
 void runCommand(DownloadWindow& window, int index) {
@@ -106,9 +108,11 @@ void runCommand(DownloadWindow& window, int index) {
         if (answer == MessageAnswer::Ok) {
             RunDownload(window, index);
             RunCompletionStep(window);
+            ShowFailedFileCount();
         }
     } else {
         RunDownload(window, DownloadSelected);
+        ShowFailedFileCount();
     }
 
     autoRunRequest().reset();
@@ -131,6 +135,7 @@ void RunDownload(DownloadWindow& window, int index) {
     SetBusyState(true);
     SetStatus(QString(), StatusBlack);
     runState().RunHadErrors = false;
+    runTally() = RunTally{};
     PresetStreamingToolPath();
     if (index == DownloadSelected)
         downloadSelection(window);

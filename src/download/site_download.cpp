@@ -14,6 +14,7 @@
 #include "download/run_log.h"
 #include "download/run_state.h"
 #include "download/run_status.h"
+#include "download/run_tally.h"
 #include "download/save_path.h"
 #include "net/file_transfer.h"
 #include "net/header_query.h"
@@ -259,6 +260,7 @@ private:
             siteText_ += LogRecord(lastCode_, url, folder, state.CancelRequested);
         list_.setRow(i, lastCode_ == CodeFailedDownload ? FailedDownloadRow(fields)
                                                         : MarkFileRow(fields, markFor(lastCode_)));
+        runTally().count(lastCode_);
         if (isRunError(lastCode_))
             state.RunHadErrors = true;
         if (lastCode_ == CodeComplete)

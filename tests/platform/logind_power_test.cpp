@@ -2,20 +2,14 @@
 #include "platform/logind_power.h"
 
 #include "download/power_action.h"
+#include "support/dbus_mock.h"
 #include "support/qt_printers.h"
 #include "support/scoped_env.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 
 namespace quarrix {
@@ -24,61 +18,13 @@ namespace {
 const QString kLogind = "org.freedesktop.login1";
 const QString kLogindPath = "/org/freedesktop/login1";
 
-// dbus-daemon on a socket of its own, and python-dbusmock's logind on it, logging every call.
+// python-dbusmock's logind on a bus of its own, logging every call.
 class LogindMock {
 public:
-    LogindMock() : dir_(QDir::tempPath() + "/quarrix-bus-XXXXXX") {}
-
-    ~LogindMock() {
-        QDBusConnection::disconnectFromBus(kConnection);
-        if (mock_.state() != QProcess::NotRunning) {
-            mock_.kill();
-            mock_.waitForFinished();
-        }
-        if (daemonPid_ > 0)
-            ::kill(pid_t(daemonPid_), SIGTERM);
-    }
-
     // Empty when all went well, else what failed.
-    QString start() {
-        address_ = "unix:path=" + dir_.filePath("bus");
-        QProcess daemon;
-        daemon.setStandardOutputFile(dir_.filePath("daemon.pid"));
-        daemon.start("dbus-daemon",
-                     {"--session", "--address=" + address_, "--fork", "--print-pid"});
-        if (!daemon.waitForFinished(30000) || daemon.exitCode() != 0)
-            return "dbus-daemon did not start";
-        QFile pidFile(dir_.filePath("daemon.pid"));
-        if (pidFile.open(QIODevice::ReadOnly))
-            daemonPid_ = pidFile.readAll().trimmed().toLongLong();
-        if (daemonPid_ <= 0)
-            return "dbus-daemon told no process id";
+    QString start() { return mock_.start(test::DBusMock::Bus::System, "logind", kLogind); }
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", address_);
-        mock_.setProcessEnvironment(environment);
-        mock_.setStandardOutputFile(dir_.filePath("mock.out"));
-        mock_.setStandardErrorFile(dir_.filePath("mock.err"));
-        mock_.start("/usr/bin/python3",
-                    {"-m", "dbusmock", "--system", "--template", "logind", "-l", logPath()});
-        if (!mock_.waitForStarted())
-            return "python3 -m dbusmock did not start";
-
-        bus_ =
-            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, kConnection));
-        // The mock takes its name after a moment; bounded, as every wait here.
-        for (int round = 0; round < 1500; ++round) {
-            if (bus_->isConnected() && bus_->interface()->isServiceRegistered(kLogind))
-                return QString();
-            if (mock_.state() == QProcess::NotRunning)
-                break;
-            QThread::msleep(20);
-        }
-        return "the logind mock did not appear on the bus";
-    }
-
-    QDBusConnection& bus() { return *bus_; }
-    QString logPath() const { return dir_.filePath("calls.log"); }
+    QDBusConnection& bus() { return mock_.bus(); }
 
     // Adds or replaces a method of the manager object.
     void addMethod(const QString& name, const QString& inSignature, const QString& outSignature,
@@ -91,35 +37,14 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath,
                                                            "org.freedesktop.DBus.Mock", method);
         call.setArguments(arguments);
-        const QDBusMessage reply = bus_->call(call);
+        const QDBusMessage reply = bus().call(call);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
-    // The calls logged since the last time, without their time stamps (and without the mock's notes
-    // on what it raised).
-    QStringList newCalls() {
-        QFile log(logPath());
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        log.seek(logOffset_);
-        const QByteArray added = log.readAll();
-        logOffset_ += added.size();
-        QStringList calls;
-        for (const QByteArray& line : added.split('\n')) {
-            if (!line.isEmpty() && !line.contains(" raised: "))
-                calls << QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
-        }
-        return calls;
-    }
+    QStringList newCalls() { return mock_.newCalls(); }
 
 private:
-    static inline const QString kConnection = "quarrix-logind-test";
-    QTemporaryDir dir_;
-    QString address_;
-    qint64 daemonPid_ = 0;
-    qint64 logOffset_ = 0;
-    QProcess mock_;
-    std::unique_ptr<QDBusConnection> bus_;
+    test::DBusMock mock_;
 };
 
 // Each test has a bus and a mock of its own, so what one test adds to the mock no other sees.
