@@ -11,17 +11,34 @@ const QString kGap = QStringLiteral("　");
 
 } // namespace
 
-QString ByteSizeText(qint64 bytes) {
-    static const char* const units[] = {"KB", "MB", "GB", "TB"};
-    if (bytes < 1024)
-        return QString::number(std::max<qint64>(bytes, 0)) + QStringLiteral(" B");
-    double value = double(bytes) / 1024.0;
+namespace {
+
+const char* const kUnits[] = {"B", "KB", "MB", "GB", "TB"};
+constexpr int kLastUnit = 4;
+
+// The power of 1024 a size is written in.
+int unitOf(qint64 bytes) {
     int unit = 0;
-    while (value >= 1024.0 && unit < 3) {
-        value /= 1024.0;
+    for (double value = double(bytes); value >= 1024.0 && unit < kLastUnit; value /= 1024.0)
         ++unit;
-    }
-    return QString::number(value, 'f', 1) + u' ' + QLatin1String(units[unit]);
+    return unit;
+}
+
+// The number alone, in that unit.
+QString amountIn(qint64 bytes, int unit) {
+    if (unit == 0)
+        return QString::number(std::max<qint64>(bytes, 0));
+    double value = double(bytes);
+    for (int i = 0; i < unit; ++i)
+        value /= 1024.0;
+    return QString::number(value, 'f', 1);
+}
+
+} // namespace
+
+QString ByteSizeText(qint64 bytes) {
+    const int unit = unitOf(bytes);
+    return amountIn(bytes, unit) + u' ' + QLatin1String(kUnits[unit]);
 }
 
 QString DurationText(qint64 seconds) {
@@ -40,10 +57,12 @@ QString DurationText(qint64 seconds) {
 TransferReading ReadTransfer(const QString& fileName, qint64 received, qint64 expected,
                              qint64 elapsedMs) {
     const bool sized = expected > 0;
-    QString bytes = ByteSizeText(received);
-    if (sized)
-        bytes += QStringLiteral(" / ") + ByteSizeText(expected);
-    QStringList compact{bytes};
+    const QString got = ByteSizeText(received);
+    const QString all = sized ? ByteSizeText(expected) : QString();
+    const QString bytes = sized ? got + QStringLiteral(" / ") + all : got;
+    // The short line writes both in the unit of the size: "0.9 / 8.0 MB".
+    QStringList compact{sized ? amountIn(received, unitOf(expected)) + QStringLiteral(" / ") + all
+                              : bytes};
     QString share;
     if (sized)
         share = QStringLiteral(" (%1%)").arg(std::min<qint64>(received * 100 / expected, 100));

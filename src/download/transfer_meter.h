@@ -12,7 +12,7 @@ QString ByteSizeText(qint64 bytes);
 QString DurationText(qint64 seconds);
 
 struct TransferReading {
-    QString compact; // "4.5 MB / 12.0 MB　1.2 MB/s　残り 0:07"
+    QString compact; // "0.9 / 12.0 MB　1.2 MB/s　残り 0:07", both in the size's unit
     QString tip;     // the file name, the bytes with the share done, the speed and time left
 };
 

@@ -95,7 +95,10 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
 
     area.lblStatus = new QLabel;
     names.add(QStringLiteral("lblStatus"), area.lblStatus);
-    grid->addWidget(area.lblStatus, 1, 0);
+    // The download's short progress shares the status line's row, at the file bar's left end.
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(area.lblStatus, 1);
+    grid->addLayout(statusRow, 1, 0);
     auto* fileRow = new QHBoxLayout;
     auto* lblProgress = new QLabel;
     names.add(QStringLiteral("lblProgress"), lblProgress);
@@ -106,7 +109,10 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
     area.lblTransfer = new QLabel;
     area.lblTransfer->setObjectName(QStringLiteral("lblTransfer"));
     area.lblTransfer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    fileRow->addWidget(area.lblTransfer);
+    QFont small = area.lblTransfer->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    area.lblTransfer->setFont(small);
+    statusRow->addWidget(area.lblTransfer);
     grid->addLayout(fileRow, 1, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     // Long texts must not widen the window.

@@ -33,11 +33,11 @@ TEST(TransferMeterTest, ReadingsGainSpeedAndTimeLeftOnceMeasured) {
         const char* tip;
     };
     const Case cases[] = {
-        {"at once", 102400, 1048576, 100, "100.0 KB / 1.0 MB", "a.mp3\n100.0 KB / 1.0 MB (9%)"},
-        {"measured", 524288, 1048576, 2000, "512.0 KB / 1.0 MB　256.0 KB/s　残り 0:02",
+        {"at once", 102400, 1048576, 100, "0.1 / 1.0 MB", "a.mp3\n100.0 KB / 1.0 MB (9%)"},
+        {"measured", 524288, 1048576, 2000, "0.5 / 1.0 MB　256.0 KB/s　残り 0:02",
          "a.mp3\n512.0 KB / 1.0 MB (50%)\n256.0 KB/s　残り 0:02"},
         {"no size", 2048, 0, 1000, "2.0 KB　2.0 KB/s", "a.mp3\n2.0 KB\n2.0 KB/s"},
-        {"done", 1048576, 1048576, 4000, "1.0 MB / 1.0 MB　256.0 KB/s",
+        {"done", 1048576, 1048576, 4000, "1.0 / 1.0 MB　256.0 KB/s",
          "a.mp3\n1.0 MB / 1.0 MB (100%)\n256.0 KB/s"},
     };
     for (const Case& c : cases) {
@@ -65,8 +65,8 @@ TEST_F(TransferProgressTest, ARunShowsTheFileComingInAndClearsItAfterwards) {
     });
     DownloadSelectedFiles(window);
     ASSERT_GE(compact.size(), 2) << compact.join(" | ").toStdString();
-    EXPECT_TRUE(compact.first().startsWith("100.0 KB / 300.0 KB")) << compact.first().toStdString();
-    EXPECT_TRUE(compact.last().startsWith("300.0 KB / 300.0 KB")) << compact.last().toStdString();
+    EXPECT_TRUE(compact.first().startsWith("100.0 / 300.0 KB")) << compact.first().toStdString();
+    EXPECT_TRUE(compact.last().startsWith("300.0 / 300.0 KB")) << compact.last().toStdString();
     EXPECT_TRUE(tips.first().startsWith("big.mp3\n100.0 KB / 300.0 KB (33%)"))
         << tips.first().toStdString();
     EXPECT_EQ(runStatus().transferText, "");
