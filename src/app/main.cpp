@@ -1,5 +1,6 @@
 // The program: the main window on a display, or on Qt's offscreen platform when there is none, so
 // an unattended run works from cron or a timer.
+#include "core/desktop_entry_id.h"
 #include "core/message_port.h"
 #include "desktop/text_in_editor.h"
 #include "download/run_status.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quarrix"));
     QApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
     quarrix::InstallQtTranslations(app);
+    QGuiApplication::setDesktopFileName(quarrix::DesktopEntryId);
     // The closing sequence ends the program; a hidden window during a tray run must not.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,13 +1,13 @@
 #include "platform/desktop_notifications.h"
 
+#include "core/desktop_entry_id.h"
+
 #include <QDBusMessage>
 #include <QVariantMap>
 
 namespace quarrix {
 namespace {
 
-// The installed desktop entry and icon: the notification carries the program's name and icon.
-const QString kAppId = QStringLiteral("org.example.quarrix.Quarrix");
 // The service's own choice of how long it shows.
 constexpr int kDefaultTimeout = -1;
 
@@ -20,9 +20,9 @@ void DesktopNotifications::notify(const QString& summary, const QString& body) {
         QStringLiteral("org.freedesktop.Notifications"),
         QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), kAppId}};
-    call.setArguments({QStringLiteral("Quarrix"), quint32(0), kAppId, summary, body, QStringList(),
-                       hints, kDefaultTimeout});
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), DesktopEntryId}};
+    call.setArguments({QStringLiteral("Quarrix"), quint32(0), DesktopEntryId, summary, body,
+                       QStringList(), hints, kDefaultTimeout});
     // A run that has ended must not wait on the desktop.
     bus_.send(call);
 }
