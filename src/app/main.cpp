@@ -1,11 +1,15 @@
 // The program: the main window on a display, or on Qt's offscreen platform when there is none, so
 // an unattended run works from cron or a timer.
+#include "core/desktop_entry_id.h"
 #include "core/message_port.h"
 #include "core/process_outcome.h"
 #include "core/run_status.h"
 #include "net/net_limits.h"
 #include "platform/logind_power.h"
 #include "platform/desktop_windows.h"
+#include "desktop/text_in_editor.h"
+#include "file_argument.h"
+#include "platform/desktop_notifications.h"
 #include "platform/xdg_desktop.h"
 #include "program_options.h"
 #include "screenshot_option.h"
@@ -16,6 +20,8 @@
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/message_box_port.h"
+#include "ui/qt_translations.h"
+#include "ui/shown_text_window.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
@@ -73,12 +79,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarrix"));
     QApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
+    InstallQtTranslations(app);
+    QGuiApplication::setDesktopFileName(DesktopEntryId);
     // The closing sequence ends the program; a hidden window during a tray run must not.
     QApplication::setQuitOnLastWindowClosed(false);
 
     installPlatformDesktop();
     installPlatformPower();
     installPlatformWindows();
+    InstallShownTextWindows();
+    ClearShownTexts();
     SystemClipboard clipboard;
     setClipboardPort(&clipboard);
     MessageBoxPort boxes;
@@ -88,6 +98,7 @@ int main(int argc, char** argv) {
         SetStatusEcho(true);
     } else {
         setMessagePort(&boxes);
+        installPlatformNotifications();
         setFileDialogPort(&dialogs);
     }
 
@@ -95,7 +106,9 @@ int main(int argc, char** argv) {
     MainWindow window(model);
     boxes.setOwner(&window);
     dialogs.setOwner(&window);
-    QString commandLine = JoinCommandLine(options.arguments);
+    QStringList words = options.arguments;
+    TakeFileArgument(words);
+    QString commandLine = JoinCommandLine(words);
     if (!options.badOption.isEmpty()) {
         processOutcome().startupFailed = true;
         if (headless) {

@@ -1,5 +1,6 @@
 #include "screenshot_option.h"
 
+#include "screenshot_dialogs.h"
 #include "ui/main_window.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,12 @@ constexpr int kSettleMs = 800;
 ScreenshotRequest TakeScreenshotOptions(QStringList& arguments) {
     ScreenshotRequest request;
     const QString prefix = QStringLiteral("--screenshot=");
+    const QString ofPrefix = QStringLiteral("--screenshot-of=");
     for (qsizetype i = arguments.size() - 1; i >= 0; --i) {
-        if (arguments[i].startsWith(prefix)) {
+        if (arguments[i].startsWith(ofPrefix)) {
+            request.of = arguments[i].mid(ofPrefix.size());
+            arguments.removeAt(i);
+        } else if (arguments[i].startsWith(prefix)) {
             request.file = arguments[i].mid(prefix.size());
             arguments.removeAt(i);
         } else if (arguments[i] == u"--generate") {
@@ -36,6 +41,13 @@ void ScheduleScreenshot(MainWindow& window, const ScreenshotRequest& request) {
     QTimer::singleShot(0, &window, [&window, request] {
         MainWindowModel& model = window.model();
         model.urlList.setCurrentIndex(0);
+        if (!request.of.isEmpty()) {
+            if (!ShootWindow(window, request.of, request.file)) {
+                std::fprintf(stderr, "screenshot: no window %s\n", qPrintable(request.of));
+                window.closeWithoutQuestions();
+            }
+            return;
+        }
         if (request.generate)
             window.commands().GenerateList(model, ListMode::Files);
         QTimer::singleShot(kSettleMs, &window, [&window, request] {

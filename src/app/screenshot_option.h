@@ -1,7 +1,8 @@
 #pragma once
 // A hidden option for the screenshot script: "--screenshot=FILE" writes a PNG of the main window
 // once it has settled, after making the first URL list row current ("--generate" also generates
-// its file list first), then ends the program. Such arguments never reach the command line.
+// its file list first), then ends the program; "--screenshot-of=NAME" pictures one of its other
+// windows instead. Such arguments never reach the command line.
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@ class MainWindow;
 struct ScreenshotRequest {
     QString file; // "" when no screenshot is wanted
     bool generate = false;
+    QString of; // "--screenshot-of=NAME": a window of ShootWindow instead of the main window
 };
 
 // Takes the hidden arguments out of `arguments`.

@@ -40,6 +40,10 @@ public:
     bool progressVisible = false;
     // lblDone: the transfer's fraction text; its change handler moves the per-file bar.
     QString lblDone;
+    // While a file downloads: bytes, speed and time left in short beside the file bar, and in
+    // full with the file's name as the file label's tip; "" otherwise.
+    QString transferText;
+    QString transferTip;
 
     // Enabled states that the busy state owns; a control not in the table has never been locked.
     bool isEnabled(const QString& control) const { return enabled_.value(control, true); }

@@ -2,10 +2,14 @@
 
 #include "core/atomic_file.h"
 #include "core/desktop_port.h"
+#include "core/text_window_port.h"
 #include "platform/desktop_entries.h"
 #include "platform/file_associations.h"
+#include "platform/terminal_emulator.h"
 
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -35,23 +39,57 @@ QString TextFileNameFor(const QString& title) {
     return name + QStringLiteral(".txt");
 }
 
-void ShowTextInNotepad(const QString& text, const QString& title) {
+QString ShownTextFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/quarrix/texts");
+}
+
+void ClearShownTexts() {
+    QDir(ShownTextFolder()).removeRecursively();
+}
+
+namespace {
+
+// The file the editor opens, "" when it cannot be written.
+QString writeTextFile(const QString& text, const QString& title) {
     // A folder of its own each time: two texts with one title never meet, and the editor keeps its
     // file after we return.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quarrix-text-XXXXXX"));
+    QDir().mkpath(ShownTextFolder());
+    QTemporaryDir folder(ShownTextFolder() + QStringLiteral("/XXXXXX"));
     folder.setAutoRemove(false);
     const QString path = folder.filePath(TextFileNameFor(title));
     if (!folder.isValid() || !WriteFileAtomically(path, WithCrLfLineEnds(text).toUtf8())) {
         std::fprintf(stderr, "cannot write the text to show: %s\n", path.toLocal8Bit().constData());
-        return;
+        return QString();
     }
+    return path;
+}
+
+// The editor's command line for the file; empty when there is no editor that can show it.
+QStringList editorCommand(const QString& path) {
     // The text editor itself: opening the file by its content could pick the browser for a page.
     const std::optional<DesktopEntry> editor =
         DefaultApplicationForType(QStringLiteral("text/plain"));
-    const QString program = editor ? ProgramOfApplication(*editor) : QString();
-    if (program.isEmpty() ||
-        desktopPort().startProgram(program, ExecArgumentsFor(*editor, path)) == 0)
-        desktopPort().openUrl(path);
+    const QString program = editor ? ResolveProgram(ProgramOfApplication(*editor)) : QString();
+    if (program.isEmpty())
+        return {};
+    const QStringList arguments = ExecArgumentsFor(*editor, path);
+    // Started without a terminal, a terminal program shows nothing.
+    if (editor->terminal)
+        return InTerminal(program, arguments);
+    return QStringList{program} + arguments;
+}
+
+} // namespace
+
+void ShowTextInNotepad(const QString& text, const QString& title) {
+    const QString path = writeTextFile(text, title);
+    const QStringList command = path.isEmpty() ? QStringList() : editorCommand(path);
+    if (command.isEmpty() || desktopPort().startProgram(command.first(), command.mid(1)) == 0) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+        textWindowPort().showText(text, title);
+    }
 }
 
 } // namespace quarrix

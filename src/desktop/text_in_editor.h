@@ -11,9 +11,16 @@ QString WithCrLfLineEnds(const QString& text);
 // 100 characters), "無題" when that leaves nothing, with ".txt".
 QString TextFileNameFor(const QString& title);
 
-// Writes the text with CR LF line ends (UTF-8) to a new temporary file named after the title and
-// opens it in the default text editor (the default application of plain text; the desktop's choice
-// for the file when there is none). The file stays for the editor; nothing is reported.
+// The folder the shown texts are written to: "quarrix/texts" in the XDG cache folder.
+QString ShownTextFolder();
+
+// Removes the texts an earlier run left for its editors; the program calls it at start-up.
+void ClearShownTexts();
+
+// Writes the text with CR LF line ends (UTF-8) to a new file named after the title below
+// ShownTextFolder and opens it in the default application of plain text, inside a terminal when
+// that application needs one. Without such an application (or a terminal for it), or when it
+// cannot be started, the program's own text window shows the text. Nothing is reported.
 void ShowTextInNotepad(const QString& text, const QString& title);
 
 } // namespace quarrix

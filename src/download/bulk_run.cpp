@@ -8,6 +8,7 @@
 #include "desktop/text_in_editor.h"
 #include "download/completion_step.h"
 #include "download/run_log.h"
+#include "download/run_tally.h"
 #include "download/site_download.h"
 #include "files/drive_table.h"
 #include "files/file_operations.h"
@@ -89,6 +90,7 @@ void downloadAllRows(RunContext& run) {
     }
     if (runState().RunHadErrors)
         SetStatus(QStringLiteral("異常終了"), StatusRed);
+    NotifyRunOutcome(runState().CancelRequested);
 }
 
 void runCommand(RunContext& run, int index) {
@@ -106,9 +108,11 @@ void runCommand(RunContext& run, int index) {
         if (answer == MessageAnswer::Ok) {
             RunDownload(run, index);
             RunCompletionStep(run);
+            ShowFailedFileCount();
         }
     } else {
         RunDownload(run, DownloadSelected);
+        ShowFailedFileCount();
     }
 
     autoRunRequest().reset();
@@ -131,6 +135,7 @@ void RunDownload(RunContext& run, int index) {
     SetBusyState(true);
     SetStatus(QString(), StatusBlack);
     runState().RunHadErrors = false;
+    runTally() = RunTally{};
     PresetStreamingToolPath();
     if (index == DownloadSelected)
         downloadSelection(run);

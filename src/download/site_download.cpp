@@ -14,11 +14,15 @@
 #include "desktop/launching.h"
 #include "download/log_records.h"
 #include "download/run_log.h"
+#include "download/run_tally.h"
 #include "download/save_path.h"
+#include "download/transfer_meter.h"
 #include "files/file_operations.h"
 #include "net/file_transfer.h"
 #include "net/header_query.h"
 #include "sitelist/site_settings.h"
+
+#include <QElapsedTimer>
 
 namespace quarrix {
 namespace {
@@ -84,10 +88,37 @@ bool isRunError(int code) {
     }
 }
 
-// The transfer's fraction goes to lblDone, whose change handler moves the file bar.
+// The transfer's fraction goes to lblDone, whose change handler moves the file bar; its bytes
+// become the readable progress of the file.
 class FileBar final : public TransferProgressPort {
 public:
+    explicit FileBar(const QString& fileName) : fileName_(fileName) { started_.start(); }
+    ~FileBar() override {
+        RunStatus& status = runStatus();
+        status.transferText.clear();
+        status.transferTip.clear();
+    }
     void setFileProgress(const QString& fraction) override { lblDone_Change(fraction); }
+    void setTransferredBytes(qint64 received, qint64 expected) override {
+        // A few readings a second are all a person can read.
+        const qint64 now = started_.elapsed();
+        if (shownAt_ >= 0 && now - shownAt_ < kReadingMs && received != expected)
+            return;
+        shownAt_ = now;
+        const TransferReading reading = ReadTransfer(fileName_, received, expected, now);
+        RunStatus& status = runStatus();
+        status.transferText = reading.compact;
+        status.transferTip = reading.tip;
+        // With a size the fraction that follows shows it.
+        if (expected <= 0)
+            status.notify();
+    }
+
+private:
+    static constexpr qint64 kReadingMs = 250;
+    QString fileName_;
+    QElapsedTimer started_;
+    qint64 shownAt_ = -1;
 };
 
 bool isStreamAddress(const QString& url) {
@@ -123,7 +154,7 @@ int fetchOverHttp(const QString& url, const QString& folder, QStringList& fields
         return CodeExists;
     // The transfer's file takes its name only once complete: a cancelled or failed transfer leaves
     // nothing to delete, and an older copy stays as it was.
-    FileBar bar;
+    FileBar bar(name);
     const int code = DownloadToFile(url, path, &bar, RunCancelled);
     return code == -1 ? CodeNothing : code;
 }
@@ -268,6 +299,7 @@ private:
             siteText_ += LogRecord(lastCode_, url, folder, state.CancelRequested);
         list_.setRow(i, lastCode_ == CodeFailedDownload ? FailedDownloadRow(fields)
                                                         : MarkFileRow(fields, markFor(lastCode_)));
+        runTally().count(lastCode_);
         if (isRunError(lastCode_))
             state.RunHadErrors = true;
         if (lastCode_ == CodeComplete)

@@ -105,6 +105,8 @@ private:
         if (cancelRequested())
             return false;
         remaining_ -= kBlockBytes; // the full block, also for a shorter last one
+        if (progress_)
+            progress_->setTransferredBytes(taken_, expected_);
         if (progress_ && expected_ > 0) {
             const double fraction = std::max(0.0, 1.0 - static_cast<double>(remaining_) /
                                                             static_cast<double>(expected_));

@@ -10,6 +10,12 @@ public:
     virtual ~TransferProgressPort() = default;
     // The part of the file received so far, as text with three decimals ("0.683").
     virtual void setFileProgress(const QString& fraction) = 0;
+    // The bytes received so far and the size the server gave (0 when it gave none), after each
+    // block.
+    virtual void setTransferredBytes(qint64 received, qint64 expected) {
+        Q_UNUSED(received);
+        Q_UNUSED(expected);
+    }
 };
 
 } // namespace quarrix

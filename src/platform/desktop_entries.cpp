@@ -103,6 +103,8 @@ std::optional<DesktopEntry> readEntry(const QString& file, QString* type) {
             entry.exec = SplitExecValue(value);
         else if (key == QLatin1String("Hidden"))
             entry.hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("Terminal"))
+            entry.terminal = value == QLatin1String("true");
         else if (key == QLatin1String("Type") && type)
             *type = value;
     }

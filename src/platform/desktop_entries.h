@@ -16,6 +16,7 @@ struct DesktopEntry {
     QString tryExec;  // TryExec=
     QStringList exec; // Exec= as words: quotes and escapes resolved, field codes ("%f") kept
     bool hidden = false;
+    bool terminal = false; // Terminal=true: a program that needs a terminal to show anything
 };
 
 // The [Desktop Entry] group of a file; empty when the file cannot be read or has no such group.

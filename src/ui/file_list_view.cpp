@@ -42,7 +42,11 @@ QVariant FileListItemModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal)
         return {};
     const QStringList captions = FileListHeaderCaptions();
+    // The FileUrl caption also names the next column after a run of full-width spaces, meant for a
+    // label the width of its column; a column header as wide shows only its own name.
     if (role == Qt::DisplayRole)
+        return captions.value(section).section(QChar(0x3000), 0, 0);
+    if (role == Qt::AccessibleTextRole)
         return captions.value(section);
     if (role == Qt::ToolTipRole && section < captions.size())
         return FileListHeaderToolTip();

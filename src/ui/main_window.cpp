@@ -95,9 +95,7 @@ void MainWindow::buildWindow() {
     layout->addWidget(site_->frSite, 1);
     layout->addWidget(bottom_->bottom);
     setCentralWidget(central);
-    // No minimum size: a window made tiny simply clips its controls.
-    central->setMinimumSize(0, 0);
-    setMinimumSize(1, 1);
+    // The layout's own minimum: below it the controls would overlap.
 
     BuildMenuBar(menuBar(), names_,
                  {.mnuNew = [this] { NewUrlList(model_.urlList); },

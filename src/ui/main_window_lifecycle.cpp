@@ -6,6 +6,7 @@
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "crawl/pattern_presets.h"
+#include "download/run_tally.h"
 #include "net/http_session.h"
 #include "sitelist/auto_run.h"
 #include "sitelist/command_line.h"
@@ -135,6 +136,7 @@ void MainWindow::startUnattendedRun() {
             tray_->remove();
         model_.frmMain.setCaption(ProgramTitle());
         commands_.RunCompletionStep(model_);
+        ShowFailedFileCount();
         runState().CancelRequested = false;
         model_.ChkStandby.setChecked(false);
         model_.ChkStandby.setVisible(false);

@@ -13,20 +13,28 @@ void FillMenu(QMenu* menu, const QList<MenuEntry>& entries) {
             entry.caption.isEmpty() ? menu->addSeparator() : menu->addAction(entry.caption);
         action->setObjectName(entry.name);
         action->setEnabled(entry.enabled);
+        action->setShortcut(entry.shortcut);
         if (entry.action)
             QObject::connect(action, &QAction::triggered, menu, entry.action);
     }
 }
 
+// The keys of the desktops' file menus, written out: the standard key names give no Save As or
+// Quit under some key schemes.
 void BuildMenuBar(QMenuBar* bar, NamedWidgets& names, const MenuBarCommands& commands) {
     QMenu* file = bar->addMenu(QStringLiteral("ファイル"));
-    FillMenu(file,
-             {{QStringLiteral("mnuNew"), QStringLiteral("新規"), commands.mnuNew},
-              {QStringLiteral("mnuOpen"), QStringLiteral("開く"), commands.mnuOpen},
-              {QStringLiteral("mnuSave"), QStringLiteral("上書き保存"), commands.mnuSave},
-              {QStringLiteral("mnuSaveAs"), QStringLiteral("名前を付けて保存"), commands.mnuSaveAs},
-              {QStringLiteral("mnuSpc"), QString()},
-              {QStringLiteral("mnuClose"), QStringLiteral("閉じる"), commands.mnuClose}});
+    FillMenu(file, {{QStringLiteral("mnuNew"), QStringLiteral("新規"), commands.mnuNew, true,
+                     QKeySequence(Qt::CTRL | Qt::Key_N)},
+                    {QStringLiteral("mnuOpen"), QStringLiteral("開く"), commands.mnuOpen, true,
+                     QKeySequence(Qt::CTRL | Qt::Key_O)},
+                    {QStringLiteral("mnuSave"), QStringLiteral("上書き保存"), commands.mnuSave,
+                     true, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                    {QStringLiteral("mnuSaveAs"), QStringLiteral("名前を付けて保存"),
+                     commands.mnuSaveAs, true, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                    {QStringLiteral("mnuSpc"), QString()},
+                    // It closes the program, not a document: the key that quits.
+                    {QStringLiteral("mnuClose"), QStringLiteral("閉じる"), commands.mnuClose, true,
+                     QKeySequence(Qt::CTRL | Qt::Key_Q)}});
     names.addMenu(QStringLiteral("mnuFile"), file->menuAction());
 
     QMenu* tool = bar->addMenu(QStringLiteral("ツール"));
@@ -35,7 +43,8 @@ void BuildMenuBar(QMenuBar* bar, NamedWidgets& names, const MenuBarCommands& com
 
     QMenu* help = bar->addMenu(QStringLiteral("ヘルプ"));
     FillMenu(help,
-             {{QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ"), commands.mnuHelp},
+             {{QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ"), commands.mnuHelp, true,
+               QKeySequence(Qt::Key_F1)},
               {QStringLiteral("mnuVersion"), QStringLiteral("バージョン"), commands.mnuVersion}});
     names.addMenu(QStringLiteral("mnuHelpTop"), help->menuAction());
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The menu bar and the context menus of the main window, as tables of entries in their order.
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -16,6 +17,7 @@ struct MenuEntry {
     QString caption; // "" for a separator
     std::function<void()> action = {};
     bool enabled = true;
+    QKeySequence shortcut = {}; // shown beside the caption, which stays as it is
 };
 
 // Appends the entries to a menu; each action carries the entry's name.
@@ -27,7 +29,8 @@ struct MenuBarCommands {
     std::function<void()> mnuHelp, mnuVersion;
 };
 
-// "ファイル", "ツール" and "ヘルプ", registered as mnuFile, mnuTool and mnuHelpTop.
+// "ファイル", "ツール" and "ヘルプ", registered as mnuFile, mnuTool and mnuHelpTop; the File
+// commands and the help page answer the desktop's standard keys.
 void BuildMenuBar(QMenuBar* bar, NamedWidgets& names, const MenuBarCommands& commands);
 
 struct UrlListMenuCommands {

@@ -1,6 +1,10 @@
 #include "ui/message_box_port.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
+
+#include <utility>
 
 namespace quarrix {
 namespace {
@@ -65,12 +69,41 @@ MessageAnswer answerOf(int button, MessageButtons buttons) {
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
+// The captions of the other platform's boxes, whatever catalogue Qt has: keyboard users and the
+// window automation find the buttons by them, access keys included.
+void captionButtons(QMessageBox& box) {
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Ok, QStringLiteral("OK")},
+        {QMessageBox::Cancel, QStringLiteral("キャンセル")},
+        {QMessageBox::Yes, QStringLiteral("はい(&Y)")},
+        {QMessageBox::No, QStringLiteral("いいえ(&N)")},
+    };
+    for (const auto& [which, caption] : captions) {
+        if (QAbstractButton* button = box.button(which))
+            button->setText(caption);
+    }
+}
+
+// A box belongs to the window the person is looking at: a modal dialog, else the active window,
+// else the owner. Over an always-on-top window it must be one itself, or it opens beneath.
+QWidget* parentFor(QWidget* owner) {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return owner;
+}
+
 } // namespace
 
 MessageAnswer MessageBoxPort::show(const QString& text, const QString& title,
                                    MessageButtons buttons, MessageIcon icon) {
-    QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), owner_);
+    QWidget* parent = parentFor(owner_);
+    QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), parent);
+    if (parent && parent->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(standardButton(defaultAnswer(buttons)));
+    captionButtons(box);
     return answerOf(box.exec(), buttons);
 }
 

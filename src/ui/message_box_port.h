@@ -8,7 +8,7 @@ namespace quarrix {
 
 class MessageBoxPort final : public MessagePort {
 public:
-    // Boxes are centred on `owner` when it is shown.
+    // Boxes open over the modal dialog or the active window of the program, else over `owner`.
     explicit MessageBoxPort(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
 

@@ -56,6 +56,9 @@ public:
 
     QComboBox* combo(ComboControl& control, bool presets = false) {
         auto* combo = new QComboBox;
+        // A long preset must not hold the window wide: the minimum comes from a few characters.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
         bindings_.bindCombo(control, combo, presets);
         return combo;
     }

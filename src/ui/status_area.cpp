@@ -95,7 +95,10 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
 
     area.lblStatus = new QLabel;
     names.add(QStringLiteral("lblStatus"), area.lblStatus);
-    grid->addWidget(area.lblStatus, 1, 0);
+    // The download's short progress shares the status line's row, at the file bar's left end.
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(area.lblStatus, 1);
+    grid->addLayout(statusRow, 1, 0);
     auto* fileRow = new QHBoxLayout;
     auto* lblProgress = new QLabel;
     names.add(QStringLiteral("lblProgress"), lblProgress);
@@ -103,9 +106,17 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
     area.lblFile = new QLabel;
     names.add(QStringLiteral("lblFile"), area.lblFile);
     fileRow->addWidget(area.lblFile, 1);
+    area.lblTransfer = new QLabel;
+    area.lblTransfer->setObjectName(QStringLiteral("lblTransfer"));
+    area.lblTransfer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont small = area.lblTransfer->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    area.lblTransfer->setFont(small);
+    statusRow->addWidget(area.lblTransfer);
     grid->addLayout(fileRow, 1, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     // Long texts must not widen the window.
+    area.lblTransfer->setMinimumWidth(1);
     for (QLabel* label : {area.lblFile, area.lblStatus}) {
         label->setMinimumWidth(1);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -137,6 +148,9 @@ void StatusArea::mirrorRunStatus() const {
     cmdCancel->setEnabled(status.cancelEnabled);
     cmdCancel->setText(status.cancelCaption);
     lblFile->setText(status.lblFile);
+    lblFile->setToolTip(status.transferTip);
+    lblTransfer->setText(status.transferText);
+    lblTransfer->setToolTip(status.transferTip);
     frProgress[0]->setValue(steps(status.fileProgress));
     frProgress[1]->setValue(steps(status.overallProgress));
     frProgress_o->setVisible(status.progressVisible);

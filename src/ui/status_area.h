@@ -23,6 +23,8 @@ struct StatusArea {
     QProgressBar* frProgress[2] = {nullptr, nullptr};
     QLabel* lblStatus = nullptr;
     QLabel* lblFile = nullptr;
+    // The download's bytes, speed and time left in short; lblFile's tip holds them in full.
+    QLabel* lblTransfer = nullptr;
 
     // Shows the run status model as it is now.
     void mirrorRunStatus() const;

@@ -1,14 +1,25 @@
 #include "ui/tray_icon.h"
 
 #include "core/text_file.h"
+#include "core/run_status.h"
+#include "ui/menus.h"
 
+#include <QGuiApplication>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace quarrix {
 namespace {
 
 constexpr int kTipBytes = 63;
+
+bool headlessPlatform() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == u"offscreen" || platform == u"minimal";
+}
 
 } // namespace
 
@@ -25,11 +36,35 @@ QString TrayTipText(const QString& text) {
     return tip;
 }
 
-TrayIcon::TrayIcon(QWidget* window) : QObject(window), window_(window) {}
+TrayIcon::TrayIcon(QWidget* window)
+    : QObject(window), window_(window),
+      withoutTray_(headlessPlatform() ? WithoutTray::Hide : WithoutTray::Minimise) {
+    buildMenu();
+}
+
+void TrayIcon::buildMenu() {
+    menu_ = new QMenu(window_);
+    menu_->setObjectName(QStringLiteral("mnuTray"));
+    FillMenu(menu_, {{QStringLiteral("mnuTray_Show"), QStringLiteral("ウィンドウを表示"),
+                      [this] { remove(); }},
+                     {QStringLiteral("mnuTray_Cancel"), QStringLiteral("キャンセル"),
+                      [] { cmdCancel_Click(); }},
+                     {QStringLiteral("mnuTray_Spc"), QString()},
+                     {QStringLiteral("mnuTray_Close"), QStringLiteral("閉じる"),
+                      [this] { window_->close(); }}});
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        const RunStatus& status = runStatus();
+        for (QAction* action : menu_->actions()) {
+            if (action->objectName() == u"mnuTray_Cancel")
+                action->setEnabled(status.cancelVisible && status.cancelEnabled);
+        }
+    });
+}
 
 void TrayIcon::add() {
     if (!icon_ && QSystemTrayIcon::isSystemTrayAvailable()) {
         icon_ = new QSystemTrayIcon(window_->windowIcon(), this);
+        icon_->setContextMenu(menu_);
         connect(icon_, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason == QSystemTrayIcon::DoubleClick)
@@ -38,9 +73,16 @@ void TrayIcon::add() {
     }
     exists_ = true;
     setTip(QString());
-    if (icon_)
+    if (icon_) {
         icon_->show();
-    window_->hide();
+        window_->hide();
+    } else if (withoutTray_ == WithoutTray::Minimise) {
+        std::fprintf(stderr, "no notification area on this desktop: the window stays minimised "
+                             "during the run\n");
+        window_->showMinimized();
+    } else {
+        window_->hide();
+    }
 }
 
 void TrayIcon::remove() {

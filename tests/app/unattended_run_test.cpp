@@ -133,6 +133,16 @@ TEST_F(UnattendedRunTest, RunsHeadlessDownloadsAndEndsThenSkipsWhatExists) {
     EXPECT_EQ(site.requests(u"/r1/a.mp3"_s), 1) << "an existing file is not fetched again";
 }
 
+TEST_F(UnattendedRunTest, AListGivenAsTheFirstWordLoadsFromTheStartingFolder) {
+    // The desktop entry starts "quarrix %f"; a shell user types a name relative to where they are.
+    QProcess program;
+    program.setWorkingDirectory(home.path(u"my lists"_s));
+    startProgram(program, {u"sites.dat"_s, u"-a"_s, u"-q"_s});
+    const Run run = waitForEnd(program);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_EQ(logWithoutTimes(), expectedLog(u"  o Complete"_s));
+}
+
 TEST_F(UnattendedRunTest, TheCountdownIsSaidOnceAndASignalEndsIt) {
     if (QTime::currentTime() >= QTime(23, 58))
         GTEST_SKIP() << "23:59 is too near to wait for";

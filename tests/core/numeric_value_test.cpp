@@ -13,6 +13,11 @@ struct NumericCase {
     double value;
 };
 
+// The case as the name of its test.
+void PrintTo(const NumericCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
+
 class NumericValueTest : public testing::TestWithParam<NumericCase> {};
 
 TEST_P(NumericValueTest, ReadsTheLeadingNumber) {

@@ -31,6 +31,11 @@ struct ScopeCase {
     int otherFromSubRequests;
 };
 
+// The case as the name of its test.
+void PrintTo(const ScopeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ChildScopeTest : public CrawlScopeTest, public testing::WithParamInterface<ScopeCase> {};
 
 // On the root page every link is followed, as the root page's directory lies in the root base. On

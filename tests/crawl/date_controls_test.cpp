@@ -62,6 +62,11 @@ struct RangeCase {
     const char* caption;
 };
 
+// The case as the name of its test.
+void PrintTo(const RangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DayRangeTest : public DateControlsTest, public testing::WithParamInterface<RangeCase> {};
 
 TEST_P(DayRangeTest, TypingARangeRebuildsTheRowsAndMarksTheList) {

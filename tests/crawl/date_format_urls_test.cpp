@@ -19,6 +19,11 @@ struct ExpandCase {
     const char* expected;
 };
 
+// The case as the name of its test.
+void PrintTo(const ExpandCase& c, std::ostream* out) {
+    *out << c.format;
+}
+
 class ExpandDateFormatTest : public testing::TestWithParam<ExpandCase> {};
 
 TEST_P(ExpandDateFormatTest, ReplacesEachPlaceholderWithTheDateInItsPicture) {
@@ -57,6 +62,11 @@ struct RangeCase {
     const char* beforeDate;
     const char* fileFormat;
 };
+
+// The case as the name of its test.
+void PrintTo(const RangeCase& c, std::ostream* out) {
+    *out << c.nearText << " to " << c.farText << " days before, " << c.format;
+}
 
 class BuildDateRowsTest : public testing::TestWithParam<RangeCase> {};
 

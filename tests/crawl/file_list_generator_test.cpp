@@ -25,6 +25,11 @@ struct DepthCase {
     QStringList links;
 };
 
+// The case as the name of its test.
+void PrintTo(const DepthCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DepthOrderTest : public FileListGeneratorTest,
                        public testing::WithParamInterface<DepthCase> {};
 
@@ -241,6 +246,11 @@ struct NothingToDo {
     const char* message;
     const char* focus;
 };
+
+// The case as the name of its test.
+void PrintTo(const NothingToDo& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NothingToDoTest : public FileListGeneratorTest,
                         public testing::WithParamInterface<NothingToDo> {};

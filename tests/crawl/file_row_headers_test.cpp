@@ -56,6 +56,11 @@ struct FilterCase {
     QStringList listed;
 };
 
+// The case as the name of its test.
+void PrintTo(const FilterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DateFilterTest : public FileRowHeadersTest, public testing::WithParamInterface<FilterCase> {};
 
 // A file 30 hours old falls before a one-day threshold; a file without a date is never left out.

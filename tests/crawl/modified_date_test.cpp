@@ -20,6 +20,11 @@ struct HeaderCase {
     const char* inLocal; // shifted with GMT use 0, GMT diff 9
 };
 
+// The case as the name of its test.
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+    *out << '"' << c.value << '"';
+}
+
 class HttpDateTest : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HttpDateTest, ReadsSixWordDatesAndShiftsThemIntoTheClockZone) {
@@ -72,6 +77,11 @@ struct FilterCase {
     const char* days;
     bool tooOld;
 };
+
+// The case as the name of its test.
+void PrintTo(const FilterCase& c, std::ostream* out) {
+    *out << c.modified << " at " << c.now << " within " << c.days << " days";
+}
 
 class ModifiedTooOldTest : public testing::TestWithParam<FilterCase> {};
 

@@ -191,7 +191,7 @@ TEST_F(LaunchingTest, TextShownInTheEditorHasCrLfLinesAndTheTitleAsName) {
     const QStringList arguments = onlyStartOf("fake-editor");
     ASSERT_EQ(arguments.size(), 1);
     EXPECT_EQ(QFileInfo(arguments[0]).fileName(), "http:__127.0.0.1_page.txt");
-    EXPECT_TRUE(arguments[0].startsWith(desktop.path("tmp/")));
+    EXPECT_TRUE(arguments[0].startsWith(desktop.path("cache/quarrix/texts/")));
     EXPECT_EQ(bytesOf(arguments[0]), QString("一行目\r\n二行目\r\n\r\n三行目").toUtf8());
 }
 

@@ -1,9 +1,11 @@
+#include "core/notification_port.h"
 #include "crawl/current_row_file_list.h"
 #include "crawl/date_controls.h"
 #include "crawl/file_list_generator.h"
 #include "download/bulk_run.h"
 #include "download/completion_step.h"
 #include "engine_fixture.h"
+#include "net/file_transfer.h"
 #include "shell/run_wiring.h"
 #include "sitelist/auto_run.h"
 
@@ -243,6 +245,11 @@ struct UnattendedCase {
     QList<std::pair<PowerRequest, bool>> requests;
 };
 
+// The case as the name of its test.
+void PrintTo(const UnattendedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class UnattendedEndTest : public BulkRunTest,
                           public ::testing::WithParamInterface<UnattendedCase> {};
 
@@ -283,7 +290,9 @@ TEST_F(BulkRunTest, ADownloadRunShowsTheLogAfterErrorsAndKeepsOnlyTheLatestRun) 
     EXPECT_TRUE(firstLog.contains("  x Error - VLC not installed -5"));
     EXPECT_EQ(shownTexts, QStringList({logText()}));
     EXPECT_TRUE(messages.shown.isEmpty()); // no question for the Download button
-    EXPECT_EQ(runStatus().statusText, QStringLiteral("ダウンロード完了"));
+    // The last file came in, yet one failed: the status line says so, with the count.
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("異常終了（失敗 1 件）"));
+    EXPECT_EQ(runStatus().statusColour, StatusRed);
     EXPECT_EQ(fileList.lblUrl_All_Cnt.caption(), "2");
     expectRunControlsReset();
 
@@ -298,6 +307,40 @@ TEST_F(BulkRunTest, ADownloadRunShowsTheLogAfterErrorsAndKeepsOnlyTheLatestRun) 
     EXPECT_TRUE(shownTexts.isEmpty());
     EXPECT_EQ(runStatus().statusText, QStringLiteral("処理終了"));
     EXPECT_EQ(runStatus().statusColour, StatusBlue);
+}
+
+class RecordingNotifications final : public NotificationPort {
+public:
+    void notify(const QString& summary, const QString& body) override {
+        shown.append(summary + " | " + body);
+    }
+    QStringList shown;
+};
+
+TEST_F(BulkRunTest, TheEndOfABulkRunIsNotifiedWithItsCountsAndTheLog) {
+    RecordingNotifications notifications;
+    setNotificationPort(&notifications);
+    site.file("/a/a1.mp3", "a1");
+    site.file("/a/old.mp3", "old");
+    ASSERT_EQ(DownloadToFile(site.url("/a/old.mp3"), saved("old.mp3"), nullptr), 0);
+    // Saved, already there, not on the server, and one that cannot be captured.
+    addRow("Site A", "/a/index.html", {"a1.mp3", "old.mp3", "gone.mp3", "clip.wmv"});
+    messages.answers = {MessageAnswer::Ok};
+    cmdAllDownload_Click(window, DownloadAll);
+    const QString log = QDir::toNativeSeparators(programDir.filePath("log.txt"));
+    EXPECT_EQ(notifications.shown,
+              QStringList{"Trawlix 終了 | 保存 1 件　スキップ 2 件　失敗 1 件\nログ: " + log});
+    // After the completion step, which clears the line, the failures still show.
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("異常終了（失敗 1 件）"));
+    EXPECT_EQ(runStatus().statusColour, StatusRed);
+
+    // A Download run is no bulk run: no notification. A clean one leaves the status as it was.
+    notifications.shown.clear();
+    listFiles(site.url("/a/index.html"), {"a1.mp3"});
+    cmdAllDownload_Click(window, DownloadSelected);
+    EXPECT_TRUE(notifications.shown.isEmpty());
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("処理終了"));
+    setNotificationPort(nullptr);
 }
 
 TEST_F(BulkRunTest, ALogThatCannotBeStartedEndsTheRunAtOnce) {

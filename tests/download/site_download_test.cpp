@@ -214,6 +214,11 @@ struct FolderFailureCase {
     QString savePath; // "{s}" is the save folder
 };
 
+// The case as the name of its test.
+void PrintTo(const FolderFailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FolderFailureTest : public SiteDownloadTest,
                           public ::testing::WithParamInterface<FolderFailureCase> {};
 
@@ -392,6 +397,11 @@ struct NotSelectedCase {
     const char* focus;
 };
 
+// The case as the name of its test.
+void PrintTo(const NotSelectedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class NotSelectedTest : public SiteDownloadTest,
                         public ::testing::WithParamInterface<NotSelectedCase> {};
 
@@ -495,6 +505,11 @@ struct CaptureCodeCase {
     bool error;
     const char* status; // after the run, red
 };
+
+// The case as the name of its test.
+void PrintTo(const CaptureCodeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CaptureCodeTest : public StreamDownloadTest,
                         public ::testing::WithParamInterface<CaptureCodeCase> {};

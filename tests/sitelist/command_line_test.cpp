@@ -46,6 +46,11 @@ struct LineCase {
     const char* listFile; // relative to the program folder, "" for none
 };
 
+// The case as the name of its test.
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << '"' << c.line << '"';
+}
+
 class CommandLineCases : public CommandLineTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(CommandLineCases, SetsTheRequestOfEachWord) {
@@ -131,6 +136,13 @@ struct CountdownCase {
     CountdownStep::Kind kind;
     const char* text;
 };
+
+// The case as the name of its test.
+void PrintTo(const CountdownCase& c, std::ostream* out) {
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", c.hour, c.minute, c.second);
+    *out << '"' << c.startTime << "\" at " << time << (c.cancel ? " cancelled" : "");
+}
 
 class CountdownCases : public ::testing::TestWithParam<CountdownCase> {};
 

@@ -24,7 +24,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 FakeDesktop::FakeDesktop() : workingFolder_(QDir::currentPath()) {
     for (const char* folder : {"bin", "data/applications", "system-data", "config", "config-system",
-                               "starts", "program", "tmp", "desktop"})
+                               "starts", "program", "tmp", "desktop", "cache"})
         QDir().mkpath(path(QString::fromLatin1(folder)));
     // The system's media types, but none of its applications: nothing real is ever started.
     QFile::link(QStringLiteral("/usr/share/mime"), path(QStringLiteral("system-data/mime")));
@@ -34,6 +34,7 @@ FakeDesktop::FakeDesktop() : workingFolder_(QDir::currentPath()) {
     env_.set("XDG_CONFIG_HOME", path(QStringLiteral("config")).toLocal8Bit());
     env_.set("XDG_CONFIG_DIRS", path(QStringLiteral("config-system")).toLocal8Bit());
     env_.set("TMPDIR", path(QStringLiteral("tmp")).toLocal8Bit());
+    env_.set("XDG_CACHE_HOME", path(QStringLiteral("cache")).toLocal8Bit());
     // xdg-open consults the default applications only where there is a display to show them on.
     env_.set("DISPLAY", ":quarrix-test");
     for (const char* name :

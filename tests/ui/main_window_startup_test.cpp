@@ -56,6 +56,11 @@ struct StartupError {
     const char* message;
 };
 
+// The case as the name of its test.
+void PrintTo(const StartupError& c, std::ostream* out) {
+    *out << c.line;
+}
+
 class StartupErrors : public StartupTest, public ::testing::WithParamInterface<StartupError> {};
 
 TEST_P(StartupErrors, ShowTheirMessageAndStartNoRun) {
@@ -215,6 +220,13 @@ struct CloseCase {
     bool saves;
 };
 
+// The case as the name of its test.
+void PrintTo(const CloseCase& c, std::ostream* out) {
+    *out << (c.answer == MessageAnswer::Yes  ? "Yes"
+             : c.answer == MessageAnswer::No ? "No"
+                                             : "Cancel");
+}
+
 class ClosingWithChanges : public StartupTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosingWithChanges, AskAboutTheUnsavedList) {
@@ -256,19 +268,19 @@ TEST_F(StartupTest, CancelledClosingKeepsTheCountdown) {
 TEST_F(StartupTest, SettingsKeepTheNormalRectangleOfAMaximisedWindow) {
     QFile conf(folder.filePath(u"Conf.txt"_s));
     ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("form left = 40\r\nform top = 30\r\nform right = 440\r\nform bottom = 330\r\n");
+    conf.write("form left = 40\r\nform top = 30\r\nform right = 840\r\nform bottom = 680\r\n");
     conf.close();
     window->Form_Load(QString());
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->normalGeometry(), QRect(40, 30, 400, 300));
+    EXPECT_EQ(window->normalGeometry(), QRect(40, 30, 800, 650));
     window->showMaximized();
     QApplication::processEvents();
-    EXPECT_EQ(window->normalGeometry(), QRect(40, 30, 400, 300));
+    EXPECT_EQ(window->normalGeometry(), QRect(40, 30, 800, 650));
     window->close();
     ASSERT_TRUE(window->closed());
     EXPECT_TRUE(confText().startsWith(
-        u"form left = 40\r\nform top = 30\r\nform right = 440\r\nform bottom = 330\r\n"_s));
+        u"form left = 40\r\nform top = 30\r\nform right = 840\r\nform bottom = 680\r\n"_s));
 }
 
 } // namespace

@@ -521,8 +521,15 @@ TEST_F(MainWindowTest, FileListShowsFieldsAsColumnsAndSortsByHeader) {
     EXPECT_TRUE(list->font().fixedPitch() || QFontInfo(list->font()).fixedPitch());
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     const QStringList captions = FileListHeaderCaptions();
-    for (int i = 0; i < captions.size(); ++i)
-        EXPECT_EQ(list->model()->headerData(i, Qt::Horizontal).toString(), captions[i]);
+    QStringList shown;
+    for (int i = 0; i < captions.size(); ++i) {
+        EXPECT_EQ(list->model()->headerData(i, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+                  captions[i]);
+        shown << list->model()->headerData(i, Qt::Horizontal).toString();
+    }
+    // However wide the columns, each name shows once.
+    EXPECT_EQ(shown, (QStringList{u"  "_s, u"更新日時(GMT)"_s, u"KByte"_s, u"FileUrl"_s,
+                                  u"BaseUrl"_s, u"ParentUrl"_s}));
 
     FileListBox& box = model.fileList.lstUrl_All;
     box.setRows({u"\t-\t     1\ta.mp3\thttp://h/\thttp://h/p\thttp://h/a.mp3"_s,

@@ -1,0 +1,45 @@
+#include "download/run_tally.h"
+
+#include "core/notification_port.h"
+#include "download/run_log.h"
+#include "core/run_status.h"
+
+#include <QDir>
+
+namespace quarrix {
+
+void RunTally::count(int code) {
+    if (code == 0)
+        ++saved;
+    else if (code >= 2 && code <= 4)
+        ++skipped;
+    else if (code != 1)
+        ++failed;
+}
+
+RunTally& runTally() {
+    static RunTally tally;
+    return tally;
+}
+
+QString RunTallyText(const RunTally& tally) {
+    return QStringLiteral("保存 %1 件　スキップ %2 件　失敗 %3 件")
+        .arg(tally.saved)
+        .arg(tally.skipped)
+        .arg(tally.failed);
+}
+
+void ShowFailedFileCount() {
+    const int failed = runTally().failed;
+    if (failed > 0)
+        SetStatus(QStringLiteral("異常終了（失敗 %1 件）").arg(failed), StatusRed);
+}
+
+void NotifyRunOutcome(bool cancelled) {
+    const QString summary =
+        cancelled ? QStringLiteral("Trawlix キャンセル") : QStringLiteral("Trawlix 終了");
+    notificationPort().notify(summary, RunTallyText(runTally()) + QStringLiteral("\nログ: ") +
+                                           QDir::toNativeSeparators(RunLogPath()));
+}
+
+} // namespace quarrix
