@@ -21,6 +21,22 @@ QString JoinRow(const QStringList& fields) {
     return joined.join(kTab);
 }
 
+bool RowHoldsFields(QStringView row, const QStringList& fields) {
+    if (fields.size() != kRowFieldCount)
+        return false;
+    qsizetype start = 0;
+    for (int i = 0; i < kRowFieldCount; ++i) {
+        const qsizetype tab = row.indexOf(kTab, start);
+        const qsizetype end = tab < 0 ? row.size() : tab;
+        if (row.sliced(start, end - start) != fields[i])
+            return false;
+        if (tab < 0)
+            return i == kRowFieldCount - 1;
+        start = tab + 1;
+    }
+    return false;
+}
+
 QString RowNumberText(int number) {
     return QString::number(number).rightJustified(2, u' ');
 }

@@ -35,6 +35,8 @@ constexpr int kPaddedRowFieldCount = 21;
 QStringList SplitRow(const QString& row);
 // Fields 0 to 16 joined with TABs; missing fields are empty.
 QString JoinRow(const QStringList& fields);
+// Whether the row is JoinRow of these 17 fields, none of which holds a TAB; builds no text.
+bool RowHoldsFields(QStringView row, const QStringList& fields);
 
 // The display number of a row: right-aligned in 2 characters, longer numbers in full.
 QString RowNumberText(int number);
