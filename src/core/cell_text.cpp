@@ -4,23 +4,26 @@
 
 namespace quarrix {
 
-QString CellText(const QString& row, int position) {
+QStringView TabField(QStringView row, int position) {
     if (position < 0)
-        return QString();
+        return {};
     qsizetype start = 0;
     for (int i = 0; i < position; ++i) {
         const qsizetype tab = row.indexOf(u'\t', start);
         if (tab < 0)
-            return QString();
+            return {};
         start = tab + 1;
     }
-    qsizetype end = row.indexOf(u'\t', start);
-    if (end < 0)
-        end = row.size();
-    qsizetype length = std::min(end - start, kCellTextLength);
-    if (start + length < end && length > 0 && row.at(start + length - 1).isHighSurrogate())
+    const qsizetype end = row.indexOf(u'\t', start);
+    return row.sliced(start, (end < 0 ? row.size() : end) - start);
+}
+
+QString CellText(const QString& row, int position) {
+    const QStringView field = TabField(row, position);
+    qsizetype length = std::min(field.size(), kCellTextLength);
+    if (length < field.size() && length > 0 && field.at(length - 1).isHighSurrogate())
         --length;
-    return row.mid(start, length);
+    return field.left(length).toString();
 }
 
 } // namespace quarrix

@@ -1,5 +1,7 @@
 #include "sitelist/url_list_entry.h"
 
+#include "core/cell_text.h"
+
 namespace quarrix {
 namespace {
 
@@ -35,6 +37,10 @@ bool RowHoldsFields(QStringView row, const QStringList& fields) {
         start = tab + 1;
     }
     return false;
+}
+
+bool RowHasNothingToRun(QStringView row) {
+    return TabField(row, FieldRoot).isEmpty() && TabField(row, FieldFormat).isEmpty();
 }
 
 QString RowNumberText(int number) {

@@ -38,6 +38,9 @@ QString JoinRow(const QStringList& fields);
 // Whether the row is JoinRow of these 17 fields, none of which holds a TAB; builds no text.
 bool RowHoldsFields(QStringView row, const QStringList& fields);
 
+// A row with neither a root nor a URL format: nothing to crawl or expand, so no row to run.
+bool RowHasNothingToRun(QStringView row);
+
 // The display number of a row: right-aligned in 2 characters, longer numbers in full.
 QString RowNumberText(int number);
 // The row with its first field replaced by the number of position `index`, all else kept.
