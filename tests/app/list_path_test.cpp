@@ -1,6 +1,7 @@
 // A list named relative on the command line, from a cron job or a shell in the list's own folder:
 // the program folder has no such list, so the one in the working folder runs.
 #include "core/text_file.h"
+#include "support/file_bytes.h"
 #include "support/test_server.h"
 
 #include <QDir>
@@ -14,11 +15,6 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(ListPathTest, ARelativeListOnlyTheWorkingFolderHasIsRun) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -27,11 +23,9 @@ TEST(ListPathTest, ARelativeListOnlyTheWorkingFolderHasIsRun) {
     site.page(u"/r/"_s, u"<a href=\"tune.mp3\">T</a>"_s).file(u"/r/tune.mp3"_s, tune);
     const QString working = home.filePath(u"lists"_s);
     QDir().mkpath(working);
-    QFile list(working + u"/radio.dat"_s);
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write(EncodeFileText(u"1 description = ラジオ\r\n1 root = %1\r\n1 file_pattern = .mp3\r\n"
-                              u"1 depth = 1\r\n1 save_path = dl\r\n"_s.arg(site.url(u"/r/"_s))));
-    list.close();
+    plantFile(working + u"/radio.dat"_s,
+              EncodeFileText(u"1 description = ラジオ\r\n1 root = %1\r\n1 file_pattern = .mp3\r\n"
+                             u"1 depth = 1\r\n1 save_path = dl\r\n"_s.arg(site.url(u"/r/"_s))));
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -52,7 +46,7 @@ TEST(ListPathTest, ARelativeListOnlyTheWorkingFolderHasIsRun) {
         FAIL() << "the program did not end by itself";
     }
     const QByteArray errors = program.readAllStandardError();
-    EXPECT_EQ(bytesOf(home.filePath(u"data/Quarrix/dl/tune.mp3"_s)), tune) << errors.constData();
+    EXPECT_EQ(fileBytes(home.filePath(u"data/Quarrix/dl/tune.mp3"_s)), tune) << errors.constData();
     EXPECT_EQ(site.requests(u"/r/tune.mp3"_s), 1);
 }
 
