@@ -14,20 +14,61 @@ namespace {
 constexpr const char* kCodePage932 = "CP932";
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
+// Characters that Windows writes as the bytes of a full-width twin: text typed or pasted on Linux
+// holds the look-alike (a wave dash 〜 where Windows has ～). Reading gives the look-alike, so a
+// file this program saved loads to the text it saved; a twin is written with the same bytes and
+// so reads back as its look-alike.
+struct LookAlike {
+    char16_t lookAlike;
+    char16_t twin;
+};
+constexpr LookAlike kLookAlikes[] = {
+    {0x301C, 0xFF5E}, // 〜 ～  81 60
+    {0x2016, 0x2225}, // ‖ ∥  81 61
+    {0x2212, 0xFF0D}, // − －  81 7C
+    {0x00A2, 0xFFE0}, // ¢ ￠  81 91
+    {0x00A3, 0xFFE1}, // £ ￡  81 92
+    {0x00AC, 0xFFE2}, // ¬ ￢  81 CA
+    {0x2014, 0x2015}, // — ―  81 5C
+};
+
+// Replaces each `from` character by its `to`; the text is copied only when one occurs.
+template <typename From, typename To> void swapLookAlikes(QString& text, From from, To to) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0xA2)
+            continue;
+        for (const LookAlike& pair : kLookAlikes) {
+            if (c == pair.*from) {
+                text[i] = QChar(pair.*to);
+                break;
+            }
+        }
+    }
+}
+
 bool hasUtf8Bom(const QByteArray& bytes) {
     return bytes.startsWith(kUtf8Bom);
 }
 
 // The code page 932 bytes of the text, or nothing when a character would be lost.
 std::optional<QByteArray> encodeCodePage932(const QString& text) {
+    QString twins = text;
+    swapLookAlikes(twins, &LookAlike::lookAlike, &LookAlike::twin);
     QStringEncoder encoder(kCodePage932, QStringEncoder::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
+    QByteArray bytes = encoder.encode(twins);
     if (encoder.hasError())
         return std::nullopt;
-    // Some characters map one way only (a look-alike on the way out); they would come back changed.
-    if (QStringDecoder(kCodePage932).decode(bytes) != text)
+    // Other characters map one way only (a best fit on the way out); they would come back changed.
+    if (QStringDecoder(kCodePage932).decode(bytes) != twins)
         return std::nullopt;
     return bytes;
+}
+
+QString decodeCodePage932(const QByteArray& bytes) {
+    QString text = QStringDecoder(kCodePage932).decode(bytes);
+    swapLookAlikes(text, &LookAlike::twin, &LookAlike::lookAlike);
+    return text;
 }
 
 std::optional<QByteArray> readBytes(const QString& path) {
@@ -45,7 +86,7 @@ std::optional<QByteArray> readBytes(const QString& path) {
 QString DecodeFileText(const QByteArray& bytes) {
     if (hasUtf8Bom(bytes))
         return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
-    return QStringDecoder(kCodePage932).decode(bytes);
+    return decodeCodePage932(bytes);
 }
 
 QByteArray EncodeFileText(const QString& text) {
@@ -54,21 +95,25 @@ QByteArray EncodeFileText(const QString& text) {
     return kUtf8Bom + text.toUtf8();
 }
 
-QStringList SplitLines(const QString& text) {
-    QStringList lines;
+void ForEachLine(QStringView text, const std::function<void(QStringView)>& line) {
     qsizetype start = 0;
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        lines.append(text.mid(start, i - start));
+        line(text.sliced(start, i - start));
         if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < size)
-        lines.append(text.mid(start));
+        line(text.sliced(start));
+}
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    ForEachLine(text, [&lines](QStringView one) { lines.append(one.toString()); });
     return lines;
 }
 

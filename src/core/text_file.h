@@ -1,10 +1,13 @@
 #pragma once
 // The program's own text files: code page 932 with CR LF line ends, as the stored formats are.
 // A text that code page 932 cannot hold is written as UTF-8 with a byte order mark instead of
-// losing characters; every reader accepts both.
+// losing characters; every reader accepts both. The look-alikes 〜 − ‖ ¢ £ ¬ — are written as the
+// bytes Windows gives their full-width twins ～ － ∥ ￠ ￡ ￢ ―, and those bytes read as the
+// look-alikes.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace quarrix {
@@ -16,6 +19,8 @@ QByteArray EncodeFileText(const QString& text);
 
 // Splits at CR LF, a lone CR or a lone LF; a final line end does not start another line.
 QStringList SplitLines(const QString& text);
+// The same lines as views into the text, without copying them.
+void ForEachLine(QStringView text, const std::function<void(QStringView)>& line);
 
 // The lines of a file; empty when it cannot be read.
 std::optional<QStringList> ReadTextLines(const QString& path);

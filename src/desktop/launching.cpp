@@ -140,7 +140,8 @@ void ShellOpen(const QString& target) {
 }
 
 bool OpenFolderWindow(const QString& folder) {
-    return desktopPort().openFolder(ResolveVolumeName(folder));
+    // A relative folder is one of the program's, as a save folder is, wherever it was started.
+    return desktopPort().openFolder(AbsolutePath(ResolveVolumeName(folder), ProgramFolder()));
 }
 
 qint32 LaunchProgram(const QString& target, const QString& arguments, int style, bool wait,

@@ -13,6 +13,7 @@
 #include "files/drive_table.h"
 #include "files/file_operations.h"
 #include "sitelist/auto_run.h"
+#include "sitelist/url_list_entry.h"
 
 namespace quarrix {
 namespace {
@@ -81,6 +82,10 @@ void downloadAllRows(RunContext& run) {
     UrlListModel& urlList = run.urlList;
     const int rows = urlList.rowCount();
     for (int i = 0; i < rows; ++i) {
+        // Passed over without being loaded: a list file's row number far beyond its last row
+        // leaves every row before it empty, and there is nothing to report about them.
+        if (RowHasNothingToRun(urlList.rows()[i]))
+            continue;
         urlList.setCurrentIndex(i);
         if (urlList.controls.ChkSkip.value() != 0)
             continue;

@@ -2,6 +2,8 @@
 
 #include "files/file_operations.h"
 
+#include <QFileInfo>
+
 namespace quarrix {
 namespace {
 
@@ -66,6 +68,17 @@ bool isDateOrTime(const QString& text) {
     return ParseDateText(text).has_value();
 }
 
+// A list named relative is the program folder's; when nothing of that name is there but the
+// folder the program was started in has it, that one is meant.
+QString listPathFor(const QString& named, const QString& programFolder,
+                    const QString& workingFolder) {
+    const QString inProgramFolder = AbsolutePath(named, programFolder);
+    if (inProgramFolder.isEmpty() || QFileInfo::exists(inProgramFolder))
+        return inProgramFolder;
+    const QString inWorkingFolder = AbsolutePath(named, workingFolder);
+    return QFileInfo::exists(inWorkingFolder) ? inWorkingFolder : inProgramFolder;
+}
+
 } // namespace
 
 QString JoinCommandLine(const QStringList& arguments) {
@@ -92,7 +105,7 @@ QString CompletionActionFor(const QString& word) {
 }
 
 CommandLineResult ProcessCommandLine(const QString& commandLine, const QString& programFolder,
-                                     const UrlListReader& readList) {
+                                     const UrlListReader& readList, const QString& workingFolder) {
     CommandLineResult result;
     if (commandLine.isEmpty())
         return result;
@@ -123,9 +136,10 @@ CommandLineResult ProcessCommandLine(const QString& commandLine, const QString& 
                 result.request.CompletionAction = CompletionActionFor(parameter);
         } else if (command == u"file" || command == u"f") {
             const QString named = withoutEnclosingQuotes(trimmed(piece.mid(word[0].size())));
-            const QString fullPath = AbsolutePath(named, programFolder);
+            const QString fullPath = listPathFor(named, programFolder, workingFolder);
             if (fullPath.isEmpty() || readList(fullPath)) {
-                result.error = QStringLiteral("ＵＲＬリスト読み込みエラー\n\n") + parameter;
+                result.error = QStringLiteral("ＵＲＬリスト読み込みエラー\n\n") +
+                               (fullPath.isEmpty() ? parameter : fullPath);
                 return result;
             }
             result.UrlListPath = fullPath;

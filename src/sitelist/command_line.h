@@ -3,6 +3,7 @@
 //   -debug  -auto [time] (-a)  -tasktray  -quit [action] (-q)  -file <URL list> (-f)
 #include "sitelist/auto_run.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,8 +27,11 @@ struct CommandLineResult {
 using UrlListReader = std::function<bool(const QString& fullPath)>;
 
 // Processes the words from left to right, loading the list of a "file" word through `readList`;
-// relative list paths are taken from `programFolder`. The first error stops the processing.
+// relative list paths are taken from `programFolder`, or from `workingFolder` when only that one
+// has the file. A list that cannot be read stops with the full path tried. The first error stops
+// the processing.
 CommandLineResult ProcessCommandLine(const QString& commandLine, const QString& programFolder,
-                                     const UrlListReader& readList);
+                                     const UrlListReader& readList,
+                                     const QString& workingFolder = QDir::currentPath());
 
 } // namespace quarrix

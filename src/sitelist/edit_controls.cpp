@@ -25,9 +25,11 @@ QString checkText(const CheckControl& box) {
 // line break would split the file line that holds the field.
 QString fieldText(const QString& text) {
     QString field = text;
-    for (QChar& c : field) {
+    // Indexed writes copy the text only when one of them occurs.
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const QChar c = field.at(i);
         if (c == u'\t' || c == u'\r' || c == u'\n')
-            c = u' ';
+            field[i] = u' ';
     }
     return field;
 }
@@ -112,8 +114,7 @@ bool EditControls::holdsRowSetting(const Control& control) const {
     return false;
 }
 
-void EditControls::loadRow(const QString& row) {
-    const QStringList f = SplitRow(row);
+void EditControls::loadRow(const QStringList& f) {
     txtDescription.setText(f[FieldDescription]);
     txtUrl_Root.setText(f[FieldRoot]);
     cmbUrl_SubPattern.setText(f[FieldSubPattern]);
@@ -140,7 +141,7 @@ void EditControls::loadRow(const QString& row) {
         cmbDepth.setText(QStringLiteral("1"));
 }
 
-QString EditControls::rowText(int index) const {
+QStringList EditControls::rowFields(int index) const {
     QStringList f(kRowFieldCount);
     f[FieldNumber] = RowNumberText(index + 1);
     f[FieldDescription] = fieldText(txtDescription.text());
@@ -159,7 +160,7 @@ QString EditControls::rowText(int index) const {
     f[FieldDepth] = numberText(cmbDepth.text());
     f[FieldTreeFolder] = checkText(ChkTreeFolder);
     f[FieldDispDate] = checkText(ChkDispModify);
-    return JoinRow(f);
+    return f;
 }
 
 void EditControls::followValue(const Control& changed) {

@@ -50,11 +50,11 @@ public:
 
     bool dateFormatMode() const { return Opt.isSelected(1); }
 
-    // Copies a row into the controls, field by field in a fixed order; each control that changes
-    // raises its change event. "" (no current row) empties them.
-    void loadRow(const QString& row);
-    // The row text for the controls at position `index` of the list.
-    QString rowText(int index) const;
+    // Copies a row, split into its fields, into the controls, field by field in a fixed order;
+    // each control that changes raises its change event. The fields of "" empty them.
+    void loadRow(const QStringList& fields);
+    // The row fields for the controls at position `index` of the list (none holds a TAB).
+    QStringList rowFields(int index) const;
 
     // Makes the controls that follow `changed` show its new value: the mode switch, the depth frame
     // and child-list button after the sub-URL pattern, the modified-date controls after their

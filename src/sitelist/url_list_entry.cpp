@@ -1,5 +1,7 @@
 #include "sitelist/url_list_entry.h"
 
+#include "core/cell_text.h"
+
 namespace quarrix {
 namespace {
 
@@ -19,6 +21,26 @@ QString JoinRow(const QStringList& fields) {
     while (joined.size() < kRowFieldCount)
         joined.append(QString());
     return joined.join(kTab);
+}
+
+bool RowHoldsFields(QStringView row, const QStringList& fields) {
+    if (fields.size() != kRowFieldCount)
+        return false;
+    qsizetype start = 0;
+    for (int i = 0; i < kRowFieldCount; ++i) {
+        const qsizetype tab = row.indexOf(kTab, start);
+        const qsizetype end = tab < 0 ? row.size() : tab;
+        if (row.sliced(start, end - start) != fields[i])
+            return false;
+        if (tab < 0)
+            return i == kRowFieldCount - 1;
+        start = tab + 1;
+    }
+    return false;
+}
+
+bool RowHasNothingToRun(QStringView row) {
+    return TabField(row, FieldRoot).isEmpty() && TabField(row, FieldFormat).isEmpty();
 }
 
 QString RowNumberText(int number) {

@@ -35,6 +35,11 @@ constexpr int kPaddedRowFieldCount = 21;
 QStringList SplitRow(const QString& row);
 // Fields 0 to 16 joined with TABs; missing fields are empty.
 QString JoinRow(const QStringList& fields);
+// Whether the row is JoinRow of these 17 fields, none of which holds a TAB; builds no text.
+bool RowHoldsFields(QStringView row, const QStringList& fields);
+
+// A row with neither a root nor a URL format: nothing to crawl or expand, so no row to run.
+bool RowHasNothingToRun(QStringView row);
 
 // The display number of a row: right-aligned in 2 characters, longer numbers in full.
 QString RowNumberText(int number);

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -27,46 +28,63 @@ int rowNumberOf(QStringView word) {
 
 } // namespace
 
-QStringList UrlListRowsFromLines(const QStringList& lines) {
-    // Rows are kept as fields until the end: rebuilding a row text for every line would make a
-    // file of many lines for one long row quadratic. A row no line touched stays an empty text.
-    std::vector<std::optional<QStringList>> rows;
-    for (const QString& line : lines) {
+QStringList UrlListRowsFromText(QStringView text) {
+    // Fields stay views into the text until the end, and each row is joined once: a file of many
+    // lines for one long row stays linear, and a field of megabytes is copied only into its row.
+    // A row no line touched stays an empty text.
+    using FieldViews = std::array<QStringView, kRowFieldCount>;
+    std::vector<int> slots; // per row number, its place in `touched`, or -1
+    std::vector<FieldViews> touched;
+    ForEachLine(text, [&](QStringView line) {
         const qsizetype assign = line.indexOf(kAssign);
         if (assign < 0)
-            continue;
-        const QString head = TrimSpaces(line.left(assign));
-        const QString value = TrimLeadingSpaces(line.mid(assign + kAssign.size()));
+            return;
+        const QStringView head = TrimSpaces(line.left(assign));
+        const QStringView value = TrimLeadingSpaces(line.sliced(assign + kAssign.size()));
         const qsizetype space = head.indexOf(u' ');
-        const QStringView word0 = space < 0 ? QStringView(head) : QStringView(head).left(space);
+        const QStringView word0 = space < 0 ? head : head.left(space);
         QStringView key;
         if (space >= 0) {
-            key = QStringView(head).mid(space + 1);
+            key = head.sliced(space + 1);
             const qsizetype nextSpace = key.indexOf(u' ');
             if (nextSpace >= 0)
                 key = key.left(nextSpace);
         }
         const int number = rowNumberOf(word0);
         if (number == 0)
-            continue;
-        if (rows.size() < size_t(number))
-            rows.resize(number);
-        std::optional<QStringList>& fields = rows[number - 1];
-        if (!fields)
-            fields = SplitRow(QString());
+            return;
+        if (slots.size() < size_t(number))
+            slots.resize(number, -1);
+        int& slot = slots[number - 1];
+        if (slot < 0) {
+            slot = int(touched.size());
+            touched.emplace_back();
+        }
         const RowField field = FieldOfFileKey(key);
         if (field != FieldNumber)
-            (*fields)[field] = value;
-    }
+            touched[slot][field] = value;
+    });
     QStringList result;
-    result.reserve(qsizetype(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i]) {
+    result.reserve(qsizetype(slots.size()));
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i] < 0) {
             result.append(QString());
             continue;
         }
-        (*rows[i])[FieldNumber] = RowNumberText(int(i) + 1);
-        result.append(JoinRow(*rows[i]));
+        FieldViews& fields = touched[slots[i]];
+        const QString number = RowNumberText(int(i) + 1);
+        fields[FieldNumber] = number;
+        qsizetype length = kRowFieldCount - 1;
+        for (const QStringView field : fields)
+            length += field.size();
+        QString row;
+        row.reserve(length);
+        for (int f = 0; f < kRowFieldCount; ++f) {
+            if (f > 0)
+                row += u'\t';
+            row += fields[f];
+        }
+        result.append(row);
     }
     return result;
 }
@@ -74,10 +92,10 @@ QStringList UrlListRowsFromLines(const QStringList& lines) {
 UrlListReadStatus ReadUrlListFile(const QString& path, QStringList& rows) {
     if (!QFileInfo(path).isFile())
         return UrlListReadStatus::NoFile;
-    const std::optional<QStringList> lines = ReadTextLines(path);
-    if (!lines)
+    const std::optional<QString> text = ReadWholeText(path);
+    if (!text)
         return UrlListReadStatus::ReadError;
-    rows = UrlListRowsFromLines(*lines);
+    rows = UrlListRowsFromText(*text);
     return UrlListReadStatus::Loaded;
 }
 

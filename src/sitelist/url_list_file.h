@@ -19,10 +19,10 @@ constexpr int kMaxUrlListRowNumber = 100000;
 // Replaces `rows` with the rows of the file when it was read.
 UrlListReadStatus ReadUrlListFile(const QString& path, QStringList& rows);
 
-// The rows the lines of a file describe. Each line sets one field of the row its number names;
-// missing rows in between are created empty, malformed lines are skipped. A value may itself
-// contain " = ": the line is split at the first one.
-QStringList UrlListRowsFromLines(const QStringList& lines);
+// The rows the lines of a file's text describe. Each line sets one field of the row its number
+// names; missing rows in between are created empty, malformed lines are skipped. A value may
+// itself contain " = ": the line is split at the first one.
+QStringList UrlListRowsFromText(QStringView text);
 
 // The file lines for the rows, numbered by their position.
 QStringList UrlListFileLines(const QStringList& rows);

@@ -52,7 +52,9 @@ void UrlListModel::setCurrentIndex(int index) {
 void UrlListModel::lstTargetUrl_Click() {
     const bool wasLoading = loadingRow_;
     loadingRow_ = true;
-    controls.loadRow(currentRow());
+    // Split first: the row text itself can then go as soon as the controls rebuild it.
+    const QStringList fields = SplitRow(currentRow());
+    controls.loadRow(fields);
     // A control raises its change event only when its text moves, so a row whose settings the
     // controls already showed is stored here; the row is then always in its normal form.
     StoreEditsInRow();
@@ -67,7 +69,13 @@ void UrlListModel::lstTargetUrl_Click() {
 void UrlListModel::StoreEditsInRow() {
     if (current_ < 0)
         return;
-    setRowText(current_, controls.rowText(current_));
+    const QStringList fields = controls.rowFields(current_);
+    if (!RowHoldsFields(rows_[current_], fields)) {
+        // The old text goes before the new one is built, so a row of megabytes is not held twice.
+        rows_[current_] = QString();
+        rows_[current_] = JoinRow(fields);
+        notify([&](UrlListObserver& o) { o.rowChanged(current_); });
+    }
     if (!loadingRow_)
         setDirty(true);
 }

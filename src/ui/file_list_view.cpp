@@ -1,5 +1,6 @@
 #include "ui/file_list_view.h"
 
+#include "core/cell_text.h"
 #include "crawl/file_list_row.h"
 
 #include <QFontDatabase>
@@ -32,7 +33,7 @@ QVariant FileListItemModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= box_.count())
         return {};
     if (role == Qt::DisplayRole)
-        return FileListRowField(box_.row(index.row()), index.column());
+        return CellText(box_.row(index.row()), index.column());
     if (role == Qt::TextAlignmentRole && index.column() == FileRowSize)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return {};

@@ -1,5 +1,6 @@
 #include "ui/url_list_view.h"
 
+#include "core/cell_text.h"
 #include "sitelist/url_list_entry.h"
 
 #include <QFontMetrics>
@@ -38,9 +39,9 @@ QVariant UrlListItemModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= list_.rowCount())
         return {};
     if (role == Qt::DisplayRole)
-        return SplitRow(list_.rows()[index.row()]).value(index.column());
+        return CellText(list_.rows()[index.row()], index.column());
     if (role == Qt::ToolTipRole && index.column() == FieldRoot)
-        return SplitRow(list_.rows()[index.row()]).value(FieldRoot);
+        return CellText(list_.rows()[index.row()], FieldRoot);
     return {};
 }
 

@@ -25,14 +25,10 @@ TEST(CodePage932Test, EncodesAndDecodesTheWindowsMapping) {
     const CodePageCase cases[] = {
         {"abc\r\n", "abc\r\n"},
         {"日本語", "\x93\xfa\x96\x7b\x8c\xea"},
-        {"～", "\x81\x60"},
         {"①", "\x87\x40"},
         {"Ⅰ", "\x87\x54"},
         {"ⅰ", "\xfa\x40"},
         {"髙", "\xfb\xfc"},
-        {"∥", "\x81\x61"},
-        {"－", "\x81\x7c"},
-        {"￢", "\x81\xca"},
         {"㈱", "\x87\x8a"},
         {"\\~", "\x5c\x7e"},
         {"ｱｲ", "\xb1\xb2"},
@@ -45,6 +41,38 @@ TEST(CodePage932Test, EncodesAndDecodesTheWindowsMapping) {
     }
 }
 
+// Seven byte pairs stand for a look-alike as well as for its full-width twin. Both are written as
+// Windows writes the twin, and the bytes read as the look-alike: what Linux input holds, so a
+// saved file loads to the text it saved.
+TEST(CodePage932Test, LookAlikesAndTheirTwinsShareTheirBytesAndReadAsTheLookAlike) {
+    const struct {
+        const char* lookAlike;
+        const char* twin;
+        QByteArray bytes;
+    } cases[] = {
+        {"〜", "～", "\x81\x60"}, {"‖", "∥", "\x81\x61"},  {"−", "－", "\x81\x7c"},
+        {"¢", "￠", "\x81\x91"},  {"£", "￡", "\x81\x92"}, {"¬", "￢", "\x81\xca"},
+        {"—", "―", "\x81\x5c"},
+    };
+    for (const auto& c : cases) {
+        const QString lookAlike = QString::fromUtf8(c.lookAlike);
+        EXPECT_EQ(EncodeFileText(lookAlike).toHex(' '), c.bytes.toHex(' ')) << c.lookAlike;
+        EXPECT_EQ(EncodeFileText(QString::fromUtf8(c.twin)).toHex(' '), c.bytes.toHex(' '))
+            << c.twin;
+        EXPECT_EQ(DecodeFileText(c.bytes), lookAlike) << c.lookAlike;
+    }
+    // Among other text, and the NEC and IBM duplicates of ￢ read the same way.
+    EXPECT_EQ(EncodeFileText(QString::fromUtf8("1〜2 −3 ¥")), kBom + "1\xe3\x80\x9c"
+                                                                     "2 \xe2\x88\x92"
+                                                                     "3 \xc2\xa5")
+        << "¥ has no code page 932 form: the whole text stays UTF-8";
+    EXPECT_EQ(EncodeFileText(QString::fromUtf8("a〜b—c")).toHex(' '),
+              QByteArray("a\x81\x60\x62\x81\x5c\x63").toHex(' '));
+    EXPECT_EQ(DecodeFileText("\xee\xf9\xfa\x54"), QString::fromUtf8("¬¬"));
+    // A UTF-8 file keeps each as it is.
+    EXPECT_EQ(DecodeFileText(kBom + "\xef\xbd\x9e"), QString::fromUtf8("～"));
+}
+
 TEST(CodePage932Test, ReadsTheNecSelectedDuplicatesOfTheIbmExtensions) {
     // Older files may hold the NEC-selected row for characters Windows now writes as IBM codes.
     EXPECT_EQ(DecodeFileText("\xed\x40"), QString::fromUtf8("纊"));
@@ -52,7 +80,7 @@ TEST(CodePage932Test, ReadsTheNecSelectedDuplicatesOfTheIbmExtensions) {
 }
 
 TEST(EncodeFileTextTest, TextsCodePage932CannotHoldBecomeUtf8WithAByteOrderMark) {
-    const char* texts[] = {"café", "−3", "¥100", "😀", "한국어", "日本語 and é"};
+    const char* texts[] = {"café", "¥100", "😀", "한국어", "日本語 and é"};
     for (const char* utf8 : texts) {
         const QString text = QString::fromUtf8(utf8);
         const QByteArray bytes = EncodeFileText(text);
@@ -143,6 +171,7 @@ TEST(AppendTextTest, KeepsTheEncodingTheFileHas) {
         {"code page file, text outside it", QByteArray("\x93\xfa\r\n"), "é",
          kBom + "\xe6\x97\xa5\r\n\xc3\xa9"},
         {"nothing appended", QByteArray("\x93\xfa"), "", "\x93\xfa"},
+        {"code page file, a look-alike", QByteArray("a\r\n"), "〜", "a\r\n\x81\x60"},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;

@@ -85,6 +85,33 @@ TEST_F(LaunchingTest, FoldersOpenInTheFileManager) {
     EXPECT_EQ(onlyStartOf("fake-files"), QStringList{folder});
 }
 
+TEST_F(LaunchingTest, ARelativeFolderIsTheProgramsWhereverTheProgramWasStarted) {
+    // Started from another folder that has a folder of the same name.
+    ASSERT_TRUE(QDir::setCurrent(desktop.path("desktop")));
+    QDir().mkpath("music");
+    const QString program = desktop.programFolder();
+    QDir().mkpath(program + "/music");
+    const struct {
+        QString folder;
+        QString opened;
+    } cases[] = {
+        {"music", program + "/music"},
+        {"./music", program + "/music"},
+        {"", program},
+        {desktop.path("desktop/music"), desktop.path("desktop/music")},
+    };
+    int count = 0;
+    for (const auto& c : cases) {
+        EXPECT_TRUE(OpenFolderWindow(c.folder));
+        const QList<RecordedStart> starts = desktop.waitForStarts("fake-files", ++count);
+        ASSERT_EQ(starts.size(), count);
+        QStringList opened;
+        for (const RecordedStart& start : starts)
+            opened += start.arguments;
+        EXPECT_TRUE(opened.contains(c.opened)) << c.folder.toStdString();
+    }
+}
+
 TEST_F(LaunchingTest, DocumentsGoToTheirProgramAsTheOneArgument) {
     // Blanks and quotes in a name taken from a web page stay inside the one argument.
     const QString document = desktop.path("my notes/a\" --new-window \"b.txt");

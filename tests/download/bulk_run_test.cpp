@@ -1,4 +1,5 @@
 #include "core/notification_port.h"
+#include "core/text_file.h"
 #include "crawl/current_row_file_list.h"
 #include "crawl/date_controls.h"
 #include "crawl/file_list_generator.h"
@@ -10,6 +11,7 @@
 #include "sitelist/auto_run.h"
 
 #include <QMap>
+#include <QTemporaryDir>
 
 namespace quarrix {
 namespace {
@@ -129,6 +131,37 @@ TEST_F(BulkRunTest, RowsThatAreAllSkippedLeaveOnlyTheStart) {
     RunDownload(window, DownloadAll);
     EXPECT_EQ(logBytes(), logEntry(kBulkStart));
     EXPECT_TRUE(generated.isEmpty());
+}
+
+TEST_F(BulkRunTest, RowsWithNeitherRootNorFormatArePassedOverSilently) {
+    site.file("/a/a1.mp3", "a1");
+    site.file("/c/c1.mp3", "c1");
+    const QString rootA = site.url("/a/index.html");
+    const QString rootC = site.url("/c/index.html");
+    filesOf.insert(rootA, {"a1.mp3"});
+    filesOf.insert(rootC, {"c1.mp3"});
+    // Row 2 is a gap, row 3 has a name only; the last line makes every row up to its number.
+    QTemporaryDir dir;
+    const QString list = dir.filePath("list.dat");
+    test::plantFile(list, EncodeFileText("1 description = Site A\r\n1 root = " + rootA +
+                                         "\r\n3 description = 名前だけ\r\n4 description = Site C"
+                                         "\r\n4 root = " +
+                                         rootC + "\r\n100000 skip = 0\r\n"));
+    ASSERT_EQ(urlList.ReadUrlListFile(list), UrlListReadStatus::Loaded);
+    ASSERT_EQ(urlList.rowCount(), 100000);
+
+    RunDownload(window, DownloadAll);
+
+    EXPECT_EQ(generated, QStringList({rootA, rootC}));
+    EXPECT_EQ(
+        logBytes(),
+        logEntry(kBulkStart) +
+            logEntry("< Site A >\r\n\r\n  o Complete\r\n    " + url("/a/a1.mp3") + "\r\n\r\n") +
+            logEntry("< Site C >\r\n\r\n  o Complete\r\n    " + url("/c/c1.mp3") + "\r\n\r\n"));
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("- 処理終了 -"));
+    // The rows keep their places, for the file they came from.
+    EXPECT_EQ(urlList.rowCount(), 100000);
+    EXPECT_TRUE(urlList.rows()[2].contains(QStringLiteral("名前だけ")));
 }
 
 TEST_F(BulkRunTest, ErrorsOfSingleFilesEndTheRunAbnormallyWithoutStoppingIt) {

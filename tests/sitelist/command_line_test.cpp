@@ -26,14 +26,18 @@ protected:
 
     CommandLineResult process(const QString& line) {
         read.clear();
-        return ProcessCommandLine(line, folder.path(), [this](const QString& path) {
-            read.append(path);
-            return !QFileInfo(path).isFile();
-        });
+        return ProcessCommandLine(
+            line, folder.path(),
+            [this](const QString& path) {
+                read.append(path);
+                return !QFileInfo(path).isFile();
+            },
+            working.path());
     }
 
     QTemporaryDir folder;
-    QStringList read; // the paths the reader was asked for, in order
+    QTemporaryDir working; // the folder the program was started in
+    QStringList read;      // the paths the reader was asked for, in order
 };
 
 struct LineCase {
@@ -102,12 +106,37 @@ TEST_F(CommandLineTest, AnInvalidStartTimeStopsWithItsMessage) {
     EXPECT_EQ(result.UrlListPath, folder.filePath(QStringLiteral("list.dat")));
 }
 
-TEST_F(CommandLineTest, AMissingListStopsWithItsMessage) {
+TEST_F(CommandLineTest, AMissingListStopsWithTheFullPathTried) {
     const CommandLineResult result = process(QStringLiteral("-a -f \"no such.dat\" -debug"));
-    EXPECT_EQ(result.error, QStringLiteral("ＵＲＬリスト読み込みエラー\n\n\"no such.dat\""));
+    EXPECT_EQ(result.error, QStringLiteral("ＵＲＬリスト読み込みエラー\n\n") +
+                                folder.filePath(QStringLiteral("no such.dat")));
     EXPECT_EQ(result.UrlListPath, QString());
     EXPECT_FALSE(result.DebugMode);
     EXPECT_EQ(read, QStringList{folder.filePath(QStringLiteral("no such.dat"))});
+}
+
+TEST_F(CommandLineTest, ARelativeListOnlyTheWorkingFolderHasIsTakenFromThere) {
+    QDir(working.path()).mkpath(QStringLiteral("my lists"));
+    for (const char* name : {"here.dat", "my lists/a b.dat", "list.dat"}) {
+        QFile file(working.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* line;
+        QString list;
+    } cases[] = {
+        {"-f here.dat", working.filePath(QStringLiteral("here.dat"))},
+        {"-f ./here.dat -a", working.filePath(QStringLiteral("here.dat"))},
+        // The program folder's list comes first.
+        {"-f list.dat", folder.filePath(QStringLiteral("list.dat"))},
+        {"-f \"my lists/a b.dat\"", folder.filePath(QStringLiteral("my lists/a b.dat"))},
+    };
+    for (const auto& c : cases) {
+        const CommandLineResult result = process(QString::fromUtf8(c.line));
+        EXPECT_EQ(result.error, QString()) << c.line;
+        EXPECT_EQ(result.UrlListPath, c.list) << c.line;
+        EXPECT_EQ(read, QStringList{c.list}) << c.line;
+    }
 }
 
 TEST_F(CommandLineTest, AnAbsoluteListPathIsKept) {

@@ -119,6 +119,17 @@ TEST_F(UrlListFileTest, RoundTripLosesOnlyLeadingSpacesOfValues) {
     EXPECT_EQ(back[FieldRoot], f[FieldRoot]);
 }
 
+TEST_F(UrlListFileTest, LookAlikesStayCodePage932AndLoadAsTheySaved) {
+    QStringList f = SplitRow(distinctRow(1));
+    f[FieldDescription] = QStringLiteral("朝〜夜 −5 ‖ ¢ £ ¬ —");
+    f[FieldSavePath] = QStringLiteral("録音〜");
+    ASSERT_FALSE(WriteUrlListFile(path(), {JoinRow(f)}));
+    const QByteArray bytes = readBytes(path());
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")) << "no move to UTF-8";
+    EXPECT_TRUE(bytes.contains("1 save_path = \x98\x5e\x89\xb9\x81\x60\r\n"));
+    EXPECT_EQ(read(path()), QStringList{JoinRow(f)});
+}
+
 TEST_F(UrlListFileTest, ValuesContainingTheSeparatorSurviveARoundTrip) {
     QStringList f = SplitRow(distinctRow(1));
     f[FieldDescription] = QStringLiteral("a = b = c");

@@ -66,7 +66,8 @@ class StartupErrors : public StartupTest, public ::testing::WithParamInterface<S
 TEST_P(StartupErrors, ShowTheirMessageAndStartNoRun) {
     window->Form_Load(QString::fromUtf8(GetParam().line));
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(messages.shown[0].text,
+              QString::fromUtf8(GetParam().message).replace(u"<program folder>"_s, folder.path()));
     EXPECT_EQ(messages.shown[0].title, u"エラー発生"_s);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
     EXPECT_FALSE(window->countdownRunning());
@@ -77,12 +78,13 @@ TEST_P(StartupErrors, ShowTheirMessageAndStartNoRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, StartupErrors,
-    ::testing::Values(
-        StartupError{"-a", "実行するファイルが指定されていない、もしくは不正です！"},
-        StartupError{"-q s -a 11:34", "実行するファイルが指定されていない、もしくは不正です！"},
-        StartupError{"-f list.dat -a 25:00",
-                     "time の指定が不正です。\n\n25:00 → 11:34 の形式（時：分）"},
-        StartupError{"-a -f missing.dat", "ＵＲＬリスト読み込みエラー\n\nmissing.dat"}));
+    ::testing::Values(StartupError{"-a", "実行するファイルが指定されていない、もしくは不正です！"},
+                      StartupError{"-q s -a 11:34",
+                                   "実行するファイルが指定されていない、もしくは不正です！"},
+                      StartupError{"-f list.dat -a 25:00",
+                                   "time の指定が不正です。\n\n25:00 → 11:34 の形式（時：分）"},
+                      StartupError{"-a -f missing.dat",
+                                   "ＵＲＬリスト読み込みエラー\n\n<program folder>/missing.dat"}));
 
 TEST_F(StartupTest, ASettingsFileWithABadWindowKeyIsAStartupError) {
     QFile conf(folder.filePath(u"Conf.txt"_s));
