@@ -1,6 +1,6 @@
 // An unattended run against servers that stall: one that accepts and never answers a page, one
 // that sends a file a byte a second. The run has to end by itself and say why on stderr.
-#include "core/text_file.h"
+#include "program_process.h"
 #include "support/file_bytes.h"
 #include "support/qt_printers.h"
 #include "support/raw_reply_server.h"
@@ -21,8 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 constexpr const char* kFastLimits = "0.0166667";
 
 TEST(StalledServerRunTest, TheRunEndsByItselfKeepsTheOlderCopyAndSaysTimeOut) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
+    ProgramHome home;
     RawReplyServer silent(silentReply());
     TestSite site;
     site.page(u"/r2/"_s, u"<a href=\"slow.mp3\">slow</a>"_s)
@@ -37,34 +36,18 @@ TEST(StalledServerRunTest, TheRunEndsByItselfKeepsTheOlderCopyAndSaysTimeOut) {
         u"3 description = 普通\r\n3 root = %3\r\n3 file_pattern = .mp3\r\n3 depth = 1\r\n"
         u"3 save_path = dl3\r\n"_s.arg(silent.url(u"/stuck/"_s), site.url(u"/r2/"_s),
                                        site.url(u"/r3/"_s));
-    const QString listPath = home.filePath(u"sites.dat"_s);
+    const QString listPath = home.path(u"sites.dat"_s);
     plantFile(listPath, EncodeFileText(list));
-    const QString programFolder = home.filePath(u"data/Quarrix"_s);
+    const QString programFolder = home.path(u"data/Quarrix"_s);
     ASSERT_TRUE(QDir().mkpath(programFolder + u"/dl2"_s));
     plantFile(programFolder + u"/dl2/slow.mp3"_s, "older copy");
 
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(u"HOME"_s, home.path());
-    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-    env.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUARRIX_PROGRAM),
-                  {u"-f"_s, listPath, u"-a"_s, u"-q"_s,
-                   u"--net-time-scale="_s + QString::fromLatin1(kFastLimits)});
-    ASSERT_TRUE(program.waitForStarted());
-    // A limit for a hung program, not a measure of speed.
-    if (!program.waitForFinished(240000)) {
-        program.kill();
-        program.waitForFinished();
-        FAIL() << "the program did not end by itself";
-    }
-    const QByteArray errors = program.readAllStandardError();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.constData();
-    EXPECT_EQ(program.exitCode(), 1) << "the abandoned file failed the run";
+    const ProgramEnd end =
+        RunProgram(home.environment(), {u"-f"_s, listPath, u"-a"_s, u"-q"_s,
+                                        u"--net-time-scale="_s + QString::fromLatin1(kFastLimits)});
+    ASSERT_TRUE(end.ended) << "the program did not end by itself";
+    const QByteArray& errors = end.errors;
+    EXPECT_EQ(end.exitCode, 1) << "the abandoned file failed the run\n" << errors.constData();
 
     const QByteArray stuckPage = ("タイムアウト " + silent.url(u"/stuck/"_s)).toUtf8();
     const QByteArray slowFile = ("タイムアウト " + site.url(u"/r2/slow.mp3"_s)).toUtf8();
