@@ -5,7 +5,6 @@
 
 #include <QFontDatabase>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -75,7 +74,7 @@ void FileListItemModel::follow(const FileListChange& change) {
 }
 
 FileListView::FileListView(FileList& list, QWidget* parent)
-    : QTreeView(parent), list_(list), items_(list.lstUrl_All) {
+    : ListViewBase(parent), list_(list), items_(list.lstUrl_All) {
     setModel(&items_);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setRootIsDecorated(false);
@@ -105,11 +104,6 @@ FileListView::FileListView(FileList& list, QWidget* parent)
 
 FileListView::~FileListView() {
     list_.lstUrl_All.setChangeListener({});
-}
-
-int FileListView::rowAt(QPoint viewportPoint) const {
-    const QModelIndex index = indexAt(viewportPoint);
-    return index.isValid() ? index.row() : -1;
 }
 
 void FileListView::follow(const FileListChange& change) {
@@ -146,37 +140,22 @@ void FileListView::showSelection() {
     mirroring_ = false;
 }
 
-void FileListView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        const int row = rowAt(event->position().toPoint());
-        if (row >= 0)
-            list_.lstUrl_All.setListIndex(row);
-        if (list_.contextMenuAvailable())
-            Q_EMIT contextMenuWanted(event->globalPosition().toPoint());
-        event->accept();
-        return;
-    }
-    QTreeView::mousePressEvent(event);
+void FileListView::rightPressed(int row) {
+    if (row >= 0)
+        list_.lstUrl_All.setListIndex(row);
+}
+
+bool FileListView::contextMenuAvailable() const {
+    return list_.contextMenuAvailable();
+}
+
+void FileListView::deletePressed() {
+    list_.DeleteFileRows();
 }
 
 void FileListView::mouseMoveEvent(QMouseEvent* event) {
     setToolTip(list_.toolTipText());
     QTreeView::mouseMoveEvent(event);
-}
-
-void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT rowDoubleClicked();
-}
-
-void FileListView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete) {
-        list_.DeleteFileRows();
-        event->accept();
-        return;
-    }
-    QTreeView::keyPressEvent(event);
 }
 
 void FileListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

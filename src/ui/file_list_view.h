@@ -2,9 +2,9 @@
 // The file list (lstUrl_All): a view over the file list model with one column per field, the
 // header labels that sort it, extended selection and a fixed-pitch font.
 #include "crawl/file_list.h"
+#include "ui/list_view_base.h"
 
 #include <QAbstractTableModel>
-#include <QTreeView>
 
 namespace quarrix {
 
@@ -26,23 +26,17 @@ private:
     int shownRows_ = 0; // rows the view has been told of
 };
 
-class FileListView final : public QTreeView {
+class FileListView final : public ListViewBase {
     Q_OBJECT
 public:
     explicit FileListView(FileList& list, QWidget* parent = nullptr);
     ~FileListView() override;
 
-    int rowAt(QPoint viewportPoint) const;
-
-Q_SIGNALS:
-    void contextMenuWanted(QPoint globalPoint);
-    void rowDoubleClicked();
-
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    void rightPressed(int row) override;
+    bool contextMenuAvailable() const override;
+    void deletePressed() override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;

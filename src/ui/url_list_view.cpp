@@ -5,8 +5,6 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace quarrix {
 namespace {
@@ -55,7 +53,7 @@ void UrlListItemModel::rowsReset() {
 }
 
 UrlListView::UrlListView(UrlListModel& list, QWidget* parent)
-    : QTreeView(parent), list_(list), items_(list) {
+    : ListViewBase(parent), list_(list), items_(list) {
     setModel(&items_);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
@@ -80,34 +78,12 @@ UrlListView::~UrlListView() {
     list_.removeObserver(this);
 }
 
-int UrlListView::rowAt(QPoint viewportPoint) const {
-    const QModelIndex index = indexAt(viewportPoint);
-    return index.isValid() ? index.row() : -1;
+void UrlListView::rightPressed(int row) {
+    list_.setCurrentIndex(row);
 }
 
-void UrlListView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        list_.setCurrentIndex(rowAt(event->position().toPoint()));
-        Q_EMIT contextMenuWanted(event->globalPosition().toPoint());
-        event->accept();
-        return;
-    }
-    QTreeView::mousePressEvent(event);
-}
-
-void UrlListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT rowDoubleClicked();
-}
-
-void UrlListView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete) {
-        list_.deleteCurrentRow();
-        event->accept();
-        return;
-    }
-    QTreeView::keyPressEvent(event);
+void UrlListView::deletePressed() {
+    list_.deleteCurrentRow();
 }
 
 void UrlListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

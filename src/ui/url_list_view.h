@@ -2,9 +2,9 @@
 // The URL list (lstTargetUrl): a view over the rows of the URL list model showing each row's
 // number, description and root URL. Selecting a row makes it the model's current row.
 #include "sitelist/url_list_model.h"
+#include "ui/list_view_base.h"
 
 #include <QAbstractTableModel>
-#include <QTreeView>
 
 namespace quarrix {
 
@@ -25,24 +25,15 @@ private:
     UrlListModel& list_;
 };
 
-class UrlListView final : public QTreeView, private UrlListObserver {
+class UrlListView final : public ListViewBase, private UrlListObserver {
     Q_OBJECT
 public:
     explicit UrlListView(UrlListModel& list, QWidget* parent = nullptr);
     ~UrlListView() override;
 
-    // The row under a point of the view, -1 below the last row.
-    int rowAt(QPoint viewportPoint) const;
-
-Q_SIGNALS:
-    // A right-button press made the row under the pointer current; the menu goes at this point.
-    void contextMenuWanted(QPoint globalPoint);
-    void rowDoubleClicked();
-
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void rightPressed(int row) override;
+    void deletePressed() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
