@@ -69,13 +69,13 @@ void FileListBox::setSelected(qsizetype index, bool selected) {
         return;
     selected_[index] = selected;
     selectedCount_ += selected ? 1 : -1;
-    noteSelection();
+    noteSelection(index, index);
 }
 
 void FileListBox::setAllSelected(bool selected) {
     std::fill(selected_.begin(), selected_.end(), selected);
     selectedCount_ = selected ? rows_.size() : 0;
-    noteSelection();
+    noteSelection(0, rows_.size() - 1);
 }
 
 QList<qsizetype> FileListBox::selectedRows() const {
@@ -126,6 +126,7 @@ void FileListBox::noteReset() {
     pending_.reset = true;
     pending_.appendedFrom = -1;
     pending_.rewrittenFirst = pending_.rewrittenLast = -1;
+    pending_.selectionFirst = pending_.selectionLast = -1;
     pending_.current = true;
     pending_.selection = true;
     changed();
@@ -136,8 +137,17 @@ void FileListBox::noteCurrent() {
     changed();
 }
 
-void FileListBox::noteSelection() {
+void FileListBox::noteSelection(qsizetype first, qsizetype last) {
     pending_.selection = true;
+    if (!pending_.reset) {
+        if (pending_.selectionFirst < 0) {
+            pending_.selectionFirst = first;
+            pending_.selectionLast = last;
+        } else {
+            pending_.selectionFirst = std::min(pending_.selectionFirst, first);
+            pending_.selectionLast = std::max(pending_.selectionLast, last);
+        }
+    }
     changed();
 }
 

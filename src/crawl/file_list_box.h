@@ -17,6 +17,9 @@ struct FileListChange {
     qsizetype rewrittenLast = -1;
     bool current = false;   // the current row moved
     bool selection = false; // the selection changed
+    // Without reset: the selection changed only for rows in [first, last].
+    qsizetype selectionFirst = -1;
+    qsizetype selectionLast = -1;
 
     bool isEmpty() const {
         return !reset && appendedFrom < 0 && rewrittenFirst < 0 && !current && !selection;
@@ -67,7 +70,7 @@ private:
     void noteRewritten(qsizetype index);
     void noteReset();
     void noteCurrent();
-    void noteSelection();
+    void noteSelection(qsizetype first, qsizetype last);
     void changed();
 
     QStringList rows_;

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace quarrix {
 namespace {
 
@@ -112,32 +114,55 @@ void FileListView::follow(const FileListChange& change) {
     // Shift-click.
     if (pushing_ && !change.reset)
         return;
-    if (change.reset || change.selection || change.current || change.appendedFrom >= 0)
-        showSelection();
+    mirroring_ = true;
+    // A row's mark or deselection touches that row only, so a long list costs no more per row.
+    if (change.reset || (change.selection && change.selectionLast < change.selectionFirst))
+        showSelection(-1, -1);
+    else if (change.selection)
+        showSelection(change.selectionFirst, change.selectionLast);
+    if (change.reset || change.current || change.appendedFrom >= 0)
+        showCurrent();
+    mirroring_ = false;
 }
 
-void FileListView::showSelection() {
-    mirroring_ = true;
+void FileListView::showSelection(qsizetype first, qsizetype last) {
     const FileListBox& box = list_.lstUrl_All;
-    QItemSelection selection;
-    const QList<qsizetype> rows = box.selectedRows();
-    for (qsizetype i = 0; i < rows.size();) {
-        // Runs of neighbouring rows as one range each.
-        qsizetype last = i;
-        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
-            ++last;
-        selection.select(items_.index(int(rows[i]), 0),
-                         items_.index(int(rows[last]), kFileRowFieldCount - 1));
-        i = last + 1;
+    const bool whole = first < 0;
+    if (whole) {
+        first = 0;
+        last = box.count() - 1;
     }
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    last = std::min({last, box.count() - 1, qsizetype(items_.rowCount()) - 1});
+    // Runs of neighbouring rows alike as one range each.
+    QItemSelection selected;
+    QItemSelection deselected;
+    for (qsizetype i = first; i <= last;) {
+        const bool on = box.isSelected(i);
+        qsizetype end = i;
+        while (end + 1 <= last && box.isSelected(end + 1) == on)
+            ++end;
+        (on ? selected : deselected)
+            .select(items_.index(int(i), 0), items_.index(int(end), kFileRowFieldCount - 1));
+        i = end + 1;
+    }
+    if (whole) {
+        selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    if (!deselected.isEmpty())
+        selectionModel()->select(deselected, QItemSelectionModel::Deselect);
+    if (!selected.isEmpty())
+        selectionModel()->select(selected, QItemSelectionModel::Select);
+}
+
+void FileListView::showCurrent() {
+    const FileListBox& box = list_.lstUrl_All;
     const qsizetype current = box.ListIndex();
-    if (current >= 0 && current < box.count())
-        selectionModel()->setCurrentIndex(items_.index(int(current), 0),
-                                          QItemSelectionModel::NoUpdate);
-    else
-        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
-    mirroring_ = false;
+    const QModelIndex index = current >= 0 && current < box.count() && current < items_.rowCount()
+                                  ? items_.index(int(current), 0)
+                                  : QModelIndex();
+    if (selectionModel()->currentIndex() != index)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
 void FileListView::rightPressed(int row) {

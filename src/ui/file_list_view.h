@@ -43,7 +43,9 @@ protected:
 
 private:
     void follow(const FileListChange& change);
-    void showSelection();
+    // The box's selection of rows [first, last], or of every row when first is -1.
+    void showSelection(qsizetype first, qsizetype last);
+    void showCurrent();
 
     FileList& list_;
     FileListItemModel items_;

@@ -11,6 +11,7 @@
 #include "ui/file_list_view.h"
 #include "ui/menus.h"
 #include "ui/mouse_actions.h"
+#include "ui/repaint_pacer.h"
 #include "ui/report_window.h"
 #include "ui/site_editor_area.h"
 #include "ui/status_area.h"
@@ -47,6 +48,7 @@ MainWindow::MainWindow(MainWindowModel& model, QWidget* parent)
     bindings_.setBusyLock([](const QString& name) { return runStatus().isEnabled(name); });
     buildWindow();
     connectCommands();
+    new RepaintPacer(this, [] { return runStatus().cancelVisible; });
 
     model_.urlList.addObserver(this);
     model_.setControlListener([this](const Control& control) { showControl(control); });

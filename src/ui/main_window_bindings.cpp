@@ -97,8 +97,10 @@ void MainWindowBindings::bindOptions(OptionPair& control, QRadioButton* first,
         connect(button, &QRadioButton::clicked, this, [&control, i] { control.select(i); });
         const QString name = control.name() + u'(' + QString::number(i) + u')';
         add(control, name, button, [&control, button, i] {
-            button->setText(control.optionCaption[i]);
-            button->setToolTip(control.optionToolTip[i]);
+            if (button->text() != control.optionCaption[i])
+                button->setText(control.optionCaption[i]);
+            if (button->toolTip() != control.optionToolTip[i])
+                button->setToolTip(control.optionToolTip[i]);
             if (button->isChecked() != control.isSelected(i))
                 button->setChecked(control.isSelected(i));
         });
@@ -107,23 +109,31 @@ void MainWindowBindings::bindOptions(OptionPair& control, QRadioButton* first,
 
 void MainWindowBindings::bindPlain(Control& control, QWidget* widget) {
     add(control, control.name(), widget, [&control, widget] {
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            label->setText(control.caption());
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            button->setText(control.caption());
-        else if (auto* group = qobject_cast<QGroupBox*>(widget))
-            group->setTitle(control.caption());
+        const QString& caption = control.caption();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text() != caption)
+                label->setText(caption);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            if (button->text() != caption)
+                button->setText(caption);
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            if (group->title() != caption)
+                group->setTitle(caption);
+        }
     });
 }
 
 void MainWindowBindings::mirrorCommon(const Control& control, const QString& name,
                                       QWidget* widget) {
-    if (!qobject_cast<QRadioButton*>(widget) && !control.toolTip().isEmpty())
+    // The status changes for every file of a run; a widget told nothing new does no work.
+    if (!qobject_cast<QRadioButton*>(widget) && !control.toolTip().isEmpty() &&
+        widget->toolTip() != control.toolTip())
         widget->setToolTip(control.toolTip());
     // A check box or button shows its caption itself; combos and boxes have none.
-    if (auto* box = qobject_cast<QCheckBox*>(widget); box && !control.caption().isEmpty())
+    if (auto* box = qobject_cast<QCheckBox*>(widget);
+        box && !control.caption().isEmpty() && box->text() != control.caption())
         box->setText(control.caption());
-    widget->setEnabled(control.enabled() && unlocked(name));
+    SetWidgetEnabled(widget, control.enabled() && unlocked(name));
     // A child not yet shown counts as hidden without having been hidden; only an explicit hide
     // keeps it from showing with its window. A widget still without its parent would open as a
     // window of its own if shown, so it waits for the next mirror.

@@ -17,9 +17,15 @@ void NamedWidgets::addMenu(const QString& name, QAction* menuAction) {
 
 void NamedWidgets::setEnabled(const QString& name, bool enabled) {
     if (QWidget* w = widget(name))
-        w->setEnabled(enabled);
-    if (QAction* m = menu(name))
+        SetWidgetEnabled(w, enabled);
+    if (QAction* m = menu(name); m && m->isEnabled() != enabled)
         m->setEnabled(enabled);
+}
+
+void SetWidgetEnabled(QWidget* widget, bool enabled) {
+    // Its own state, not the one inherited from a disabled parent.
+    if (widget->testAttribute(Qt::WA_ForceDisabled) == enabled)
+        widget->setEnabled(enabled);
 }
 
 } // namespace quarrix

@@ -27,4 +27,8 @@ private:
     QHash<QString, QPointer<QAction>> menus_;
 };
 
+// Sets a widget's own enabled state only when it differs, so that mirroring the same state again
+// sends no events.
+void SetWidgetEnabled(QWidget* widget, bool enabled);
+
 } // namespace quarrix

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quarrix {
 namespace {
 
@@ -66,7 +68,51 @@ TEST_F(FileListBoxTest, RewritesGatherIntoARange) {
     EXPECT_EQ(notices[0].rewrittenFirst, 1);
     EXPECT_EQ(notices[0].rewrittenLast, 2);
     EXPECT_TRUE(notices[0].selection);
+    EXPECT_EQ(notices[0].selectionFirst, 1);
+    EXPECT_EQ(notices[0].selectionLast, 1);
     EXPECT_TRUE(box.isSelected(1)); // a rewrite keeps the selection
+}
+
+// A view updates only the rows a notice names, so each notice has to name every row it changed.
+TEST_F(FileListBoxTest, SelectionNoticesNameTheRowsTheyChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(FileListBox&)> change;
+        qsizetype first;
+        qsizetype last;
+    };
+    const Case cases[] = {
+        {"one row", [](FileListBox& b) { b.setSelected(4, true); }, 4, 4},
+        {"rows apart in one batch",
+         [](FileListBox& b) {
+             FileListBatch batch(b);
+             b.setSelected(6, true);
+             b.setSelected(2, true);
+             b.setSelected(6, false);
+         },
+         2, 6},
+        {"all rows", [](FileListBox& b) { b.setAllSelected(true); }, 0, 9},
+    };
+    for (const Case& c : cases) {
+        box.setRows(QStringList(10, u"row"_s));
+        notices.clear();
+        c.change(box);
+        ASSERT_EQ(notices.size(), 1) << c.what;
+        EXPECT_TRUE(notices[0].selection) << c.what;
+        EXPECT_EQ(notices[0].selectionFirst, c.first) << c.what;
+        EXPECT_EQ(notices[0].selectionLast, c.last) << c.what;
+    }
+    // After a reset in the same batch the view reads every row again: no range.
+    notices.clear();
+    {
+        FileListBatch batch(box);
+        box.setSelected(3, true);
+        box.setRows(QStringList(4, u"row"_s));
+        box.setSelected(1, true);
+    }
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].reset);
+    EXPECT_EQ(notices[0].selectionFirst, -1);
 }
 
 TEST_F(FileListBoxTest, RemovalResetsAndKeepsTheOtherRowsSelection) {

@@ -18,6 +18,10 @@
 #include <QSet>
 #include <QTreeView>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 namespace quarrix::test {
 namespace {
 
@@ -586,6 +590,47 @@ TEST_F(MainWindowTest, FileListSelectionAndCommandsGoThroughTheModel) {
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(list->model()->rowCount(), 4);
     EXPECT_EQ(messages.shown.last().title, u"削除確認"_s);
+}
+
+// The view follows the box row by row, as a run deselects each file it finished, and stays equal
+// to the box through single rows, batches and select-all.
+TEST_F(MainWindowTest, FileListViewFollowsSelectionChangesRowByRow) {
+    auto* list = named<QTreeView>(u"lstUrl_All"_s);
+    FileListBox& box = model.fileList.lstUrl_All;
+    box.setRows(QStringList(40, u"\t-\t     -\tf.mp3\thttp://h/\thttp://h/\thttp://h/f.mp3"_s));
+    auto viewRows = [list] {
+        QList<qsizetype> rows;
+        for (const QModelIndex& index : list->selectionModel()->selectedRows())
+            rows.append(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"select all", [&] { box.setAllSelected(true); }},
+        {"first rows done",
+         [&] {
+             for (int i = 0; i < 5; ++i) {
+                 box.setListIndex(i);
+                 box.setSelected(i, false);
+             }
+         }},
+        {"a row in the middle", [&] { box.setSelected(20, false); }},
+        {"the same row again", [&] { box.setSelected(20, true); }},
+        {"a batch over rows apart",
+         [&] {
+             FileListBatch batch(box);
+             box.setSelected(2, true);
+             box.setSelected(30, false);
+             box.setSelected(39, false);
+         }},
+        {"select none", [&] { box.setAllSelected(false); }},
+        {"one row", [&] { box.setSelected(7, true); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        EXPECT_EQ(viewRows(), box.selectedRows()) << what;
+        EXPECT_EQ(list->selectionModel()->currentIndex().row(), box.ListIndex()) << what;
+    }
 }
 
 TEST_F(MainWindowTest, EmptyFileListOpensNoMenu) {
