@@ -4,12 +4,12 @@
 #include "core/message_port.h"
 #include "core/process_outcome.h"
 #include "core/run_status.h"
-#include "net/net_limits.h"
-#include "platform/logind_power.h"
-#include "platform/desktop_windows.h"
 #include "desktop/text_in_editor.h"
 #include "file_argument.h"
+#include "net/net_limits.h"
 #include "platform/desktop_notifications.h"
+#include "platform/desktop_windows.h"
+#include "platform/logind_power.h"
 #include "platform/xdg_desktop.h"
 #include "program_options.h"
 #include "screenshot_option.h"
@@ -140,7 +140,9 @@ int main(int argc, char** argv) {
         }
         window.setEndAfterUnattendedRun(true);
     }
-    if (!window.trayIcon().exists() && !window.closed())
+    // Nobody can see a window on the offscreen platform: the models run the program alone.
+    if ((!headless || !screenshot.file.isEmpty()) && !window.trayIcon().exists() &&
+        !window.closed())
         window.show();
     ScheduleScreenshot(window, screenshot);
     // Stopped while start-up still waited on a box: no event loop is left to end.
