@@ -5,6 +5,7 @@
 #include "core/process_outcome.h"
 #include "core/run_status.h"
 #include "net/net_limits.h"
+#include "platform/av_media_length.h"
 #include "platform/logind_power.h"
 #include "platform/desktop_windows.h"
 #include "desktop/text_in_editor.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     installPlatformDesktop();
     installPlatformPower();
     installPlatformWindows();
+    installPlatformMediaLength();
     InstallShownTextWindows();
     ClearShownTexts();
     SystemClipboard clipboard;

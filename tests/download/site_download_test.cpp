@@ -467,7 +467,7 @@ protected:
 TEST_F(StreamDownloadTest, StreamsGoToTheCaptureUnderTheirStreamsName) {
     appSettings().vlcWmaToMp3 = 1;
     site.page("/a/radio.asx", "<ref href = \"mms://media.example/live/show.WMA\" />");
-    site.page("/a/empty.asx", "<ref href=\"http://media.example/show.wma\" />");
+    site.page("/a/empty.asx", "<ref href=\"ftp://media.example/show.wma\" />");
     listFiles(page, {"radio.asx", "clip.wmv", "play.php", "empty.asx"});
 
     DownloadSelectedFiles(window);
