@@ -27,10 +27,10 @@
 namespace quarrix {
 namespace {
 
-const QString kMissingToolText = QStringLiteral(
-    "VLC media player　がインストールされていないようです。\r\n\r\n"
-    "ASX(ストリーミング形式）のダウンロードには、VLC media player が必要です。\r\n"
-    "VLC のダウンロードサイト（窓の杜）に接続しましょうか？");
+const QString kMissingToolText =
+    QStringLiteral("VLC media player　がインストールされていないようです。\r\n\r\n"
+                   "ASX(ストリーミング形式）のダウンロードには、VLC media player が必要です。\r\n"
+                   "VLC のダウンロードサイト（窓の杜）に接続しましょうか？");
 
 bool isToolName(const QString& name) {
     return name.compare(kVlcProgramName, Qt::CaseInsensitive) == 0 ||
@@ -57,6 +57,14 @@ private:
     WindowHandle window_;
 };
 
+// A cancelled capture is never complete, whatever part of the stream its file holds: the download
+// deletes that file.
+int checkedResult(const QString& saveFile) {
+    if (runState().CancelRequested)
+        return CaptureImperfect;
+    return CheckCapturedFile(saveFile);
+}
+
 void reportRefusal(const QString& reason) {
     const QString line = QStringLiteral("VLC が起動しません: ") + reason;
     std::fputs((QStringLiteral("quarrix: ") + line + u'\n').toLocal8Bit().constData(), stderr);
@@ -72,14 +80,6 @@ int captureWithVlc(const QString& toolPath, const QString& source, const QString
     WatchCapture(vlc);
     vlc.close();
     return checkedResult(saveFile);
-}
-
-// A cancelled capture is never complete, whatever part of the stream its file holds: the download
-// deletes that file.
-int checkedResult(const QString& saveFile) {
-    if (runState().CancelRequested)
-        return CaptureImperfect;
-    return CheckCapturedFile(saveFile);
 }
 
 // The window is asked to close; a tool that asks back is answered Yes, one that stays is ended.

@@ -2,6 +2,8 @@
 
 #include "files/file_operations.h"
 
+#include <QUrl>
+
 namespace quarrix {
 namespace {
 
@@ -14,6 +16,13 @@ QString fileOutput(const QString& saveFile) {
     return QStringLiteral("std{access=file,mux=raw,dst=") + VlcOptionValue(saveFile) + u'}';
 }
 
+// VLC opens only addresses in their encoded form: a blank or a quote in a link as written would
+// make it give up without a request.
+QString encodedAddress(const QString& address) {
+    const QUrl url(address, QUrl::TolerantMode);
+    return url.isValid() && !url.scheme().isEmpty() ? url.toString(QUrl::FullyEncoded) : address;
+}
+
 } // namespace
 
 QStringList VlcInterfaceArguments() {
@@ -22,8 +31,8 @@ QStringList VlcInterfaceArguments() {
 }
 
 QStringList VlcCaptureArguments(const QString& source, const QString& saveFile) {
-    const QString sourceItem = source.trimmed();
-    if (ExtensionOf(saveFile).compare(ExtensionOf(sourceItem), Qt::CaseInsensitive) == 0) {
+    const QString sourceItem = encodedAddress(source.trimmed());
+    if (ExtensionOf(saveFile).compare(ExtensionOf(source.trimmed()), Qt::CaseInsensitive) == 0) {
         // The legacy end item "vlc:quit" is read as a file name and empties the capture.
         return {sourceItem, QStringLiteral("--sout"), u'#' + fileOutput(saveFile),
                 QStringLiteral("vlc://quit")};
