@@ -97,7 +97,7 @@ public:
                                        QStringLiteral("停止"), QStringLiteral("開始")}) {
             auto* button = new QPushButton(caption, central);
             row->addWidget(button);
-            if (caption == QLatin1String("開始"))
+            if (caption == QStringLiteral("開始"))
                 connect(button, &QPushButton::clicked, this, &StreamGetWindow::startPressed);
         }
         column->addLayout(row);
