@@ -18,12 +18,8 @@ TEST(StreamCaptureRunTest, APlaylistLinkedFromThePageIsCapturedAndLoggedComplete
     const QString wrapper = WriteVlcWrapper(work.filePath("bin"));
     ASSERT_FALSE(wrapper.isEmpty())
         << "VLC is not installed (scripts/install-deps installs vlc-bin and vlc-plugin-base)";
-    const QString wav = work.filePath("tone.wav");
-    plantFile(wav, ToneWav(2));
-    QFile::setPermissions(wav, QFile::Permissions(0x6666));
-    const QString mp3 = work.filePath("tone.mp3");
-    ASSERT_TRUE(TranscodeWithVlc(wrapper, wav, mp3, "acodec=mp3,ab=128,channels=2", "raw"));
-    const QByteArray sound = fileBytes(mp3);
+    const QByteArray sound = ToneWithVlc(work.filePath("media"), 2, "mp3", "raw");
+    ASSERT_FALSE(sound.isEmpty());
 
     TestSite site;
     site.file("/media/tone.mp3", sound, {.contentType = "audio/mpeg"});

@@ -55,22 +55,6 @@ protected:
         desktop.reset();
     }
 
-    // A short MP3, made by VLC's transcoder.
-    QByteArray mp3() {
-        QTemporaryDir work;
-        test::OpenToEveryone(work.path());
-        const QString wrapper = test::WriteVlcWrapper(work.filePath("bin"));
-        if (wrapper.isEmpty())
-            return {};
-        const QString wav = work.filePath("tone.wav");
-        test::plantFile(wav, test::ToneWav(2));
-        QFile::setPermissions(wav, QFile::Permissions(0x6666));
-        const QString out = work.filePath("tone.mp3");
-        if (!test::TranscodeWithVlc(wrapper, wav, out, "acodec=mp3,ab=128,channels=2", "raw"))
-            return {};
-        return test::fileBytes(out);
-    }
-
     QStringList toolRecord() const {
         return QString::fromUtf8(
                    test::fileBytes(desktop->programFolder() + QStringLiteral("/StreamGet.log")))
@@ -85,7 +69,8 @@ protected:
 };
 
 TEST_F(StreamGetCaptureTest, TheToolIsPreparedStartedConfirmedWatchedAndClosed) {
-    const QByteArray sound = mp3();
+    QTemporaryDir work;
+    const QByteArray sound = test::ToneWithVlc(work.path(), 2, "mp3", "raw");
     ASSERT_FALSE(sound.isEmpty()) << "VLC is needed to make the test's sound";
     test::TestSite site;
     site.file("/media/show.mp3", sound, {.contentType = "audio/mpeg"});

@@ -34,17 +34,9 @@ protected:
         media = new Media;
         test::OpenToEveryone(media->dir.path());
         media->wrapper = test::WriteVlcWrapper(media->dir.filePath("bin"));
-        if (media->wrapper.isEmpty())
-            return;
-        const QString wav = media->dir.filePath("tone.wav");
-        test::plantFile(wav, test::ToneWav(int(kToneSeconds)));
-        QFile::setPermissions(wav, QFile::Permissions(0x6666));
-        const QString mp3 = media->dir.filePath("tone.mp3");
-        const QString wma = media->dir.filePath("tone.wma");
-        if (test::TranscodeWithVlc(media->wrapper, wav, mp3, "acodec=mp3,ab=128,channels=2", "raw"))
-            media->mp3 = test::fileBytes(mp3);
-        if (test::TranscodeWithVlc(media->wrapper, wav, wma, "acodec=wma2,ab=64,channels=2", "asf"))
-            media->wma = test::fileBytes(wma);
+        media->mp3 = test::ToneWithVlc(media->dir.filePath("mp3"), int(kToneSeconds), "mp3", "raw");
+        media->wma =
+            test::ToneWithVlc(media->dir.filePath("wma"), int(kToneSeconds), "wma2", "asf");
     }
     static void TearDownTestSuite() {
         delete media;

@@ -96,4 +96,26 @@ bool TranscodeWithVlc(const QString& wrapper, const QString& input, const QStrin
     return QFileInfo(output).size() > 0;
 }
 
+QByteArray ToneWithVlc(const QString& folder, int seconds, const QString& codec,
+                       const QString& mux) {
+    QDir().mkpath(folder);
+    OpenToEveryone(folder);
+    const QString wrapper = WriteVlcWrapper(folder + QStringLiteral("/bin"));
+    if (wrapper.isEmpty())
+        return {};
+    const QString wav = folder + QStringLiteral("/tone.wav");
+    QFile out(wav);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    out.write(ToneWav(seconds));
+    out.close();
+    out.setPermissions(QFile::Permissions(0x6666));
+    const QString made = folder + QStringLiteral("/tone.") + codec;
+    if (!TranscodeWithVlc(wrapper, wav, made,
+                          QStringLiteral("acodec=%1,ab=128,channels=2").arg(codec), mux))
+        return {};
+    QFile result(made);
+    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
+}
+
 } // namespace quarrix::test

@@ -25,4 +25,9 @@ QByteArray ToneWav(int seconds);
 bool TranscodeWithVlc(const QString& wrapper, const QString& input, const QString& output,
                       const QString& transcode, const QString& mux);
 
+// A tone of `seconds` seconds made with VLC in `codec` ("mp3", "wma2") inside `mux` ("raw",
+// "asf"), worked out in `folder` (opened to everyone); empty when VLC is missing or fails.
+QByteArray ToneWithVlc(const QString& folder, int seconds, const QString& codec,
+                       const QString& mux);
+
 } // namespace quarrix::test
