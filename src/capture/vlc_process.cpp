@@ -90,6 +90,8 @@ void VlcProcess::close() {
 }
 
 std::optional<QString> VlcProcess::ask(const QByteArray& command) {
+    // A late answer to an earlier command must not pass for this one's.
+    process_.readAllStandardOutput();
     output_.clear();
     if (process_.write(command + '\n') < 0 || !waitForPrompt(kAnswerLimitMs))
         return std::nullopt;
