@@ -67,7 +67,9 @@ int checkedResult(const QString& saveFile) {
 
 void reportRefusal(const QString& reason) {
     const QString line = QStringLiteral("VLC が起動しません: ") + reason;
-    std::fputs((QStringLiteral("quarrix: ") + line + u'\n').toLocal8Bit().constData(), stderr);
+    // Where status lines go to stderr anyway, the status line says it there.
+    if (!StatusEchoed())
+        std::fputs((QStringLiteral("quarrix: ") + line + u'\n').toLocal8Bit().constData(), stderr);
     SetStatus(line, StatusRed);
 }
 

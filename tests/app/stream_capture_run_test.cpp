@@ -6,6 +6,7 @@
 #include "support/test_vlc.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,34 @@ TEST(StreamCaptureRunTest, APlaylistLinkedFromThePageIsCapturedAndLoggedComplete
     // The stream copied unchanged, frame by frame.
     EXPECT_NEAR(double(fileBytes(save + "/tone.mp3").size()), double(sound.size()),
                 sound.size() * 0.05);
+}
+
+TEST(StreamCaptureRunTest, AVlcThatRefusesToRunStopsTheCaptureWithItsReason) {
+    TestSite site;
+    site.page("/r/radio.asx", "<asx><ref href=\"" + site.url("/media/tone.mp3") + "\"/></asx>");
+    site.page("/r/index.html", "<a href=\"radio.asx\">今日の放送</a>");
+    ProgramHome home;
+    // What Debian's VLC says when root starts it.
+    home.write("tools/vlc", "#!/bin/sh\necho 'VLC is not supposed to be run as root. Sorry.' >&2\n"
+                            "exit 1\n");
+    QFile::setPermissions(home.path("tools/vlc"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    home.write("data/applications/vlc.desktop",
+               "[Desktop Entry]\nType=Application\nName=VideoLAN VLC\nExec=" +
+                   home.path("tools/vlc").toUtf8() + " %U\n");
+    home.writeText("lists/radio.dat",
+                   "1 description = ラジオ\r\n1 root = " + site.url("/r/index.html") +
+                       "\r\n1 file_pattern = .asx\r\n1 depth = 1\r\n");
+    const ProgramEnd end =
+        RunProgram(home.environment(), {"-f", home.path("lists/radio.dat"), "-a", "-q"});
+
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 1);
+    const QString errors = QString::fromLocal8Bit(end.errors);
+    EXPECT_EQ(errors.count("VLC が起動しません: VLC is not supposed to be run as root. Sorry."), 1)
+        << errors.toStdString();
+    const QString log = DecodeFileText(BytesOf(home.programFolder() + "/log.txt"));
+    EXPECT_TRUE(log.contains("  x Error - fatal")) << log.toStdString();
 }
 
 } // namespace
