@@ -7,6 +7,7 @@
 #include "desktop/text_in_editor.h"
 #include "file_argument.h"
 #include "net/net_limits.h"
+#include "platform/av_media_length.h"
 #include "platform/desktop_notifications.h"
 #include "platform/desktop_windows.h"
 #include "platform/logind_power.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     installPlatformDesktop();
     installPlatformPower();
     installPlatformWindows();
+    installPlatformMediaLength();
     InstallShownTextWindows();
     ClearShownTexts();
     SystemClipboard clipboard;

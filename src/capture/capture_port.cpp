@@ -1,20 +1,24 @@
 #include "capture/capture_port.h"
 
+#include "capture/tool_capture.h"
+
 namespace quarrix {
 namespace {
 
-class MissingTool final : public CapturePort {
+class ConfiguredTool final : public CapturePort {
 public:
-    int CaptureStream(const QString&, const QString&) override { return CaptureToolMissing; }
+    int CaptureStream(const QString& url, const QString& saveFile) override {
+        return CaptureWithConfiguredTool(url, saveFile);
+    }
 };
 
-MissingTool missingTool;
+ConfiguredTool configuredTool;
 CapturePort* installed = nullptr;
 
 } // namespace
 
 CapturePort& capturePort() {
-    return installed ? *installed : missingTool;
+    return installed ? *installed : configuredTool;
 }
 
 void setCapturePort(CapturePort* port) {

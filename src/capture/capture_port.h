@@ -1,7 +1,6 @@
 #pragma once
-// Where the download engine hands a streaming address to be captured into a file. The capture
-// through an outside tool installs itself here; until then every capture answers as a missing tool
-// does.
+// Where the download engine hands a streaming address to be captured into a file: the configured
+// outside tool captures it unless a test installs a port of its own.
 #include <QString>
 
 namespace quarrix {
@@ -22,7 +21,7 @@ public:
 };
 
 CapturePort& capturePort();
-void setCapturePort(CapturePort* port); // nullptr: back to the missing tool
+void setCapturePort(CapturePort* port); // nullptr: back to the configured tool
 
 // The engine's entry.
 int CaptureStream(const QString& url, const QString& saveFile);

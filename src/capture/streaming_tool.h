@@ -1,12 +1,14 @@
 #pragma once
 // Which outside program captures streams, and where it is installed.
+#include "desktop/installed_programs.h"
+
 #include <QString>
 
 namespace quarrix {
 
 // The executable names of the two capture tools.
-inline const QString kVlcProgramName = QStringLiteral("vlc");
-inline const QString kGetAsfStreamProgramName = QStringLiteral("StreamGet.exe");
+inline const QString kVlcProgramName = VlcProgramName;
+inline const QString kGetAsfStreamProgramName = QStringLiteral("StreamGet");
 
 // The path of the capture tool of the current run; "" when none is known.
 QString& StreamingToolPath();

@@ -13,6 +13,7 @@ QString buttonsText(MessageButtons buttons) {
     case MessageButtons::OkCancelDefaultCancel:
         return QStringLiteral("OK/Cancel");
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo:
         return QStringLiteral("Yes/No");
     case MessageButtons::YesNoCancel:
         return QStringLiteral("Yes/No/Cancel");
@@ -46,6 +47,8 @@ MessageAnswer defaultAnswer(MessageButtons buttons) {
         return MessageAnswer::Ok;
     case MessageButtons::OkCancelDefaultCancel:
         return MessageAnswer::Cancel;
+    case MessageButtons::YesNoDefaultNo:
+        return MessageAnswer::No;
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel:
         return MessageAnswer::Yes;

@@ -5,8 +5,16 @@
 
 namespace quarrix {
 
-// OkCancelDefaultCancel: OK and Cancel with Cancel as the default, for questions that discard data.
-enum class MessageButtons { Ok, OkCancel, OkCancelDefaultCancel, YesNo, YesNoCancel };
+// OkCancelDefaultCancel: OK and Cancel with Cancel as the default, for questions that discard data;
+// YesNoDefaultNo likewise for questions whose Yes leaves the program.
+enum class MessageButtons {
+    Ok,
+    OkCancel,
+    OkCancelDefaultCancel,
+    YesNo,
+    YesNoDefaultNo,
+    YesNoCancel
+};
 enum class MessageIcon { None, Information, Warning, Critical, Question };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 

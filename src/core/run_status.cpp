@@ -79,6 +79,10 @@ RunStatus& runStatus() {
     return status;
 }
 
+bool StatusEchoed() {
+    return echoStatus;
+}
+
 void SetStatusEcho(bool echo) {
     echoStatus = echo;
 }

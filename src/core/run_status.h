@@ -64,6 +64,7 @@ RunStatus& runStatus();
 // When no window shows the status line (an unattended run without a display), status lines are
 // also written to stderr as they change.
 void SetStatusEcho(bool echo);
+bool StatusEchoed();
 // Writes one line to stderr when status lines are echoed there, for what only the window shows.
 void EchoLine(const QString& text);
 

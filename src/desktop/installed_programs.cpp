@@ -3,6 +3,7 @@
 #include "core/path_rules.h"
 #include "core/quotes.h"
 #include "desktop/command_splitting.h"
+#include "platform/desktop_entries.h"
 
 namespace quarrix {
 
@@ -15,8 +16,10 @@ QString FolderPartOf(const QString& path) {
 QString StreamingToolFolder(int tool, const UninstallLookup& lookup) {
     if (!lookup)
         return {};
-    if (tool == 0)
-        return FolderPartOf(lookup(VlcDisplayNames));
+    if (tool == 0) {
+        const QString entry = FolderPartOf(lookup(VlcDisplayNames));
+        return entry.isEmpty() ? FolderPartOf(ResolveProgram(VlcProgramName)) : entry;
+    }
     if (tool == 1)
         return FolderPartOf(ProgramPartOf(lookup(GetAsfStreamDisplayNames)));
     return {};

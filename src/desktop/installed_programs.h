@@ -18,8 +18,12 @@ inline const QString GetAsfStreamDisplayNames = QStringLiteral("GetASFStream");
 // Everything before the last separator, after removing surrounding quotes; "" without one.
 QString FolderPartOf(const QString& path);
 
-// The install folder of capture tool 0 (VLC media player) or 1 (GetASFStream), "" when the tool is
-// not installed.
+// The executable of VLC media player, also looked for on PATH: its command-line package has no
+// desktop entry.
+inline const QString VlcProgramName = QStringLiteral("vlc");
+
+// The install folder of capture tool 0 (VLC media player: its desktop entry's, else the folder of
+// "vlc" on PATH) or 1 (GetASFStream), "" when the tool is not installed.
 QString StreamingToolFolder(int tool, const UninstallLookup& lookup);
 
 } // namespace quarrix

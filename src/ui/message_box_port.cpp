@@ -17,6 +17,7 @@ QMessageBox::StandardButtons standardButtons(MessageButtons buttons) {
     case MessageButtons::OkCancelDefaultCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -66,7 +67,9 @@ MessageAnswer answerOf(int button, MessageButtons buttons) {
         return MessageAnswer::Cancel;
     }
     // Escape on a box without Cancel closes it with its only way out.
-    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoDefaultNo
+               ? MessageAnswer::No
+               : MessageAnswer::Ok;
 }
 
 // The captions of the other platform's boxes, whatever catalogue Qt has: keyboard users and the

@@ -10,6 +10,7 @@ TEST(MessagePortTest, UnattendedBoxesTakeTheFirstButton) {
     EXPECT_EQ(defaultAnswer(MessageButtons::OkCancel), MessageAnswer::Ok);
     EXPECT_EQ(defaultAnswer(MessageButtons::OkCancelDefaultCancel), MessageAnswer::Cancel);
     EXPECT_EQ(defaultAnswer(MessageButtons::YesNo), MessageAnswer::Yes);
+    EXPECT_EQ(defaultAnswer(MessageButtons::YesNoDefaultNo), MessageAnswer::No);
     EXPECT_EQ(defaultAnswer(MessageButtons::YesNoCancel), MessageAnswer::Yes);
 }
 

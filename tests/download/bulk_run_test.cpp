@@ -312,6 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 TEST_F(BulkRunTest, ADownloadRunShowsTheLogAfterErrorsAndKeepsOnlyTheLatestRun) {
+    test::ScriptedCapture capture;
+    capture.code = CaptureToolMissing;
+    capture.writeFile = false;
     addSite("Site A", site.url("/a/index.html"));
     site.file("/a/1.mp3", "1");
     listFiles(site.url("/a/index.html"), {"clip.wmv", "1.mp3"});

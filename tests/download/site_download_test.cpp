@@ -2,6 +2,7 @@
 #include "download/site_download.h"
 #include "engine_fixture.h"
 #include "net/partial_file.h"
+#include "support/scoped_env.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -467,7 +468,7 @@ protected:
 TEST_F(StreamDownloadTest, StreamsGoToTheCaptureUnderTheirStreamsName) {
     appSettings().vlcWmaToMp3 = 1;
     site.page("/a/radio.asx", "<ref href = \"mms://media.example/live/show.WMA\" />");
-    site.page("/a/empty.asx", "<ref href=\"http://media.example/show.wma\" />");
+    site.page("/a/empty.asx", "<ref href=\"ftp://media.example/show.wma\" />");
     listFiles(page, {"radio.asx", "clip.wmv", "play.php", "empty.asx"});
 
     DownloadSelectedFiles(window);
@@ -535,6 +536,11 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 TEST_F(SiteDownloadTest, WithoutACaptureToolStreamsFailAsNotInstalled) {
+    // Neither a desktop entry nor PATH knows the tools.
+    const QTemporaryDir nowhere;
+    test::ScopedEnv env;
+    for (const char* name : {"PATH", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+        env.set(name, nowhere.path().toLocal8Bit());
     listFiles(page, {"clip.wmv"});
     DownloadSelectedFiles(window);
     EXPECT_EQ(logBytes(), logEntry("< Site A >\r\n\r\n  x Error - VLC not installed -5    " +

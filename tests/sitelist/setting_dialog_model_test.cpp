@@ -142,6 +142,10 @@ TEST(SettingDialogModel, TheDateFormatRefusesNineCharactersWithAMessage) {
 }
 
 TEST(SettingDialogModel, MissingToolsAreDisabledAndTheStoredToolIsKept) {
+    // VLC is also looked for on PATH; here it holds nothing.
+    const QTemporaryDir emptyPath;
+    test::ScopedEnv env;
+    env.set("PATH", emptyPath.path().toLocal8Bit());
     const struct {
         const char* name;
         UninstallLookup lookup;
@@ -224,6 +228,19 @@ TEST(SettingDialogModel, ToolFoldersComeFromTheDesktopEntries) {
     model.Form_Load();
     EXPECT_EQ(model.OptStreaming[0].caption(), desktop.path("tools/VideoLAN"));
     EXPECT_EQ(model.OptStreaming[1].caption(), desktop.path("tools/Get ASF Stream"));
+}
+
+TEST(SettingDialogModel, VlcWithoutADesktopEntryShowsItsFolderOnPath) {
+    test::FakeDesktop desktop;
+    desktop.addRecordingProgram(QStringLiteral("vlc"), desktop.path("bin/vlc"));
+    test::ScopedEnv env;
+    env.set("PATH", desktop.path("bin").toLocal8Bit());
+    AppSettings settings;
+    SettingDialogModel model(settings, FindUninstallString);
+    model.Form_Load();
+    EXPECT_EQ(model.OptStreaming[0].caption(), desktop.path("bin"));
+    EXPECT_TRUE(model.OptStreaming[0].enabled());
+    EXPECT_FALSE(model.OptStreaming[1].enabled());
 }
 
 } // namespace

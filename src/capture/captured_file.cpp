@@ -1,0 +1,29 @@
+#include "capture/captured_file.h"
+
+#include "capture/capture_port.h"
+#include "core/media_length_port.h"
+#include "core/yield_port.h"
+
+namespace quarrix {
+namespace {
+
+constexpr int kCheckTries = 31;
+constexpr int kCheckPeriodMs = 100;
+
+} // namespace
+
+double MediaLengthSeconds(const QString& file) {
+    return mediaLengthPort().seconds(file);
+}
+
+int CheckCapturedFile(const QString& saveFile) {
+    for (int attempt = 0; attempt < kCheckTries; ++attempt) {
+        if (attempt > 0)
+            yieldPort().yield(kCheckPeriodMs);
+        if (MediaLengthSeconds(saveFile) > 0)
+            return CaptureComplete;
+    }
+    return CaptureImperfect;
+}
+
+} // namespace quarrix

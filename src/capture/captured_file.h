@@ -1,0 +1,14 @@
+#pragma once
+// Whether a capture left a playable file.
+#include <QString>
+
+namespace quarrix {
+
+// The file's playing length in seconds; 0 when it cannot be opened as media or tells none.
+double MediaLengthSeconds(const QString& file);
+
+// 0 when the file measures above 0 within 3 seconds (asked every 100 ms, 31 times), else -3: a tool
+// may still be closing the file when it ends.
+int CheckCapturedFile(const QString& saveFile);
+
+} // namespace quarrix

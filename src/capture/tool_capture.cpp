@@ -1,0 +1,144 @@
+#include "capture/tool_capture.h"
+
+#include "automation/auto_answer.h"
+#include "automation/window_closing.h"
+#include "automation/window_text.h"
+#include "capture/asf_capture.h"
+#include "capture/capture_port.h"
+#include "capture/capture_tool_window.h"
+#include "capture/captured_file.h"
+#include "capture/stream_address.h"
+#include "capture/stream_get_settings.h"
+#include "capture/streaming_tool.h"
+#include "capture/vlc_arguments.h"
+#include "capture/vlc_process.h"
+#include "core/app_settings.h"
+#include "core/message_port.h"
+#include "core/program_folder.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
+#include "desktop/launching.h"
+#include "files/file_operations.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace quarrix {
+namespace {
+
+const QString kMissingToolText =
+    QStringLiteral("VLC media player　がインストールされていないようです。\r\n\r\n"
+                   "ASX(ストリーミング形式）のダウンロードには、VLC media player が必要です。\r\n"
+                   "VLC のダウンロードサイト（窓の杜）に接続しましょうか？");
+
+bool isToolName(const QString& name) {
+    return name.compare(kVlcProgramName, Qt::CaseInsensitive) == 0 ||
+           name.compare(kGetAsfStreamProgramName, Qt::CaseInsensitive) == 0;
+}
+
+int missingTool() {
+    const MessageAnswer answer =
+        messagePort().show(kMissingToolText, QStringLiteral("VLC未インストール"),
+                           MessageButtons::YesNoDefaultNo, MessageIcon::Question);
+    if (answer == MessageAnswer::Yes)
+        ShellOpen(kVlcDownloadPage);
+    return CaptureToolMissing;
+}
+
+// A tool that tells nothing is watched until it ends, stalls or is cancelled.
+class SilentWindow final : public WatchedCapture {
+public:
+    explicit SilentWindow(WindowHandle window) : window_(window) {}
+    bool exists() override { return !WindowClassName(window_).isEmpty(); }
+    void read(QString&, float&) override {}
+
+private:
+    WindowHandle window_;
+};
+
+// A cancelled capture is never complete, whatever part of the stream its file holds: the download
+// deletes that file.
+int checkedResult(const QString& saveFile) {
+    if (runState().CancelRequested)
+        return CaptureImperfect;
+    return CheckCapturedFile(saveFile);
+}
+
+void reportRefusal(const QString& reason) {
+    const QString line = QStringLiteral("VLC が起動しません: ") + reason;
+    // Where status lines go to stderr anyway, the status line says it there.
+    if (!StatusEchoed())
+        std::fputs((QStringLiteral("quarrix: ") + line + u'\n').toLocal8Bit().constData(), stderr);
+    SetStatus(line, StatusRed);
+}
+
+int captureWithVlc(const QString& toolPath, const QString& source, const QString& saveFile) {
+    VlcProcess vlc;
+    if (!vlc.start(toolPath, VlcCaptureArguments(source, saveFile))) {
+        reportRefusal(vlc.refusal());
+        return CaptureNoWindow;
+    }
+    WatchCapture(vlc);
+    vlc.close();
+    return checkedResult(saveFile);
+}
+
+// The window is asked to close; a tool that asks back is answered Yes, one that stays is ended.
+void closeToolWindow(WindowHandle window) {
+    if (!RequestWindowClose(window))
+        return;
+    AutoAnswer(QStringLiteral("1000"), QStringLiteral("0"), kCautionAnswerRule,
+               QStringLiteral("Y"));
+    if (!WindowClassName(window).isEmpty())
+        ForceQuitWindow(window);
+}
+
+int captureInWindow(const QString& toolPath, const QString& source, const QString& saveFile,
+                    bool streamGet) {
+    if (streamGet)
+        PrepareStreamGet(saveFile, source);
+    WindowHandle& window = CaptureToolWindow();
+    window = LaunchProgram(toolPath, QStringList(), LaunchNormal, false, QString(), QString());
+    if (window == 0 || window == -1) {
+        window = 0;
+        return CaptureNoWindow;
+    }
+    const WindowHandle tool = window;
+    if (WindowClassName(tool) == kStreamGetWindowClass) {
+        AsfCapture capture(tool);
+        capture.start();
+        WatchCapture(capture);
+    } else {
+        SilentWindow capture(tool);
+        WatchCapture(capture);
+    }
+    // The main window's closing may have closed the tool and forgotten it meanwhile.
+    if (CaptureToolWindow() != 0)
+        closeToolWindow(tool);
+    const int result = checkedResult(saveFile);
+    CaptureToolWindow() = 0;
+    return result;
+}
+
+} // namespace
+
+int CaptureWithConfiguredTool(const QString& url, const QString& saveFile) {
+    QString& toolPath = StreamingToolPath();
+    toolPath = StreamingToolPathFor(appSettings().streamingTool);
+    if (toolPath.isEmpty() || !isToolName(FileExists(toolPath)))
+        return missingTool();
+    return RunCaptureTool(toolPath, url, saveFile);
+}
+
+int RunCaptureTool(const QString& toolPath, const QString& url, const QString& saveFile) {
+    QDir::setCurrent(ProgramFolder());
+    const QString source = CaptureSourceOf(url);
+    const QString program = FileNameOf(toolPath, QString());
+    if (program.compare(kVlcProgramName, Qt::CaseInsensitive) == 0)
+        return captureWithVlc(toolPath, source, saveFile);
+    return captureInWindow(toolPath, source, saveFile,
+                           program.compare(kGetAsfStreamProgramName, Qt::CaseInsensitive) == 0);
+}
+
+} // namespace quarrix

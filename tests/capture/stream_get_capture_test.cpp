@@ -1,0 +1,106 @@
+// The GetASFStream path end to end on a display of the test's own, with the stand-in program as the
+// tool: the settings file, the start button, the percentage, the 確認 and 注意 dialogs, the file.
+#include "capture/capture_port.h"
+#include "capture/captured_file.h"
+#include "capture/stream_get_settings.h"
+#include "core/app_settings.h"
+#include "core/program_folder.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
+#include "platform/av_media_length.h"
+#include "platform/desktop_windows.h"
+#include "support/fake_desktop.h"
+#include "support/file_bytes.h"
+#include "support/readable_values.h"
+#include "support/scoped_env.h"
+#include "support/scripted_ports.h"
+#include "support/test_server.h"
+#include "support/test_vlc.h"
+#include "support/x_session.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarrix {
+namespace {
+
+class StreamGetCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session = std::make_unique<test::XSession>(false);
+        if (session->displayMissing())
+            GTEST_SKIP() << session->failure().toStdString();
+        ASSERT_TRUE(session->failure().isEmpty()) << session->failure().toStdString();
+        // The desktop's stand-in display name gives way to the session's display.
+        const QByteArray display = qgetenv("DISPLAY");
+        desktop = std::make_unique<test::FakeDesktop>();
+        env.set("DISPLAY", display);
+        windows = std::make_unique<DesktopWindowSystem>();
+        setWindowSystemPort(windows.get());
+        installPlatformMediaLength();
+        appSettings() = AppSettings{};
+        appSettings().streamingTool = 1;
+        runState() = RunState{};
+        runStatus() = RunStatus{};
+        desktop->addApplication("getasfstream.desktop", "GetASFStream",
+                                QStringLiteral(QUARRIX_STREAM_GET));
+    }
+    void TearDown() override {
+        setMediaLengthPort(nullptr);
+        setWindowSystemPort(nullptr);
+        windows.reset();
+        desktop.reset();
+    }
+
+    QStringList toolRecord() const {
+        return QString::fromUtf8(
+                   test::fileBytes(desktop->programFolder() + QStringLiteral("/StreamGet.log")))
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    std::unique_ptr<test::XSession> session;
+    std::unique_ptr<test::FakeDesktop> desktop;
+    test::ScopedEnv env;
+    std::unique_ptr<DesktopWindowSystem> windows;
+    test::ScriptedMessages messages;
+};
+
+TEST_F(StreamGetCaptureTest, TheToolIsPreparedStartedConfirmedWatchedAndClosed) {
+    QTemporaryDir work;
+    const QByteArray sound = test::ToneWithVlc(work.path(), 2, "mp3", "raw");
+    ASSERT_FALSE(sound.isEmpty()) << "VLC is needed to make the test's sound";
+    test::TestSite site;
+    site.file("/media/show.mp3", sound, {.contentType = "audio/mpeg"});
+    site.page("/radio.asx",
+              "<asx><entry><ref href=\"" + site.url("/media/show.mp3") + "\"/></entry></asx>");
+    const QString saveFolder = desktop->path("save");
+    ASSERT_TRUE(QDir().mkpath(saveFolder));
+    QDir().mkpath(desktop->programFolder() + QStringLiteral("/inf"));
+    test::plantFile(desktop->programFolder() + QStringLiteral("/inf/old.ini"), "x");
+
+    const int code = CaptureStream(site.url("/radio.asx"), saveFolder + "/show.mp3");
+
+    EXPECT_EQ(code, CaptureComplete) << messages.shown.size();
+    EXPECT_EQ(
+        test::fileBytes(desktop->programFolder() + "/StreamGet.ini"),
+        StreamGetSettingsText(saveFolder + "/show.mp3", site.url("/media/show.mp3")).toUtf8());
+    EXPECT_TRUE(test::fileBytes(desktop->programFolder() + "/StreamGet.ini")
+                    .contains("\r\nSavePath=" + saveFolder.toUtf8() + "/\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(desktop->programFolder() + "/inf/old.ini"));
+    EXPECT_EQ(
+        toolRecord(),
+        (QStringList{"settings " + saveFolder + "/ " + site.url("/media/show.mp3"), "pressed 開始",
+                     "confirmed", "saved " + saveFolder + "/show.mp3", "asked 注意", "closed"}));
+    EXPECT_EQ(test::fileBytes(saveFolder + "/show.mp3"), sound);
+    EXPECT_GT(MediaLengthSeconds(saveFolder + "/show.mp3"), 1.5);
+    // The percentage as the watch last showed it.
+    EXPECT_EQ(runStatus().lblFile, "100%");
+    EXPECT_DOUBLE_EQ(runStatus().fileProgress, 1);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+} // namespace
+} // namespace quarrix

@@ -1,0 +1,67 @@
+#include "capture/stream_get_settings.h"
+
+#include "core/program_folder.h"
+#include "support/file_bytes.h"
+#include "support/readable_values.h"
+#include "support/scripted_ports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quarrix {
+namespace {
+
+const QByteArray kSettingsBytes = "[Option]\r\n"
+                                  "SavePath=/rec/\r\n"
+                                  "GASVersion=Ver 2.1.0.8c\r\n"
+                                  "TimeSetURL02=http://time.example.jp/cgi-bin/JST.pl\r\n"
+                                  "LASTPLAY=\r\n"
+                                  "ReserveMode = 0\r\n"
+                                  "ReserveEditMode = 0\r\n"
+                                  "ProtocolDispMode = 1\r\n"
+                                  "ProtocolDetailMode = 0\r\n"
+                                  "ManualInputMode = 0\r\n"
+                                  "DelayPlayMode=0\r\n"
+                                  "[ASF]\r\n"
+                                  "ASFURL01=mms://h/live/a.wmv\r\n"
+                                  "ASFPLAY=\r\n"
+                                  "[Position]\r\n"
+                                  "MAIN=66,66,578,469";
+
+class StreamGetSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.isValid());
+        SetProgramFolderOverride(program.path());
+    }
+    void TearDown() override { SetProgramFolderOverride(QString()); }
+    QTemporaryDir program;
+    test::CountingYield yields;
+};
+
+TEST_F(StreamGetSettingsTest, SixteenLinesInCodePage932WithoutAFinalLineBreak) {
+    test::plantFile(program.filePath("StreamGet.ini"), "an older file that is longer than this");
+    ASSERT_TRUE(PrepareStreamGet("/rec/a.wmv", "mms://h/live/a.wmv"));
+    EXPECT_EQ(test::fileBytes(program.filePath("StreamGet.ini")), kSettingsBytes);
+
+    ASSERT_TRUE(PrepareStreamGet("/a.wmv", "mms://h/番組.wmv"));
+    const QByteArray bytes = test::fileBytes(program.filePath("StreamGet.ini"));
+    EXPECT_TRUE(bytes.contains("\r\nSavePath=/\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nASFURL01=mms://h/\x94\xd4\x91\x67.wmv\r\n"));
+}
+
+TEST_F(StreamGetSettingsTest, TheToolsNotesOfEarlierCapturesAreRemoved) {
+    ASSERT_TRUE(QDir().mkpath(program.filePath("inf")));
+    test::plantFile(program.filePath("inf/1.ini"), "x");
+    test::plantFile(program.filePath("inf/2.INI"), "x");
+    test::plantFile(program.filePath("inf/keep.txt"), "x");
+    test::plantFile(program.filePath("top.ini"), "x");
+    PrepareStreamGet("/rec/a.wmv", "mms://h/a.wmv");
+    EXPECT_EQ(QDir(program.filePath("inf")).entryList(QDir::Files), QStringList{"keep.txt"});
+    EXPECT_TRUE(QFile::exists(program.filePath("top.ini")));
+}
+
+} // namespace
+} // namespace quarrix
