@@ -69,7 +69,14 @@ struct Writer {
     bool seenHtml = false;     // markup after the end reopens html, written as an element
     bool htmlWritten = false;  // the html element now open is such a reopened one
     std::vector<bool> rawText; // per open element below html: whether it holds raw text
+    // Runs now and then while a long page is parsed, so pending window events get their turn.
+    const std::function<void()>* betweenElements = nullptr;
+    unsigned elementsSincePause = 0;
 };
+
+// Often enough that a page of 200,000 links never holds the window for long; rarely enough to cost
+// nothing on an ordinary page.
+constexpr unsigned kElementsPerPause = 2048;
 
 Writer& writerOf(void* context) {
     return *static_cast<Writer*>(static_cast<xmlParserCtxtPtr>(context)->_private);
@@ -77,6 +84,10 @@ Writer& writerOf(void* context) {
 
 void startElement(void* context, const xmlChar* tag, const xmlChar** attributes) {
     Writer& w = writerOf(context);
+    if (w.betweenElements && ++w.elementsSincePause >= kElementsPerPause) {
+        w.elementsSincePause = 0;
+        (*w.betweenElements)();
+    }
     ++w.depth;
     if (!w.insideHtml) {
         if (w.depth != 1 || qstricmp(text(tag), "html") != 0)
@@ -151,7 +162,7 @@ void comment(void* context, const xmlChar* value) {
 
 } // namespace
 
-QString HtmlDocumentInnerMarkup(const QString& page) {
+QString HtmlDocumentInnerMarkup(const QString& page, const std::function<void()>& betweenChunks) {
     // The parser takes a NUL for the end of the page; the other routes drop it from links.
     const QByteArray utf8 = QString(page).remove(QChar(0)).toUtf8();
     std::unique_ptr<xmlParserCtxt, void (*)(htmlParserCtxtPtr)> parser(htmlNewParserCtxt(),
@@ -168,6 +179,8 @@ QString HtmlDocumentInnerMarkup(const QString& page) {
     Writer writer;
     writer.out.reserve(utf8.size() + utf8.size() / 8);
     parser->_private = &writer;
+    if (betweenChunks)
+        writer.betweenElements = &betweenChunks;
     // The text is decoded already: charset hints inside the page must not decode it again.
     const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC;

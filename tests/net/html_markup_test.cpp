@@ -65,5 +65,17 @@ TEST(HtmlMarkupTest, AFragmentGetsItsDocumentAndACharsetHintDoesNotDecodeTwice) 
     EXPECT_EQ(HtmlDocumentInnerMarkup(QString()), QString());
 }
 
+TEST(HtmlMarkupTest, ALongPageLetsEventsRunWhileItIsParsedAndComesOutTheSame) {
+    QString page = QStringLiteral("<html><body>");
+    for (int i = 0; i < 10000; ++i)
+        page += QStringLiteral("<a href=\"f%1.mp3\">%1</a>\n").arg(i);
+    page += QStringLiteral("</body></html><a href=\"after.mp3\">a</a>");
+    int pauses = 0;
+    const QString paused = HtmlDocumentInnerMarkup(page, [&pauses] { ++pauses; });
+    EXPECT_GE(pauses, 4);
+    EXPECT_EQ(paused, HtmlDocumentInnerMarkup(page));
+    EXPECT_TRUE(paused.contains(QStringLiteral("after.mp3")));
+}
+
 } // namespace
 } // namespace quarrix
