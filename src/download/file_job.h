@@ -19,8 +19,8 @@ namespace quarrix {
 // What the jobs before this one in list order allow it, gathered as a round goes through them.
 struct JobRound {
     TransferSlots& slots;
-    bool head = true;         // no job comes before it
-    bool earlierNamed = true; // every job before it knows its save path
+    bool head = true;           // no job comes before it
+    bool earlierNamed = true;   // every job before it knows its save path
     QSet<QString> earlierPaths; // the save paths of the jobs before it
 };
 

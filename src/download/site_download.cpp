@@ -116,7 +116,8 @@ class SiteRun {
 public:
     explicit SiteRun(RunContext& run)
         : run_(run), site_(SiteSettingsOf(run.urlList.controls, appSettings())),
-          rootBase_(run.rootBase ? run.rootBase() : QString()), list_(run.fileList.lstUrl_All), bulk_(runState().BulkRowActive == kBulkRowActive) {}
+          rootBase_(run.rootBase ? run.rootBase() : QString()), list_(run.fileList.lstUrl_All),
+          bulk_(runState().BulkRowActive == kBulkRowActive) {}
 
     void run() {
         SetStatus(QString(), StatusBlack);
@@ -169,9 +170,20 @@ private:
                 yieldBetweenSteps();
                 continue;
             }
-            const After after = settle(head);
-            if (after != After::NextFile)
-                return after; // the jobs after it leave nothing behind
+            if (!head.hasUrl()) {
+                list_.setSelected(head.row(), false);
+            } else {
+                lastCode_ = head.finish();
+                const After after = afterCode(lastCode_);
+                if (after != After::NextFile) {
+                    // The files after it leave nothing behind, also not on the disk whose free
+                    // space the record tells.
+                    jobs.erase(jobs.begin() + 1, jobs.end());
+                    settle(head);
+                    return after;
+                }
+                settle(head);
+            }
             jobs.pop_front();
             announced = false;
         }
@@ -209,22 +221,16 @@ private:
         yieldPort().yield(0);
     }
 
-    After settle(FileJob& job) {
+    // Records a file whose outcome is known.
+    void settle(const FileJob& job) {
         const qsizetype i = job.row();
-        if (!job.hasUrl()) {
-            list_.setSelected(i, false);
-            return After::NextFile;
-        }
-        lastCode_ = job.finish();
         record(i, job.fields(), job.url(), job.folder());
-        const After after = afterCode(lastCode_);
-        if (after == After::NextFile) {
+        if (afterCode(lastCode_) == After::NextFile) {
             RunStatus& status = runStatus();
             status.overallProgress = double(processed_) / double(selected_);
             status.notify();
             list_.setSelected(i, false);
         }
-        return after;
     }
 
     void record(qsizetype i, const QStringList& fields, const QString& url, const QString& folder) {

@@ -102,13 +102,22 @@ bool FileTransfer::takeBlock(qint64 size) {
     if (cancelRequested())
         return false;
     remaining_ -= kBlockBytes; // the full block, also for a shorter last one
-    if (progress_ && expected_ > 0) {
-        const double fraction = std::max(0.0, 1.0 - static_cast<double>(remaining_) /
-                                                        static_cast<double>(expected_));
-        progress_->setFileProgress(QString::number(fraction, 'f', 3));
-        yieldBetweenSteps();
+    if (expected_ > 0) {
+        const double fraction =
+            std::max(0.0, 1.0 - static_cast<double>(remaining_) / static_cast<double>(expected_));
+        fraction_ = QString::number(fraction, 'f', 3);
+        if (progress_) {
+            progress_->setFileProgress(fraction_);
+            yieldBetweenSteps();
+        }
     }
     return true;
+}
+
+void FileTransfer::setProgress(TransferProgressPort* progress) {
+    progress_ = progress;
+    if (progress_ && !fraction_.isEmpty())
+        progress_->setFileProgress(fraction_);
 }
 
 int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress,

@@ -35,8 +35,9 @@ public:
     // Gives the complete body its name: 0, or the file error.
     int commit() { return file_.commit(); }
 
-    // Where the progress goes from now on; null for none.
-    void setProgress(TransferProgressPort* progress) { progress_ = progress; }
+    // Where the progress goes from now on; null for none. It hears at once how far the transfer
+    // came without it.
+    void setProgress(TransferProgressPort* progress);
 
 private:
     bool cancelRequested() const { return cancelled_ && cancelled_(); }
@@ -52,6 +53,7 @@ private:
     std::optional<HttpRequest> request_;
     CancelCheck cancelled_;
     std::optional<int> code_;
+    QString fraction_; // the latest progress, "" before the first block of a known length
     bool bodyStarted_ = false;
     int fileError_ = 0;
     qint64 expected_ = 0;
