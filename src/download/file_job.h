@@ -4,7 +4,7 @@
 // change what it would do: for its save path while an earlier file has none yet, and for the file
 // at that path while an earlier file is to be saved there. Its file takes its name only when the
 // run records it, in list order; a job destroyed before that leaves nothing behind.
-#include "download/transfer_slots.h"
+#include "net/transfer_slots.h"
 #include "net/file_transfer.h"
 #include "net/header_request.h"
 #include "sitelist/site_settings.h"

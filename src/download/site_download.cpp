@@ -12,7 +12,7 @@
 #include "download/log_records.h"
 #include "download/run_log.h"
 #include "download/site_codes.h"
-#include "download/transfer_slots.h"
+#include "net/transfer_slots.h"
 #include "files/file_operations.h"
 #include "net/event_pacing.h"
 #include "net/http_session.h"
