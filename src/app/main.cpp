@@ -3,6 +3,7 @@
 #include "core/message_port.h"
 #include "core/process_outcome.h"
 #include "core/run_status.h"
+#include "core/transfer_parallelism.h"
 #include "net/net_limits.h"
 #include "platform/logind_power.h"
 #include "platform/xdg_desktop.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         return ExitRunClean;
     }
     SetNetTimeScale(options.netTimeScale);
+    SetParallelTransfers(options.parallelTransfers);
 
     if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
