@@ -99,7 +99,7 @@ void FileJob::advance(JobRound& round) {
     const bool named = stage_ == Stage::Waiting || stage_ == Stage::Transferring ||
                        (stage_ == Stage::Done && !path_.isEmpty());
     if (named)
-        round.earlierPaths.insert(QDir::cleanPath(path_));
+        round.earlierPaths.insert(pathKey_);
     else if (stage_ != Stage::Done)
         round.earlierNamed = false;
     round.head = false;
@@ -150,12 +150,13 @@ void FileJob::step(JobRound& round) {
                 ParseDateText(modified))
                 target += DatePrefix(modified, settings.addDateFormat);
             path_ = target + name_;
+            pathKey_ = QDir::cleanPath(path_);
             stage_ = Stage::Waiting;
             break;
         }
         case Stage::Waiting:
             // The file an earlier link saves at the same path decides whether this one is kept.
-            if (round.earlierPaths.contains(QDir::cleanPath(path_)))
+            if (round.earlierPaths.contains(pathKey_))
                 return;
             if (keepExisting(path_, site_.overwrite))
                 return complete(CodeExists);

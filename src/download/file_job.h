@@ -64,6 +64,7 @@ private:
     QString folder_;
     QString name_;
     QString path_;
+    QString pathKey_; // the path as two links to one file both give it
     bool stream_ = false;
     Stage stage_ = Stage::Start;
     int code_ = 0;
