@@ -47,7 +47,7 @@ protected:
             html += u"<a href=\"%1\">x</a>\n"_s.arg(link);
         site.page(u"/s/index.html"_s, html);
         list = u"1 description = 混在\r\n1 root = %1\r\n1 file_pattern = .mp3\r\n1 depth = 1\r\n"
-               u"1 save_path = dl\r\n1 disp_modify = 1\r\n"_s.arg(site.url(u"/s/index.html"_s));
+               u"1 save_path = dl\r\n1 disp_date = 1\r\n"_s.arg(site.url(u"/s/index.html"_s));
     }
 
     ProgramRun run(const QStringList& options) {
@@ -93,6 +93,9 @@ TEST_F(ParallelRunTest, OneAtATimeAndTheDefaultLeaveTheSameLogAndFiles) {
     EXPECT_EQ(oneByOne.files.value(u"one.mp3"_s), QByteArray(30000, '1'));
     EXPECT_EQ(oneByOne.files.value(u"f19.mp3"_s), QByteArray("f19.mp3").repeated(20));
     EXPECT_EQ(oneByOne.files.size(), 23);
+    // In each run the crawl asked once for a file's date and size, and the download fetched it.
+    EXPECT_EQ(site.requests(u"/s/f3.mp3"_s), 4);
+    EXPECT_EQ(site.requests(u"/s/there.mp3"_s), 2);
 }
 
 TEST_F(ParallelRunTest, ACountThatIsNoneIsABadArgument) {
