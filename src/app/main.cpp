@@ -4,6 +4,7 @@
 #include "core/message_port.h"
 #include "core/process_outcome.h"
 #include "core/run_status.h"
+#include "core/transfer_parallelism.h"
 #include "desktop/text_in_editor.h"
 #include "file_argument.h"
 #include "net/net_limits.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         return ExitRunClean;
     }
     SetNetTimeScale(options.netTimeScale);
+    SetParallelTransfers(options.parallelTransfers);
 
     if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,10 +4,33 @@
 
 namespace quarrix {
 
+namespace {
+
+// More would only queue at the servers.
+constexpr int kMostParallelTransfers = 64;
+
+// The transfer count of "--parallel N" or "--parallel=N"; 0 when it is not one.
+int parallelCount(const QString& value) {
+    bool ok = false;
+    const int count = value.toInt(&ok);
+    return ok && count >= 1 && count <= kMostParallelTransfers ? count : 0;
+}
+
+} // namespace
+
 ProgramOptions TakeProgramOptions(const QStringList& arguments) {
     ProgramOptions options;
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith(u"--")) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--parallel" || argument.startsWith(u"--parallel=")) {
+            const bool joined = argument.contains(u'=');
+            const QString value = joined ? argument.section(u'=', 1)
+                                         : (i + 1 < arguments.size() ? arguments[++i] : QString());
+            if (const int count = parallelCount(value))
+                options.parallelTransfers = count;
+            else if (options.badOption.isEmpty())
+                options.badOption = joined ? argument : argument + u' ' + value;
+        } else if (!argument.startsWith(u"--")) {
             options.arguments.append(argument);
         } else if (argument == u"--help") {
             options.help = true;
@@ -41,6 +64,8 @@ QString HelpText() {
         "                      h hibernation\n"
         "  -tasktray           keep the window in the notification area during the run\n"
         "  -debug              show the debug button\n"
+        "      --parallel N    keep up to N transfers going at once (default 8, at most 4 to\n"
+        "                      one server; 1: one file after the other)\n"
         "      --help          print this help and exit\n"
         "      --version       print the version and exit\n"
         "\n"

@@ -1,7 +1,10 @@
 #pragma once
-// The GNU-style options that come before the program's own command words: "--help", "--version".
+// The GNU-style options that come before the program's own command words: "--help", "--version",
+// "--parallel N".
 // Any other word that begins with "--" is a mistake the user should hear about, since the command
 // words would silently ignore it.
+#include "core/transfer_parallelism.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +17,8 @@ struct ProgramOptions {
     // Hidden, for the tests that run the program against a stalled server: every network limit
     // times this (0 < scale <= 1), since they cannot wait minutes.
     double netTimeScale = 1.0;
+    // "--parallel N": how many transfers a run keeps going at once (1 to 64).
+    int parallelTransfers = kDefaultParallelTransfers;
     QStringList arguments; // what is left for the command words
 };
 

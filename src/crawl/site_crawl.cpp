@@ -6,15 +6,16 @@
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "core/space_trim.h"
+#include "core/transfer_parallelism.h"
 #include "core/yield_port.h"
 #include "crawl/file_list_row.h"
 #include "crawl/link_extraction.h"
 #include "crawl/modified_date.h"
 #include "crawl/regex_operations.h"
 #include "crawl/url_resolution.h"
-#include "net/header_query.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 
 namespace quarrix {
@@ -26,6 +27,8 @@ constexpr qint64 kViewIntervalMs = 100;
 
 // 0 is the header query's own default time-out.
 constexpr int kHeaderTimeout = 0;
+// How far the header queries may run ahead of the row listed next, per query under way.
+constexpr qsizetype kCandidatesAheadPerQuery = 4;
 
 void showPageError(const QString& pageAddress) {
     messagePort().show(pageAddress, QStringLiteral("エラー発生"), MessageButtons::Ok,
@@ -200,6 +203,31 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
     const qsizetype tagCount = qsizetype(tags.size());
     RunStatus& status = runStatus();
     std::optional<QString> base; // read from the page once a tag matches
+    // The servers are asked about several files at once; the rows still come in link order.
+    FileHeaderQueue headers(kHeaderTimeout);
+    std::deque<FileCandidate> asked;
+    const qsizetype window =
+        ParallelTransfers() == 1 ? 1 : qsizetype(ParallelTransfers()) * kCandidatesAheadPerQuery;
+    // Lists the files whose answers are in, in order; with `all`, waits for every answer.
+    const auto listAnswered = [&](bool all) {
+        while (!asked.empty()) {
+            if (!headers.frontReady()) {
+                if (!all && qsizetype(asked.size()) < window)
+                    return true;
+                headers.step();
+                letEventsRun();
+                if (cancelled())
+                    return false;
+                continue;
+            }
+            const FileCandidate file = std::move(asked.front());
+            asked.pop_front();
+            const QString row = fileRow(file, headers.takeFront(), *base, pageAddress);
+            if (!row.isEmpty())
+                addRow(row);
+        }
+        return true;
+    };
     for (qsizetype i = 0; i < tagCount; ++i) {
         QStringList candidates;
         try {
@@ -214,12 +242,24 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
             letEventsRun();
             if (cancelled())
                 return -1;
-            const QString row = fileRow(candidate, *base, pageAddress);
-            if (!row.isEmpty())
-                addRow(row);
+            std::optional<FileCandidate> file = fileCandidate(candidate, *base);
+            if (!file)
+                continue;
+            if (!site_.askServerDates) {
+                const QString row = fileRow(*file, FileHeaders{}, *base, pageAddress);
+                if (!row.isEmpty())
+                    addRow(row);
+                continue;
+            }
+            headers.push(file->address);
+            asked.push_back(std::move(*file));
+            if (!listAnswered(false))
+                return -1;
         }
         status.fileProgress = double(i) / double(tagCount);
     }
+    if (!listAnswered(true))
+        return -1;
     status.fileProgress = 0;
     return int(listedLinks_.size());
 }
@@ -237,31 +277,34 @@ QString SiteCrawl::fileBase(const FetchedPage& page, const QString& pageAddress)
     return DirectoryOf(pageAddress);
 }
 
-QString SiteCrawl::fileRow(const QString& candidate, const QString& base,
-                           const QString& pageAddress) {
+std::optional<SiteCrawl::FileCandidate> SiteCrawl::fileCandidate(const QString& candidate,
+                                                                 const QString& base) const {
     const std::optional<QString> link = CleanFileLink(candidate);
     if (!link || listedLinks_.anyEndsWith(*link))
-        return QString();
+        return std::nullopt;
     // The scope test needs no server, so a file outside the root costs no header query.
     if (site_.onlyInSite && !FileLinkInScope(rootBase_, *link))
+        return std::nullopt;
+    return FileCandidate{*link, ResolveLink(base, *link)};
+}
+
+QString SiteCrawl::fileRow(const FileCandidate& file, const FileHeaders& headers,
+                           const QString& base, const QString& pageAddress) {
+    // Files listed while this one was asked about may have made it a repeat.
+    if (listedLinks_.anyEndsWith(file.link))
         return QString();
-    const QString address = ResolveLink(base, *link);
-    const bool askServer = site_.askServerDates;
-    const QString modified = ShiftToClockZone(
-        askServer ? HttpDateText(QueryHttpHeader(address, HeaderLastModified, kHeaderTimeout))
-                  : QString(),
-        site_.gmtUse, site_.gmtDiff);
+    const QString modified =
+        ShiftToClockZone(HttpDateText(headers.lastModified), site_.gmtUse, site_.gmtDiff);
     const QString& days = site_.dateDays;
     if (site_.dateFilter && DateFilterHasDays(days) && ModifiedTooOld(modified, now_, days))
         return QString();
-    const QString size = SizeFieldText(
-        askServer ? TrimSpaces(QueryHttpHeader(address, HeaderContentLength, kHeaderTimeout))
-                  : QString());
-    const QString written = QString(*link).remove(u'\\');
+    const QString size = SizeFieldText(TrimSpaces(headers.contentLength));
+    const QString written = QString(file.link).remove(u'\\');
     listedLinks_.add(written);
     // Without backslashes the address is the one the headers were asked for.
     return CrawlFileRow(modified, size, written, base, pageAddress,
-                        written.size() == link->size() ? address : ResolveLink(base, written));
+                        written.size() == file.link.size() ? file.address
+                                                           : ResolveLink(base, written));
 }
 
 void SiteCrawl::addRow(const QString& row) {

@@ -3,6 +3,7 @@
 // children before the page that links to them, and the rows it adds to the file list. It lives
 // for one generation, with the settings the row had when it started.
 #include "core/date_value.h"
+#include "crawl/file_header_queue.h"
 #include "crawl/file_list.h"
 #include "crawl/page_cache.h"
 #include "crawl/suffix_index.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace quarrix {
@@ -77,8 +79,15 @@ private:
     void fetchAhead(const ChildLinks& children, size_t from, ReadAhead& ahead);
     // The base the page's file links are taken against.
     QString fileBase(const FetchedPage& page, const QString& pageAddress) const;
+    // A file link that may give a row, once its server has answered.
+    struct FileCandidate {
+        QString link;    // cleaned
+        QString address; // resolved against the page's base: the headers are asked for it
+    };
+    std::optional<FileCandidate> fileCandidate(const QString& candidate, const QString& base) const;
     // The row of one candidate, or "" when the candidate gives none.
-    QString fileRow(const QString& candidate, const QString& base, const QString& pageAddress);
+    QString fileRow(const FileCandidate& file, const FileHeaders& headers, const QString& base,
+                    const QString& pageAddress);
     void addRow(const QString& row);
 
     const SiteSettings site_;

@@ -1,28 +1,30 @@
 #include "download/site_download.h"
 
-#include "capture/capture_port.h"
-#include "capture/stream_address.h"
 #include "core/app_settings.h"
-#include "core/date_value.h"
 #include "core/message_port.h"
-#include "core/path_rules.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
+#include "core/transfer_parallelism.h"
 #include "core/yield_port.h"
 #include "crawl/file_list_row.h"
-#include "crawl/modified_date.h"
 #include "desktop/launching.h"
+#include "download/file_job.h"
 #include "download/log_records.h"
 #include "download/run_log.h"
 #include "download/run_tally.h"
 #include "download/save_path.h"
+#include "download/site_codes.h"
 #include "download/transfer_meter.h"
 #include "files/file_operations.h"
-#include "net/file_transfer.h"
-#include "net/header_query.h"
+#include "net/event_pacing.h"
+#include "net/http_session.h"
+#include "net/transfer_slots.h"
 #include "sitelist/site_settings.h"
 
 #include <QElapsedTimer>
+
+#include <deque>
+#include <memory>
 
 namespace quarrix {
 namespace {
@@ -30,20 +32,11 @@ namespace {
 const QString kSiteFrame = QStringLiteral("frSite");
 const QString kNotSelectedTitle = QStringLiteral("未選択");
 
-// Codes this run gives itself; the others come from the transfer and the capture.
-enum SiteCode : int {
-    CodeComplete = 0,
-    CodeCancelled = 1,
-    CodeExists = 2,
-    CodeNothing = 3,
-    CodeCaptureSkipped = 4,
-    CodeFailedDownload = -2,
-    CodeNoFolder = -4,
-    CodeDiskFull = 61,
-};
-
-// Transfer codes above this are file errors of the local side.
-constexpr int kLastTransferCode = 20;
+// How far ahead of the file recorded next the run may take up rows, per transfer: enough to keep
+// every transfer busy past a slow file, few enough that the files waiting for their turn stay few.
+constexpr size_t kRowsAheadPerTransfer = 4;
+// How long one step waits for the network when nothing is due.
+constexpr int kStepWaitMs = 10;
 
 // What the run does after a file.
 enum class After { NextFile, EndLoop, FatalStop };
@@ -89,19 +82,23 @@ bool isRunError(int code) {
 }
 
 // The transfer's fraction goes to lblDone, whose change handler moves the file bar; its bytes
-// become the readable progress of the file.
+// become the readable progress of the file the bar follows.
 class FileBar final : public TransferProgressPort {
 public:
-    explicit FileBar(const QString& fileName) : fileName_(fileName) { started_.start(); }
-    ~FileBar() override {
-        RunStatus& status = runStatus();
-        status.transferText.clear();
-        status.transferTip.clear();
+    ~FileBar() override { clearReading(); }
+
+    // The bar now follows this file.
+    void follow(const QString& fileName) {
+        clearReading();
+        fileName_ = fileName;
+        started_.start();
+        shownAt_ = -1;
     }
+
     void setFileProgress(const QString& fraction) override { lblDone_Change(fraction); }
     void setTransferredBytes(qint64 received, qint64 expected) override {
         // A few readings a second are all a person can read.
-        const qint64 now = started_.elapsed();
+        const qint64 now = started_.isValid() ? started_.elapsed() : 0;
         if (shownAt_ >= 0 && now - shownAt_ < kReadingMs && received != expected)
             return;
         shownAt_ = now;
@@ -115,74 +112,17 @@ public:
     }
 
 private:
+    static void clearReading() {
+        RunStatus& status = runStatus();
+        status.transferText.clear();
+        status.transferTip.clear();
+    }
+
     static constexpr qint64 kReadingMs = 250;
     QString fileName_;
     QElapsedTimer started_;
     qint64 shownAt_ = -1;
 };
-
-bool isStreamAddress(const QString& url) {
-    const QString extension = ExtensionOf(url).toLower();
-    return extension == u".php" || extension == u".asx" || extension == u".wmv";
-}
-
-bool keepExisting(const QString& path, bool overwrite) {
-    return !overwrite && !FileExists(path).isEmpty();
-}
-
-int fetchOverHttp(const QString& url, const QString& folder, QStringList& fields, bool overwrite) {
-    const QString name = SaveFileNameOf(url);
-    if (name.isEmpty())
-        return CodeNothing;
-    const AppSettings& settings = appSettings();
-    QString target = folder + PathSeparator();
-    if (!settings.addDateFormat.isEmpty() && settings.addDate == 1) {
-        // A time the crawl already gave is used as it is, without a zone shift. Without one ("",
-        // or "-" from a crawl that did not ask) the server is asked; a file it gives no date has
-        // no prefix.
-        QString& modified = fields[FileRowModified];
-        if (!ParseDateText(modified)) {
-            const QString asked = HttpDateText(QueryHttpHeader(url, HeaderLastModified, 0));
-            if (!asked.isEmpty())
-                modified = asked;
-        }
-        if (ParseDateText(modified))
-            target += DatePrefix(modified, settings.addDateFormat);
-    }
-    const QString path = target + name;
-    if (keepExisting(path, overwrite))
-        return CodeExists;
-    // The transfer's file takes its name only once complete: a cancelled or failed transfer leaves
-    // nothing to delete, and an older copy stays as it was.
-    FileBar bar(name);
-    const int code = DownloadToFile(url, path, &bar, RunCancelled);
-    return code == -1 ? CodeNothing : code;
-}
-
-int captureStream(const QString& url, const QString& folder, bool overwrite) {
-    QString nameUrl = url;
-    if (ExtensionOf(url).toLower() == u".asx") {
-        nameUrl = ResolveStreamAddress(url);
-        if (nameUrl.isEmpty()) {
-            SetStatus(QStringLiteral("ＵＲＬ無効"), StatusRed);
-            return CodeNothing;
-        }
-    }
-    const QString name = SaveFileNameOf(nameUrl);
-    if (name.isEmpty())
-        return CodeNothing;
-    QString path = folder + PathSeparator() + name;
-    if (appSettings().vlcWmaToMp3 == 1 &&
-        ExtensionOf(path).compare(u".wma", Qt::CaseInsensitive) == 0)
-        path = path.chopped(4) + QStringLiteral(".mp3");
-    if (keepExisting(path, overwrite))
-        return CodeExists;
-    // The tool is given the listed address; the name comes from the stream it names.
-    const int code = CaptureStream(url, path);
-    if (runState().CancelRequested)
-        DeleteFileWithRetry(path);
-    return code;
-}
 
 // Nothing to download: says so outside a bulk run. True when the run ends here.
 bool nothingSelected(RunContext& run, bool bulk) {
@@ -218,7 +158,8 @@ class SiteRun {
 public:
     explicit SiteRun(RunContext& run)
         : run_(run), site_(SiteSettingsOf(run.urlList.controls, appSettings())),
-          list_(run.fileList.lstUrl_All), bulk_(runState().BulkRowActive == kBulkRowActive) {}
+          rootBase_(run.rootBase ? run.rootBase() : QString()), list_(run.fileList.lstUrl_All),
+          bulk_(runState().BulkRowActive == kBulkRowActive) {}
 
     void run() {
         SetStatus(QString(), StatusBlack);
@@ -245,50 +186,94 @@ private:
         siteText_ = SiteTextHeader(site_.description);
     }
 
+    // Files are taken up in list order, several at once, and recorded in list order: a file that
+    // ends early waits for the ones before it. With one transfer at a time this is the plain loop.
     After downloadRows() {
-        // The count is asked each time: rows can be deleted while the run yields.
-        for (qsizetype i = 0; i < list_.count(); ++i) {
-            if (!list_.isSelected(i))
+        const int total = ParallelTransfers();
+        const size_t window = total == 1 ? 1 : size_t(total) * kRowsAheadPerTransfer;
+        std::deque<std::unique_ptr<FileJob>> jobs;
+        TransferSlots slots;
+        qsizetype next = 0;
+        bool announced = false;
+        for (;;) {
+            admit(jobs, next, window);
+            if (jobs.empty())
+                return After::NextFile;
+            FileJob& head = *jobs.front();
+            if (!announced) {
+                announce(head);
+                announced = true;
+            }
+            JobRound round{slots, true, true, {}};
+            for (const std::unique_ptr<FileJob>& job : jobs)
+                job->advance(round);
+            if (!head.done()) {
+                sharedHttpSession().drive(kStepWaitMs);
+                yieldBetweenSteps();
                 continue;
-            const After after = downloadRow(i);
-            if (after != After::NextFile)
-                return after;
-            list_.setSelected(i, false);
+            }
+            if (!head.hasUrl()) {
+                list_.setSelected(head.row(), false);
+            } else {
+                lastCode_ = head.finish();
+                const After after = afterCode(lastCode_);
+                if (after != After::NextFile) {
+                    // The files after it leave nothing behind, also not on the disk whose free
+                    // space the record tells.
+                    jobs.erase(jobs.begin() + 1, jobs.end());
+                    settle(head);
+                    return after;
+                }
+                settle(head);
+            }
+            jobs.pop_front();
+            announced = false;
         }
-        return After::NextFile;
     }
 
-    After downloadRow(qsizetype i) {
-        list_.setListIndex(i);
+    // Takes up the selected rows after the last one taken, up to `window` waiting at once. After
+    // a cancel a row is taken up only to be the next one recorded, as it would be one by one; a
+    // stream waits until it is the only one, and nothing is taken up while it runs.
+    void admit(std::deque<std::unique_ptr<FileJob>>& jobs, qsizetype& next, size_t window) {
+        // The count is asked each time: rows can be deleted while the run yields.
+        while (next < list_.count() && jobs.size() < window) {
+            if (!jobs.empty() && (runState().CancelRequested || jobs.back()->isStream()))
+                return;
+            if (!list_.isSelected(next)) {
+                ++next;
+                continue;
+            }
+            auto job = std::make_unique<FileJob>(next, list_.row(next), site_, rootBase_);
+            if (job->isStream() && !jobs.empty())
+                return;
+            jobs.push_back(std::move(job));
+            ++next;
+        }
+    }
+
+    // The file whose outcome comes next: the list shows it and the count includes it.
+    void announce(FileJob& job) {
+        list_.setListIndex(job.row());
         SetStatus(QStringLiteral("ダウンロード中"), StatusBlack);
-        QStringList fields = SplitFileListRow(list_.row(i));
-        const QString url = FileUrlOf(fields, site_.root);
         ++processed_;
         RunStatus& status = runStatus();
         status.lblFile = QString::number(processed_) + u'/' + QString::number(selected_);
         status.notify();
+        bar_.follow(SaveFileNameOf(job.url()));
+        job.setProgress(&bar_);
         yieldPort().yield(0);
-        if (!url.contains(u'/'))
-            return After::NextFile;
+    }
 
-        const QString folder =
-            SaveFolderOf(url, site_.savePath, site_.treeFolder,
-                         run_.rootBase ? run_.rootBase() : QString(), site_.root);
-        const bool overwrite = site_.overwrite;
-        if (CreateFolderTree(folder) != 0)
-            lastCode_ = CodeNoFolder;
-        else if (isStreamAddress(url))
-            lastCode_ = captureStream(url, folder, overwrite);
-        else
-            lastCode_ = fetchOverHttp(url, folder, fields, overwrite);
-
-        record(i, fields, url, folder);
-        const After after = afterCode(lastCode_);
-        if (after == After::NextFile) {
+    // Records a file whose outcome is known.
+    void settle(const FileJob& job) {
+        const qsizetype i = job.row();
+        record(i, job.fields(), job.url(), job.folder());
+        if (afterCode(lastCode_) == After::NextFile) {
+            RunStatus& status = runStatus();
             status.overallProgress = double(processed_) / double(selected_);
             status.notify();
+            list_.setSelected(i, false);
         }
-        return after;
     }
 
     void record(qsizetype i, const QStringList& fields, const QString& url, const QString& folder) {
@@ -339,6 +324,8 @@ private:
 
     RunContext& run_;
     const SiteSettings site_;
+    const QString rootBase_;
+    FileBar bar_;
     FileListBox& list_;
     const bool bulk_;
     QString siteText_;

@@ -4,137 +4,135 @@
 #include "net/event_pacing.h"
 #include "net/failure_notice.h"
 #include "net/file_error_number.h"
-#include "net/http_request.h"
-#include "net/partial_file.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace quarrix {
 namespace {
 
 constexpr qint64 kBlockBytes = 102400;
 
-// The body goes straight from the network into the partial file; the reading loop then works in
-// blocks of kBlockBytes as they complete: yield, look at the cancel request, report progress.
-// A cancelled file is discarded whole, so a block that arrived before the cancel was noticed
-// leaves no trace either.
-class Transfer {
-public:
-    Transfer(const QString& url, const QString& filePath, TransferProgressPort* progress,
-             CancelCheck cancelled)
-        : url_(url), filePath_(filePath), progress_(progress), cancelled_(std::move(cancelled)) {
-        HttpRequestOptions options = rawReadOptions();
-        options.bodySink = [this](const char* data, qsizetype size) { return store(data, size); };
-        request_.emplace(url, options);
-    }
+} // namespace
 
-    bool cancelRequested() const { return cancelled_ && cancelled_(); }
+// The body goes straight from the network into the partial file; polling then works in blocks of
+// kBlockBytes as they complete: yield, look at the cancel request, report progress. A cancelled
+// file is discarded whole, so a block that arrived before the cancel was noticed leaves no trace
+// either.
+FileTransfer::FileTransfer(const QString& url, const QString& filePath,
+                           const CancelCheck& cancelled)
+    : url_(url), filePath_(filePath), cancelled_(cancelled) {
+    HttpRequestOptions options = rawReadOptions();
+    options.bodySink = [this](const char* data, qsizetype size) { return store(data, size); };
+    request_.emplace(url, options);
+}
 
-    int run() {
-        HttpRequest& request = *request_;
+std::optional<int> FileTransfer::poll() {
+    if (code_)
+        return code_;
+    code_ = end();
+    return code_;
+}
+
+std::optional<int> FileTransfer::end() {
+    HttpRequest& request = *request_;
+    if (!bodyStarted_) {
         // Status and length come from the response that carries the body.
-        while (!request.headersReceived() && !request.finished()) {
+        if (!request.headersReceived()) {
+            if (request.finished())
+                return failedBeforeBody();
             if (cancelRequested())
                 return 1;
-            request.step();
+            return std::nullopt;
         }
-        if (!request.headersReceived())
-            return failedBeforeBody();
         if (request.status() != 200)
             return -1;
+        bodyStarted_ = true;
         expected_ = std::max<qint64>(
             0, WholeNumericValue(QString::fromLatin1(request.header("Content-Length"))));
         remaining_ = expected_;
-        for (;;) {
-            while (received_ - taken_ >= kBlockBytes) {
-                if (!takeBlock(kBlockBytes))
-                    return 1;
-            }
-            if (request.finished())
-                break;
-            if (cancelRequested())
-                return 1;
-            request.step();
-        }
-        if (fileError_)
-            return fileError_;
-        // A body that broke off is no complete file, and no "nothing there" either: it is reported
-        // as an error of the transfer, so the run counts it and the log says so.
-        if (request.failed()) {
-            ReportRequestFailure(request.failure(), url_);
-            return DeviceIoError;
-        }
-        if (received_ > taken_ && !takeBlock(received_ - taken_))
+    }
+    while (received_ - taken_ >= kBlockBytes) {
+        if (!takeBlock(kBlockBytes))
             return 1;
-        yieldBetweenSteps(); // the read that finds the end
-        if (!file_.isOpen()) {
-            if (const int error = file_.open(filePath_))
-                return error;
-        }
-        return file_.commit();
     }
-
-private:
-    // A server that let its time run out before sending the file holds no less than one that broke
-    // off: both are a failed transfer. An address that does not open is nothing to fetch.
-    int failedBeforeBody() {
-        const HttpFailure failure = request_->failure();
-        ReportRequestFailure(failure, url_);
-        return failure == HttpFailure::TimedOut ? DeviceIoError : -1;
+    if (!request.finished())
+        return cancelRequested() ? std::optional<int>(1) : std::nullopt;
+    if (fileError_)
+        return fileError_;
+    // A body that broke off is no complete file, and no "nothing there" either: it is reported
+    // as an error of the transfer, so the run counts it and the log says so.
+    if (request.failed()) {
+        ReportRequestFailure(request.failure(), url_);
+        return DeviceIoError;
     }
+    if (received_ > taken_ && !takeBlock(received_ - taken_))
+        return 1;
+    yieldBetweenSteps(); // the read that finds the end
+    if (!file_.isOpen())
+        return file_.open(filePath_);
+    return 0;
+}
 
-    bool store(const char* data, qsizetype size) {
-        if (!file_.isOpen()) {
-            // The body of an answer other than 200 is not wanted, and no file is made for it.
-            if (request_->status() != 200)
-                return false;
-            if ((fileError_ = file_.open(filePath_)))
-                return false;
-        }
-        if ((fileError_ = file_.write(data, size)))
+// A server that let its time run out before sending the file holds no less than one that broke
+// off: both are a failed transfer. An address that does not open is nothing to fetch.
+int FileTransfer::failedBeforeBody() {
+    const HttpFailure failure = request_->failure();
+    ReportRequestFailure(failure, url_);
+    return failure == HttpFailure::TimedOut ? DeviceIoError : -1;
+}
+
+bool FileTransfer::store(const char* data, qsizetype size) {
+    if (!file_.isOpen()) {
+        // The body of an answer other than 200 is not wanted, and no file is made for it.
+        if (request_->status() != 200)
             return false;
-        received_ += size;
-        return true;
-    }
-
-    // One block read: false on cancel.
-    bool takeBlock(qint64 size) {
-        taken_ += size;
-        yieldBetweenSteps();
-        if (cancelRequested())
+        if ((fileError_ = file_.open(filePath_)))
             return false;
-        remaining_ -= kBlockBytes; // the full block, also for a shorter last one
-        if (progress_)
-            progress_->setTransferredBytes(taken_, expected_);
-        if (progress_ && expected_ > 0) {
-            const double fraction = std::max(0.0, 1.0 - static_cast<double>(remaining_) /
-                                                            static_cast<double>(expected_));
-            progress_->setFileProgress(QString::number(fraction, 'f', 3));
+    }
+    if ((fileError_ = file_.write(data, size)))
+        return false;
+    received_ += size;
+    return true;
+}
+
+// One block read: false on cancel.
+bool FileTransfer::takeBlock(qint64 size) {
+    taken_ += size;
+    yieldBetweenSteps();
+    if (cancelRequested())
+        return false;
+    remaining_ -= kBlockBytes; // the full block, also for a shorter last one
+    if (progress_)
+        progress_->setTransferredBytes(taken_, expected_);
+    if (expected_ > 0) {
+        const double fraction =
+            std::max(0.0, 1.0 - static_cast<double>(remaining_) / static_cast<double>(expected_));
+        fraction_ = QString::number(fraction, 'f', 3);
+        if (progress_) {
+            progress_->setFileProgress(fraction_);
             yieldBetweenSteps();
         }
-        return true;
     }
+    return true;
+}
 
-    QString url_;
-    QString filePath_;
-    TransferProgressPort* progress_;
-    PartialFile file_;
-    std::optional<HttpRequest> request_;
-    int fileError_ = 0;
-    qint64 expected_ = 0;
-    qint64 remaining_ = 0;
-    qint64 received_ = 0;
-    qint64 taken_ = 0;
-    CancelCheck cancelled_;
-};
-
-} // namespace
+void FileTransfer::setProgress(TransferProgressPort* progress) {
+    progress_ = progress;
+    if (progress_ && taken_ > 0)
+        progress_->setTransferredBytes(taken_, expected_);
+    if (progress_ && !fraction_.isEmpty())
+        progress_->setFileProgress(fraction_);
+}
 
 int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress,
                    const CancelCheck& cancelled) {
-    Transfer transfer(url, filePath, progress, cancelled);
-    return transfer.run();
+    FileTransfer transfer(url, filePath, cancelled);
+    transfer.setProgress(progress);
+    for (;;) {
+        if (const std::optional<int> code = transfer.poll())
+            return *code == 0 ? transfer.commit() : *code;
+        transfer.step();
+    }
 }
 
 } // namespace quarrix

@@ -1,9 +1,11 @@
 #pragma once
 // Copying the body of a URL into a local file, block by block, with progress and cancel.
 #include "net/http_request.h"
+#include "net/partial_file.h"
 #include "net/transfer_progress_port.h"
 
 #include <QString>
+#include <optional>
 
 namespace quarrix {
 
@@ -15,5 +17,49 @@ namespace quarrix {
 // server gave a length. `cancelled` is asked between blocks.
 int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress,
                    const CancelCheck& cancelled = {});
+
+// One transfer that runs beside others on the shared session. Whoever drives the session polls
+// it; once it has its code, a complete body waits unnamed until it is committed, so transfers that
+// end out of turn can still take their names in turn. Destroyed uncommitted, it leaves nothing.
+class FileTransfer {
+public:
+    FileTransfer(const QString& url, const QString& filePath, const CancelCheck& cancelled);
+    FileTransfer(const FileTransfer&) = delete;
+    FileTransfer& operator=(const FileTransfer&) = delete;
+
+    // Takes what has arrived: the code once the transfer is over (0: complete, to be committed),
+    // nothing while it goes on.
+    std::optional<int> poll();
+    // Drives the shared session one step and lets window events run.
+    void step() { request_->step(); }
+    // Gives the complete body its name: 0, or the file error.
+    int commit() { return file_.commit(); }
+
+    // Where the progress goes from now on; null for none. It hears at once how far the transfer
+    // came without it.
+    void setProgress(TransferProgressPort* progress);
+
+private:
+    bool cancelRequested() const { return cancelled_ && cancelled_(); }
+    std::optional<int> end();
+    int failedBeforeBody();
+    bool store(const char* data, qsizetype size);
+    bool takeBlock(qint64 size);
+
+    QString url_;
+    QString filePath_;
+    TransferProgressPort* progress_ = nullptr;
+    PartialFile file_;
+    std::optional<HttpRequest> request_;
+    CancelCheck cancelled_;
+    std::optional<int> code_;
+    QString fraction_; // the latest progress, "" before the first block of a known length
+    bool bodyStarted_ = false;
+    int fileError_ = 0;
+    qint64 expected_ = 0;
+    qint64 remaining_ = 0;
+    qint64 received_ = 0;
+    qint64 taken_ = 0;
+};
 
 } // namespace quarrix

@@ -12,24 +12,27 @@ HttpSession::HttpSession() {
 }
 
 HttpSession::~HttpSession() {
-    curl_easy_cleanup(spare_);
+    for (CURL* easy : spare_)
+        curl_easy_cleanup(easy);
     curl_multi_cleanup(multi_);
     curl_global_cleanup();
 }
 
 CURL* HttpSession::takeHandle() {
-    CURL* easy = spare_ ? spare_ : curl_easy_init();
-    spare_ = nullptr;
+    if (spare_.empty())
+        return curl_easy_init();
+    CURL* easy = spare_.back();
+    spare_.pop_back();
     return easy;
 }
 
 void HttpSession::returnHandle(CURL* easy) {
-    if (spare_) {
+    if (spare_.size() >= kSpareHandles) {
         curl_easy_cleanup(easy);
         return;
     }
     curl_easy_reset(easy);
-    spare_ = easy;
+    spare_.push_back(easy);
 }
 
 bool HttpSession::add(CURL* easy) {

@@ -2,6 +2,7 @@
 // The process-wide HTTP client: one libcurl multi handle that every request runs on, so connections
 // and DNS answers are reused from one request to the next.
 #include <QString>
+#include <vector>
 
 typedef void CURLM;
 typedef void CURL;
@@ -18,8 +19,8 @@ public:
     // Every request runs on the session between these two.
     bool add(CURL* easy);
     void remove(CURL* easy);
-    // Handles for requests: one is kept for the next request, which saves setting one up for
-    // every file of a long list.
+    // Handles for requests: a few are kept for the next requests, which saves setting one up for
+    // every file of a long list, also when several run at once.
     CURL* takeHandle();
     void returnHandle(CURL* easy);
 
@@ -39,7 +40,8 @@ private:
 
     CURLM* multi_ = nullptr;
     int running_ = 0;
-    CURL* spare_ = nullptr;
+    static constexpr size_t kSpareHandles = 16;
+    std::vector<CURL*> spare_;
 };
 
 // The shared HTTP request object, created on first use and kept for the life of the process.

@@ -1,5 +1,6 @@
 // Modified times and sizes of listed files come from the server's headers; the date filter leaves
 // out files older than its day count.
+#include "core/transfer_parallelism.h"
 #include "crawl/generation_fixture.h"
 
 namespace quarrix {
@@ -113,6 +114,43 @@ TEST_F(FileRowHeadersTest, ModifiedTimesFollowTheClockZone) {
     useRow({.root = site.url("/index.html"), .dispModify = true});
     generate();
     EXPECT_EQ(fields(u"fresh.mp3"_s), u"2011/05/10 13:30:00|     1"_s);
+}
+
+// Several servers' answers at once list the rows one answer at a time lists, in link order, with
+// one request per file for both columns.
+TEST_F(FileRowHeadersTest, QueriesUnderWayTogetherListWhatOneAtATimeLists) {
+    QStringList hrefs;
+    for (int i = 0; i < 14; ++i) {
+        const QString name = u"f%1.mp3"_s.arg(i);
+        const QByteArray date = i % 3 == 0 ? "Mon, 02 May 2011 06:00:00 GMT" // left out
+                                           : "Tue, 10 May 2011 06:00:00 GMT";
+        site.file(u"/"_s + name, QByteArray(1000 * i, 'x'), {.lastModified = date});
+        hrefs.append(name);
+    }
+    // An answer that takes a detour, one with no file and a link given twice.
+    site.redirect(u"/moved.mp3"_s, u"/f1.mp3"_s);
+    hrefs.insert(1, u"moved.mp3"_s);
+    hrefs.insert(4, u"gone.mp3"_s);
+    hrefs.append(u"f2.mp3"_s);
+    site.page("/index.html", anchors(hrefs));
+    useRow({.root = site.url("/index.html"), .dispModify = true, .modify = true, .date = " 1"});
+
+    QList<QStringList> listed;
+    for (const int parallel : {1, kDefaultParallelTransfers}) {
+        SetParallelTransfers(parallel);
+        generate();
+        listed.append(fileList.lstUrl_All.rows());
+    }
+    SetParallelTransfers(kDefaultParallelTransfers);
+
+    EXPECT_EQ(listed[1], listed[0]);
+    EXPECT_EQ(links(), QStringList({u"moved.mp3"_s, u"f1.mp3"_s, u"f2.mp3"_s, u"gone.mp3"_s,
+                                    u"f4.mp3"_s, u"f5.mp3"_s, u"f7.mp3"_s, u"f8.mp3"_s,
+                                    u"f10.mp3"_s, u"f11.mp3"_s, u"f13.mp3"_s}));
+    EXPECT_EQ(fields(u"f5.mp3"_s), u"2011/05/10 06:00:00|     5"_s);
+    // f1.mp3 also answers for the link that is sent on to it.
+    for (const QString& href : hrefs)
+        EXPECT_EQ(site.requests(u"/"_s + href), href == u"f1.mp3"_s ? 4 : 2) << href.toStdString();
 }
 
 } // namespace

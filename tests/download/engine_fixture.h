@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "core/text_file.h"
+#include "core/transfer_parallelism.h"
 #include "crawl/file_list_row.h"
 #include "crawl/url_resolution.h"
 #include "download/run_context.h"
@@ -61,6 +62,7 @@ protected:
         appSettings().openFolder = 0;
         runState() = RunState{};
         runStatus() = RunStatus{};
+        SetParallelTransfers(kDefaultParallelTransfers);
         ClearDriveTable();
         standby.setVisible(false);
         window.setFocus = [this](const QString& control) { focused.append(control); };

@@ -174,6 +174,8 @@ TEST_F(SiteDownloadTest, FilesThatAllExistAreSkippedWithTheirStatus) {
 }
 
 TEST_F(SiteDownloadTest, CancelDuringATransferEndsTheLoopAndKeepsNoPart) {
+    // One after the other, the file after the cancelled one is never asked for.
+    SetParallelTransfers(1);
     site.file("/a/1.mp3", "1");
     site.file("/a/2.mp3", QByteArray(200000, 'x'), {.stallAfter = 1000});
     site.file("/a/3.mp3", "3");
@@ -268,10 +270,12 @@ bool runProgram(const QString& program, const QStringList& arguments) {
 }
 
 // A full disk: a small tmpfs where we may mount one, else a write that the system refuses.
-class DiskFullTest : public SiteDownloadTest {
+// With one transfer at a time and with several.
+class DiskFullTest : public SiteDownloadTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         SiteDownloadTest::SetUp();
+        SetParallelTransfers(GetParam());
         if (geteuid() == 0 && QDir(saveDir.path()).mkdir("small") &&
             runProgram("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", saved("small")})) {
             mounted = saved("small");
@@ -293,7 +297,7 @@ protected:
     qint64 free = 0;
 };
 
-TEST_F(DiskFullTest, StopsTheRunWithTheFreeSpace) {
+TEST_P(DiskFullTest, StopsTheRunWithTheFreeSpace) {
     if (!mounted.isEmpty())
         urlList.controls.txtSavePath.setText(mounted + "/music");
     site.file("/a/big.mp3", QByteArray(1024 * 1024, 'x'));
@@ -311,13 +315,19 @@ TEST_F(DiskFullTest, StopsTheRunWithTheFreeSpace) {
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("続行不可エラー発生"));
     EXPECT_EQ(messages.shown[0].text, text);
     EXPECT_EQ(mark(0), "-");
-    EXPECT_EQ(site.requests("/a/2.mp3"), 0);
+    EXPECT_EQ(mark(1), "");
+    if (GetParam() == 1) {
+        EXPECT_EQ(site.requests("/a/2.mp3"), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(saved("2.mp3")));
     EXPECT_TRUE(runState().CancelRequested);
     EXPECT_FALSE(runState().RunHadErrors);
     if (!mounted.isEmpty()) {
         EXPECT_EQ(QDir(mounted + "/music").entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Transfers, DiskFullTest, ::testing::Values(1, kDefaultParallelTransfers));
 
 TEST_F(SiteDownloadTest, TheDatePrefixComesFromTheModifiedTime) {
     appSettings().addDate = 1;

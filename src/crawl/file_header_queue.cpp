@@ -1,0 +1,60 @@
+#include "crawl/file_header_queue.h"
+
+#include "net/header_query.h"
+#include "net/http_session.h"
+
+#include <QUrl>
+
+namespace quarrix {
+namespace {
+
+constexpr int kStepWaitMs = 10;
+
+} // namespace
+
+void FileHeaderQueue::push(const QString& address) {
+    for (const std::shared_ptr<Query>& query : queries_) {
+        if (query->address == address) {
+            queries_.push_back(query);
+            return;
+        }
+    }
+    auto query = std::make_shared<Query>();
+    query->address = address;
+    const QUrl url(address);
+    query->host = url.host() + u':' + QString::number(url.port(-1));
+    queries_.push_back(std::move(query));
+}
+
+bool FileHeaderQueue::frontReady() {
+    for (const std::shared_ptr<Query>& query : queries_) {
+        if (query->holdsSlot && query->request->done()) {
+            slots_.release(query->host);
+            query->holdsSlot = false;
+        }
+    }
+    for (const std::shared_ptr<Query>& query : queries_) {
+        if (!query->request && slots_.take(query->host)) {
+            query->request.emplace(query->address, timeoutSeconds_);
+            query->holdsSlot = true;
+        }
+    }
+    return !queries_.empty() && queries_.front()->request && queries_.front()->request->done();
+}
+
+FileHeaders FileHeaderQueue::takeFront() {
+    const std::shared_ptr<Query> query = queries_.front();
+    queries_.pop_front();
+    if (query->holdsSlot) {
+        slots_.release(query->host);
+        query->holdsSlot = false;
+    }
+    HeaderRequest& request = *query->request;
+    return FileHeaders{request.value(HeaderLastModified), request.value(HeaderContentLength)};
+}
+
+void FileHeaderQueue::step() {
+    sharedHttpSession().drive(kStepWaitMs);
+}
+
+} // namespace quarrix

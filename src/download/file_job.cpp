@@ -1,0 +1,189 @@
+#include "download/file_job.h"
+
+#include "capture/capture_port.h"
+#include "capture/stream_address.h"
+#include "core/app_settings.h"
+#include "core/date_value.h"
+#include "core/path_rules.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
+#include "crawl/file_list_row.h"
+#include "crawl/modified_date.h"
+#include "download/save_path.h"
+#include "download/site_codes.h"
+#include "files/file_operations.h"
+#include "net/header_query.h"
+
+#include <QDir>
+#include <QUrl>
+
+namespace quarrix {
+namespace {
+
+bool isStreamAddress(const QString& url) {
+    const QString extension = ExtensionOf(url).toLower();
+    return extension == u".php" || extension == u".asx" || extension == u".wmv";
+}
+
+bool keepExisting(const QString& path, bool overwrite) {
+    return !overwrite && !FileExists(path).isEmpty();
+}
+
+// Requests to one server share its limit, whatever the address's letter case.
+QString hostOf(const QString& url) {
+    const QUrl parsed(url);
+    return parsed.host() + u':' + QString::number(parsed.port(-1));
+}
+
+int captureStream(const QString& url, const QString& folder, bool overwrite) {
+    QString nameUrl = url;
+    if (ExtensionOf(url).toLower() == u".asx") {
+        nameUrl = ResolveStreamAddress(url);
+        if (nameUrl.isEmpty()) {
+            SetStatus(QStringLiteral("ＵＲＬ無効"), StatusRed);
+            return CodeNothing;
+        }
+    }
+    const QString name = SaveFileNameOf(nameUrl);
+    if (name.isEmpty())
+        return CodeNothing;
+    QString path = folder + PathSeparator() + name;
+    if (appSettings().vlcWmaToMp3 == 1 &&
+        ExtensionOf(path).compare(u".wma", Qt::CaseInsensitive) == 0)
+        path = path.chopped(4) + QStringLiteral(".mp3");
+    if (keepExisting(path, overwrite))
+        return CodeExists;
+    // The tool is given the listed address; the name comes from the stream it names.
+    const int code = CaptureStream(url, path);
+    if (runState().CancelRequested)
+        DeleteFileWithRetry(path);
+    return code;
+}
+
+} // namespace
+
+FileJob::FileJob(qsizetype row, const QString& rowText, const SiteSettings& site,
+                 const QString& rootBase)
+    : row_(row), fields_(SplitFileListRow(rowText)), site_(site) {
+    url_ = FileUrlOf(fields_, site.root);
+    if (!hasUrl()) {
+        stage_ = Stage::Done;
+        return;
+    }
+    stream_ = isStreamAddress(url_);
+    host_ = hostOf(url_);
+    folder_ = SaveFolderOf(url_, site.savePath, site.treeFolder, rootBase, site.root);
+}
+
+void FileJob::setProgress(TransferProgressPort* progress) {
+    progress_ = progress;
+    if (transfer_)
+        transfer_->setProgress(progress);
+}
+
+bool FileJob::needsDate() const {
+    const AppSettings& settings = appSettings();
+    // A time the crawl already gave is used as it is, without a zone shift. Without one ("", or
+    // "-" from a crawl that did not ask) the server is asked.
+    return !settings.addDateFormat.isEmpty() && settings.addDate == 1 &&
+           !ParseDateText(fields_[FileRowModified]);
+}
+
+void FileJob::complete(int code) {
+    code_ = code;
+    stage_ = Stage::Done;
+}
+
+void FileJob::advance(JobRound& round) {
+    step(round);
+    const bool named = stage_ == Stage::Waiting || stage_ == Stage::Transferring ||
+                       (stage_ == Stage::Done && !path_.isEmpty());
+    if (named)
+        round.earlierPaths.insert(pathKey_);
+    else if (stage_ != Stage::Done)
+        round.earlierNamed = false;
+    round.head = false;
+}
+
+void FileJob::step(JobRound& round) {
+    for (;;) {
+        switch (stage_) {
+        case Stage::Start:
+            if (CreateFolderTree(folder_) != 0)
+                return complete(CodeNoFolder);
+            if (stream_) {
+                if (round.head)
+                    complete(captureStream(url_, folder_, site_.overwrite));
+                return;
+            }
+            name_ = SaveFileNameOf(url_);
+            if (name_.isEmpty())
+                return complete(CodeNothing);
+            if (needsDate()) {
+                if (!round.slots.take(host_))
+                    return;
+                date_.emplace(url_, 0);
+                stage_ = Stage::Dating;
+            } else {
+                stage_ = Stage::Naming;
+            }
+            break;
+        case Stage::Dating: {
+            if (!date_->done())
+                return;
+            // A file the server gives no date has no prefix.
+            const QString asked = HttpDateText(date_->value(HeaderLastModified));
+            date_.reset();
+            round.slots.release(host_);
+            if (!asked.isEmpty())
+                fields_[FileRowModified] = asked;
+            stage_ = Stage::Naming;
+            break;
+        }
+        case Stage::Naming: {
+            if (!round.earlierNamed)
+                return;
+            QString target = folder_ + PathSeparator();
+            const AppSettings& settings = appSettings();
+            const QString& modified = fields_[FileRowModified];
+            if (!settings.addDateFormat.isEmpty() && settings.addDate == 1 &&
+                ParseDateText(modified))
+                target += DatePrefix(modified, settings.addDateFormat);
+            path_ = target + name_;
+            pathKey_ = QDir::cleanPath(path_);
+            stage_ = Stage::Waiting;
+            break;
+        }
+        case Stage::Waiting:
+            // The file an earlier link saves at the same path decides whether this one is kept.
+            if (round.earlierPaths.contains(pathKey_))
+                return;
+            if (keepExisting(path_, site_.overwrite))
+                return complete(CodeExists);
+            if (!round.slots.take(host_))
+                return;
+            transfer_.emplace(url_, path_, RunCancelled);
+            transfer_->setProgress(progress_);
+            stage_ = Stage::Transferring;
+            break;
+        case Stage::Transferring: {
+            const std::optional<int> code = transfer_->poll();
+            if (!code)
+                return;
+            round.slots.release(host_);
+            return complete(*code == -1 ? CodeNothing : *code);
+        }
+        case Stage::Done:
+            return;
+        }
+    }
+}
+
+int FileJob::finish() {
+    if (code_ == CodeComplete && transfer_)
+        code_ = transfer_->commit();
+    transfer_.reset();
+    return code_;
+}
+
+} // namespace quarrix

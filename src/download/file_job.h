@@ -1,0 +1,76 @@
+#pragma once
+// One file of a site download on its way, from its row to its outcome code. Several run at once;
+// each goes as far as it can whenever it is advanced and waits where an earlier file could still
+// change what it would do: for its save path while an earlier file has none yet, and for the file
+// at that path while an earlier file is to be saved there. Its file takes its name only when the
+// run records it, in list order; a job destroyed before that leaves nothing behind.
+#include "net/transfer_slots.h"
+#include "net/file_transfer.h"
+#include "net/header_request.h"
+#include "sitelist/site_settings.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace quarrix {
+
+// What the jobs before this one in list order allow it, gathered as a round goes through them.
+struct JobRound {
+    TransferSlots& slots;
+    bool head = true;           // no job comes before it
+    bool earlierNamed = true;   // every job before it knows its save path
+    QSet<QString> earlierPaths; // the save paths of the jobs before it
+};
+
+class FileJob {
+public:
+    FileJob(qsizetype row, const QString& rowText, const SiteSettings& site,
+            const QString& rootBase);
+    FileJob(const FileJob&) = delete;
+    FileJob& operator=(const FileJob&) = delete;
+
+    qsizetype row() const { return row_; }
+    const QString& url() const { return url_; }
+    const QString& folder() const { return folder_; }
+    // The fields of the row, the modified time asked for the date prefix included.
+    const QStringList& fields() const { return fields_; }
+    // A URL without "/" gives no outcome at all.
+    bool hasUrl() const { return url_.contains(u'/'); }
+    // Streams go to the outside capture tool, one at a time.
+    bool isStream() const { return stream_; }
+
+    // Goes as far as it can now, and adds itself to the round for the jobs after it.
+    void advance(JobRound& round);
+    bool done() const { return stage_ == Stage::Done; }
+    // The outcome code once done, the complete file given its name.
+    int finish();
+
+    void setProgress(TransferProgressPort* progress);
+
+private:
+    enum class Stage { Start, Dating, Naming, Waiting, Transferring, Done };
+
+    void step(JobRound& round);
+    bool needsDate() const;
+    void complete(int code);
+
+    const qsizetype row_;
+    QStringList fields_;
+    const SiteSettings& site_;
+    QString url_;
+    QString host_;
+    QString folder_;
+    QString name_;
+    QString path_;
+    QString pathKey_; // the path as two links to one file both give it
+    bool stream_ = false;
+    Stage stage_ = Stage::Start;
+    int code_ = 0;
+    std::optional<HeaderRequest> date_;
+    std::optional<FileTransfer> transfer_;
+    TransferProgressPort* progress_ = nullptr;
+};
+
+} // namespace quarrix

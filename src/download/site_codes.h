@@ -1,0 +1,17 @@
+#pragma once
+// The outcome codes a per-site download gives files itself; the others come from the transfer and
+// the capture.
+namespace quarrix {
+
+enum SiteCode : int {
+    CodeComplete = 0,
+    CodeCancelled = 1,
+    CodeExists = 2,
+    CodeNothing = 3,
+    CodeCaptureSkipped = 4,
+    CodeFailedDownload = -2,
+    CodeNoFolder = -4,
+    CodeDiskFull = 61,
+};
+
+} // namespace quarrix

@@ -1,0 +1,31 @@
+#pragma once
+// A header query that runs beside others: started at once, driven by whoever drives the shared
+// session, and read once its headers are in. One request answers every header kind.
+#include "net/http_request.h"
+
+#include <QString>
+#include <optional>
+
+namespace quarrix {
+
+class HeaderRequest {
+public:
+    // The time-out (0 means 15 seconds) limits connecting and each wait for bytes.
+    HeaderRequest(const QString& url, int timeoutSeconds);
+
+    // The headers are in, or the request failed.
+    bool done() const { return request_->headersReceived() || request_->finished(); }
+    // Drives the shared session one step and lets window events run.
+    void step() { request_->step(); }
+
+    // The header's value as the server sent it; "" when the query failed, the header is absent or
+    // the kind unknown. A failure is reported the first time it is read.
+    QString value(int headerKind);
+
+private:
+    QString url_;
+    std::optional<HttpRequest> request_;
+    bool reported_ = false;
+};
+
+} // namespace quarrix

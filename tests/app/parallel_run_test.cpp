@@ -1,0 +1,113 @@
+// The built program with one transfer at a time and with several: the same log and the same files
+// from a site whose files end in every way a run knows.
+#include "core/text_file.h"
+#include "program_process.h"
+#include "support/qt_printers.h"
+#include "support/test_server.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace quarrix::test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString log;                     // log.txt with the time of each entry left out
+    QMap<QString, QByteArray> files; // everything under the save folders
+    QByteArray errors;
+};
+
+class ParallelRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QStringList links{u"slow.mp3"_s,    u"one.mp3"_s,    u"there.mp3"_s,
+                          u"missing.mp3"_s, u"broken.mp3"_s, u"sub/one.mp3"_s};
+        const Reply dated{.lastModified = "Tue, 10 May 2011 04:30:00 GMT"};
+        Reply slow = dated;
+        slow.pieceBytes = 5000;
+        slow.pieceDelayMs = 20;
+        site.file(u"/s/slow.mp3"_s, QByteArray(50000, 's'), slow)
+            .file(u"/s/one.mp3"_s, QByteArray(30000, '1'), slow)
+            .file(u"/s/sub/one.mp3"_s, "the second one", dated)
+            .file(u"/s/there.mp3"_s, "new", dated)
+            .file(u"/s/broken.mp3"_s, QByteArray(300000, 'b'),
+                  {.lastModified = dated.lastModified, .dropAfter = 2000});
+        for (int i = 0; i < 20; ++i) {
+            const QString name = u"f%1.mp3"_s.arg(i);
+            site.file(u"/s/"_s + name, name.toUtf8().repeated(i + 1), dated);
+            links.append(name);
+        }
+        QString html;
+        for (const QString& link : links)
+            html += u"<a href=\"%1\">x</a>\n"_s.arg(link);
+        site.page(u"/s/index.html"_s, html);
+        list = u"1 description = 混在\r\n1 root = %1\r\n1 file_pattern = .mp3\r\n1 depth = 1\r\n"
+               u"1 save_path = dl\r\n1 disp_date = 1\r\n"_s.arg(site.url(u"/s/index.html"_s));
+    }
+
+    ProgramRun run(const QStringList& options) {
+        ProgramHome home;
+        home.writeText(u"sites.dat"_s, list);
+        home.write(u"data/Quarrix/dl/there.mp3"_s, "old");
+        const ProgramEnd end = RunProgram(
+            home.environment(), options + QStringList{u"-f"_s, home.path(u"sites.dat"_s), u"-a"_s});
+        EXPECT_TRUE(end.ended) << "the program did not end by itself";
+        ProgramRun seen;
+        seen.exitCode = end.exitCode;
+        seen.errors = end.errors;
+        const QString folder = home.programFolder();
+        seen.log = DecodeFileText(BytesOf(folder + u"/log.txt"_s))
+                       .replace(QRegularExpression(u"^-- [0-9/: ]+ ----\r$"_s,
+                                                   QRegularExpression::MultilineOption),
+                                u"-- T ----\r"_s);
+        const QDir saves(folder + u"/dl"_s);
+        QDirIterator it(saves.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        for (int guard = 0; it.hasNext() && guard < 1000; ++guard) {
+            const QString path = it.next();
+            seen.files.insert(saves.relativeFilePath(path), BytesOf(path));
+        }
+        return seen;
+    }
+
+    TestSite site;
+    QString list;
+};
+
+TEST_F(ParallelRunTest, OneAtATimeAndTheDefaultLeaveTheSameLogAndFiles) {
+    const ProgramRun oneByOne = run({u"--parallel"_s, u"1"_s});
+    const ProgramRun parallel = run({});
+
+    EXPECT_EQ(parallel.log, oneByOne.log);
+    EXPECT_EQ(parallel.files, oneByOne.files);
+    EXPECT_EQ(parallel.exitCode, oneByOne.exitCode);
+    EXPECT_EQ(parallel.errors, oneByOne.errors);
+    // What both did: one failed file, the existing one kept, the second link to one.mp3 skipped.
+    EXPECT_EQ(oneByOne.exitCode, 1) << oneByOne.errors.constData();
+    EXPECT_TRUE(oneByOne.log.contains(u"  x Error 57\r\n"_s)) << oneByOne.log.toStdString();
+    EXPECT_EQ(oneByOne.files.value(u"there.mp3"_s), "old");
+    EXPECT_EQ(oneByOne.files.value(u"one.mp3"_s), QByteArray(30000, '1'));
+    EXPECT_EQ(oneByOne.files.value(u"f19.mp3"_s), QByteArray("f19.mp3").repeated(20));
+    EXPECT_EQ(oneByOne.files.size(), 23);
+    // In each run the crawl asked once for a file's date and size, and the download fetched it.
+    EXPECT_EQ(site.requests(u"/s/f3.mp3"_s), 4);
+    EXPECT_EQ(site.requests(u"/s/there.mp3"_s), 2);
+}
+
+TEST_F(ParallelRunTest, ACountThatIsNoneIsABadArgument) {
+    for (const QStringList& options :
+         {QStringList{u"--parallel"_s, u"0"_s}, QStringList{u"--parallel=many"_s},
+          QStringList{u"--parallel"_s}}) {
+        ProgramHome home;
+        const ProgramEnd end = RunProgram(home.environment(), options, 60000);
+        EXPECT_EQ(end.exitCode, 2) << options.join(u' ').toStdString();
+        EXPECT_TRUE(end.errors.contains("--parallel")) << end.errors.constData();
+    }
+}
+
+} // namespace
+} // namespace quarrix::test

@@ -1,0 +1,202 @@
+// Several transfers at once give what one after the other gives: the same records, marks, files
+// and status lines, whatever order the transfers end in.
+#include "download/site_download.h"
+#include "engine_fixture.h"
+
+#include <QFile>
+#include <QMap>
+
+namespace quarrix {
+namespace {
+
+using test::EngineTest;
+
+// What a user sees of one run.
+struct SeenRun {
+    QByteArray log;
+    QStringList rows;
+    QList<qsizetype> selected;
+    QMap<QString, QByteArray> files;
+    QStringList counts;   // lblFile as it changed
+    QStringList statuses; // the status line as it changed
+    bool hadErrors = false;
+    bool cancelled = false;
+};
+
+// Field by field, so a difference says where it is.
+void ExpectSameRun(const SeenRun& seen, const SeenRun& expected) {
+    EXPECT_EQ(seen.log, expected.log);
+    EXPECT_EQ(seen.rows, expected.rows);
+    EXPECT_EQ(seen.selected, expected.selected);
+    EXPECT_EQ(seen.files, expected.files);
+    EXPECT_EQ(seen.counts, expected.counts);
+    EXPECT_EQ(seen.statuses, expected.statuses);
+    EXPECT_EQ(seen.hadErrors, expected.hadErrors);
+    EXPECT_EQ(seen.cancelled, expected.cancelled);
+}
+
+class ParallelDownloadTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        addSite("Site A", site.url("/a/index.html"));
+        page = site.url("/a/index.html");
+        runStatus().addObserver([this] {
+            const RunStatus& status = runStatus();
+            if (!status.lblFile.isEmpty() && (counts.isEmpty() || counts.back() != status.lblFile))
+                counts.append(status.lblFile);
+            if (statuses.isEmpty() || statuses.back() != status.statusText)
+                statuses.append(status.statusText);
+        });
+    }
+
+    // One run from a save folder holding only `planted`, with a fresh log.
+    SeenRun run(int parallel, const QStringList& links, const QMap<QString, QByteArray>& planted) {
+        QDir(saveDir.path()).removeRecursively();
+        QDir().mkpath(saveDir.path());
+        for (auto it = planted.begin(); it != planted.end(); ++it)
+            test::plantFile(saved(it.key()), it.value());
+        QFile::remove(RunLogPath());
+        runState() = RunState{};
+        runStatus().lblFile.clear();
+        runStatus().statusText.clear();
+        counts.clear();
+        statuses.clear();
+        listFiles(page, links);
+        SetParallelTransfers(parallel);
+        DownloadSelectedFiles(window);
+        SeenRun seen;
+        seen.log = logBytes();
+        seen.rows = fileList.lstUrl_All.rows();
+        seen.selected = fileList.lstUrl_All.selectedRows();
+        for (const QString& entry : savedEntries())
+            seen.files.insert(entry, test::fileBytes(saved(entry)));
+        seen.counts = counts;
+        seen.statuses = statuses;
+        seen.hadErrors = runState().RunHadErrors;
+        seen.cancelled = runState().CancelRequested;
+        return seen;
+    }
+
+    QString page;
+    QStringList counts;
+    QStringList statuses;
+};
+
+struct MixedCase {
+    const char* name;
+    bool overwrite;
+    bool addDate;
+};
+
+class MixedOutcomesTest : public ParallelDownloadTest,
+                          public ::testing::WithParamInterface<MixedCase> {};
+
+TEST_P(MixedOutcomesTest, MatchTheRunOneAfterTheOther) {
+    const MixedCase& mixed = GetParam();
+    urlList.controls.ChkOverWrite.setChecked(mixed.overwrite);
+    appSettings().addDate = mixed.addDate ? 1 : 0;
+    appSettings().addDateFormat = QStringLiteral("yyyymmdd_");
+    const test::Reply dated{.lastModified = "Tue, 10 May 2011 04:30:00 GMT"};
+    // The first file is slow, so the ones after it end before it; the first of the two links to
+    // one save path is slow as well.
+    test::Reply slow = dated;
+    slow.pieceBytes = 4000;
+    slow.pieceDelayMs = 15;
+    site.file("/a/slow.mp3", QByteArray(40000, 's'), slow);
+    site.file("/a/dup.mp3", QByteArray(20000, 'd'), slow);
+    site.file("/a/sub/dup.mp3", "second copy", dated);
+    site.file("/a/there.mp3", "new", dated);
+    test::Reply broken = dated;
+    broken.dropAfter = 1000;
+    site.file("/a/broken.mp3", QByteArray(300000, 'b'), broken);
+    QStringList links{"slow.mp3", "dup.mp3", "missing.mp3", "there.mp3", "broken.mp3"};
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("f%1.mp3").arg(i);
+        site.file("/a/" + name, "file " + name.toUtf8(), dated);
+        links.append(name);
+        if (i == 5)
+            links.append("sub/dup.mp3");
+    }
+    // The second link to the save path may not start before the first has all its bytes (with
+    // the date prefix the server is asked for the date first, which may come at any time).
+    bool overlapped = false;
+    int secondBefore = 0;
+    qint64 firstBefore = 0;
+    yields.onYield = [&](int) {
+        if (!mixed.addDate && site.requests("/a/sub/dup.mp3") > secondBefore &&
+            site.streamedBytes("/a/dup.mp3") < firstBefore + 20000)
+            overlapped = true;
+    };
+    const QMap<QString, QByteArray> planted{{"there.mp3", "old"}, {"20110510_there.mp3", "old"}};
+    const auto runWith = [&](int parallel) {
+        secondBefore = site.requests("/a/sub/dup.mp3");
+        firstBefore = site.streamedBytes("/a/dup.mp3");
+        return run(parallel, links, planted);
+    };
+
+    const SeenRun oneByOne = runWith(1);
+    const SeenRun parallel = runWith(kDefaultParallelTransfers);
+
+    ExpectSameRun(parallel, oneByOne);
+    EXPECT_FALSE(overlapped);
+    // The run did what the table says, so the comparison is worth something.
+    const QString prefix = mixed.addDate ? "20110510_" : "";
+    EXPECT_EQ(oneByOne.files.value(prefix + "dup.mp3"),
+              mixed.overwrite ? QByteArray("second copy") : QByteArray(20000, 'd'));
+    EXPECT_EQ(oneByOne.files.value(prefix + "f11.mp3"), "file f11.mp3");
+    EXPECT_FALSE(oneByOne.files.contains(prefix + "broken.mp3"));
+    EXPECT_TRUE(oneByOne.log.contains("  x Error 57\r\n"));
+    EXPECT_TRUE(oneByOne.log.contains("  ? Skip - None\r\n"));
+    EXPECT_EQ(oneByOne.log.contains("  - Skip - already existed\r\n"), !mixed.overwrite);
+    EXPECT_EQ(oneByOne.counts.size(), links.size());
+    EXPECT_EQ(oneByOne.counts.back(), QStringLiteral("%1/%1").arg(links.size()));
+    EXPECT_TRUE(oneByOne.hadErrors);
+    // The second link to the one save path is fetched only to overwrite the first; the date
+    // prefix asks for its date in each run.
+    EXPECT_EQ(site.requests("/a/sub/dup.mp3"), (mixed.overwrite ? 2 : 0) + (mixed.addDate ? 2 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, MixedOutcomesTest,
+                         ::testing::Values(MixedCase{"KeepExisting", false, false},
+                                           MixedCase{"Overwrite", true, false},
+                                           MixedCase{"OverwriteWithDatePrefix", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParallelDownloadTest, CancelStopsEveryTransferAndKeepsOnlyWhatWasRecorded) {
+    // Four stall at once (the most one host gets); the small file between them is complete at
+    // the cancel, but comes after the file the cancel stops.
+    const QStringList links{"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3", "6.mp3", "7.mp3"};
+    const QStringList stalling{"2.mp3", "4.mp3", "5.mp3", "6.mp3"};
+    for (const QString& name : links) {
+        if (stalling.contains(name))
+            site.file("/a/" + name, QByteArray(200000, 'x'), {.stallAfter = 1000});
+        else
+            site.file("/a/" + name, name.toUtf8());
+    }
+    yields.onYield = [&](int) {
+        bool allStalled = true;
+        for (const QString& name : stalling)
+            allStalled = allStalled && site.streamedBytes("/a/" + name) >= 1000;
+        if (!runState().CancelRequested && allStalled)
+            cmdCancel_Click();
+    };
+
+    const SeenRun seen = run(kDefaultParallelTransfers, links, {});
+
+    EXPECT_EQ(seen.log, test::logEntry("< Site A >\r\n\r\n  o Complete\r\n    " +
+                                       site.url("/a/1.mp3").toUtf8() + "\r\n\r\n  - Cancel    " +
+                                       site.url("/a/2.mp3").toUtf8()));
+    EXPECT_EQ(QStringList({mark(0), mark(1), mark(2), mark(6)}), QStringList({"o", " ", "", ""}));
+    EXPECT_EQ(seen.selected, QList<qsizetype>({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(site.requests("/a/3.mp3"), 1);
+    EXPECT_EQ(site.requests("/a/7.mp3"), 0);
+    EXPECT_EQ(QStringList(seen.files.keys()), QStringList({"1.mp3"}));
+    EXPECT_EQ(seen.statuses.back(), "Cancel");
+    EXPECT_EQ(seen.counts.back(), "2/7");
+    EXPECT_FALSE(seen.hadErrors);
+    EXPECT_TRUE(seen.cancelled);
+}
+
+} // namespace
+} // namespace quarrix
