@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     XSetErrorHandler(ignoreErrors);
     const Window root = DefaultRootWindow(display);
     // Pongs go to the root window, to those that watch its structure (Qt's mask) or its
-    // substructure (the mask of the specification); the latter also tells when the window goes.
+    // substructure (the mask EWMH names); the latter also tells when the window goes.
     XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
     const Atom protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom pingAtom = XInternAtom(display, "_NET_WM_PING", False);
