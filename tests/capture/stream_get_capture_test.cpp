@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -90,6 +91,10 @@ TEST_F(StreamGetCaptureTest, TheToolIsPreparedStartedConfirmedWatchedAndClosed) 
     EXPECT_TRUE(test::fileBytes(desktop->programFolder() + "/StreamGet.ini")
                     .contains("\r\nSavePath=" + saveFolder.toUtf8() + "/\r\n"));
     EXPECT_FALSE(QFileInfo::exists(desktop->programFolder() + "/inf/old.ini"));
+    // The tool closes on its own once its last question is answered, a moment after the capture
+    // has returned; bounded, as every wait here.
+    for (int round = 0; round < 200 && !toolRecord().contains(QStringLiteral("closed")); ++round)
+        QThread::msleep(50);
     EXPECT_EQ(
         toolRecord(),
         (QStringList{"settings " + saveFolder + "/ " + site.url("/media/show.mp3"), "pressed 開始",
