@@ -25,6 +25,7 @@
 #include "ui/qt_translations.h"
 #include "ui/shown_text_window.h"
 #include "ui/tray_icon.h"
+#include "ui/unseen_platform.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -34,11 +35,6 @@ namespace {
 bool hasDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// Nobody can answer a box on these platforms.
-bool headlessPlatform(const QString& platform) {
-    return platform.startsWith(u"offscreen") || platform.startsWith(u"minimal");
 }
 
 // A cron job's mail should hold only what the run says: Qt's notes about the missing desktop
@@ -76,7 +72,7 @@ int main(int argc, char** argv) {
 
     if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool headless = headlessPlatform(qEnvironmentVariable("QT_QPA_PLATFORM"));
+    const bool headless = IsUnseenPlatform(qEnvironmentVariable("QT_QPA_PLATFORM"));
     if (headless)
         qInstallMessageHandler(onlySeriousQtMessages);
     QApplication app(argc, argv);

@@ -2,17 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace quarrix {
-
-bool WindowsAreUnseen() {
-    const QString platform = QGuiApplication::platformName();
-    return platform == u"offscreen" || platform == u"minimal";
-}
 
 RepaintPacer::RepaintPacer(QWidget* window, std::function<bool()> pacing, bool unseen)
     : QObject(window), window_(window), pacing_(std::move(pacing)), unseen_(unseen) {

@@ -3,6 +3,8 @@
 // nobody can see the window (Qt's offscreen and minimal platforms). A run changes the window for
 // every file; painting each change would cost more than the file. Changes gather meanwhile and
 // the next paint shows them all.
+#include "ui/unseen_platform.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -11,9 +13,6 @@
 class QWidget;
 
 namespace quarrix {
-
-// Whether the program runs on a platform without a screen.
-bool WindowsAreUnseen();
 
 class RepaintPacer final : public QObject {
 public:

@@ -1,8 +1,9 @@
 #include "ui/tray_icon.h"
 
-#include "core/text_file.h"
 #include "core/run_status.h"
+#include "core/text_file.h"
 #include "ui/menus.h"
+#include "ui/unseen_platform.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -15,11 +16,6 @@ namespace quarrix {
 namespace {
 
 constexpr int kTipBytes = 63;
-
-bool headlessPlatform() {
-    const QString platform = QGuiApplication::platformName();
-    return platform == u"offscreen" || platform == u"minimal";
-}
 
 } // namespace
 
@@ -38,7 +34,7 @@ QString TrayTipText(const QString& text) {
 
 TrayIcon::TrayIcon(QWidget* window)
     : QObject(window), window_(window),
-      withoutTray_(headlessPlatform() ? WithoutTray::Hide : WithoutTray::Minimise) {
+      withoutTray_(WindowsAreUnseen() ? WithoutTray::Hide : WithoutTray::Minimise) {
     buildMenu();
 }
 
