@@ -5,7 +5,6 @@
 #include "ui/menus.h"
 #include "ui/unseen_platform.h"
 
-#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
