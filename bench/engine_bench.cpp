@@ -39,9 +39,9 @@ public:
     }
 };
 
-QStringList fileRows() {
+QList<quarrix::FileListRow> fileRows() {
     const QString page = serverUrl("/f/index.html");
-    QStringList rows;
+    QList<quarrix::FileListRow> rows;
     for (int i = 0; i < kFiles; ++i) {
         const QString link = QString::number(i);
         rows.append(quarrix::CrawlFileRow("-", quarrix::kNoFileSize, link, serverUrl("/f"), page,
@@ -61,14 +61,14 @@ bool engineRun(const QString& saveFolder) {
     urlList.controls.txtDescription.setText("bench");
     urlList.controls.txtUrl_Root.setText(serverUrl("/f/index.html"));
     urlList.controls.txtSavePath.setText(saveFolder);
-    static const QStringList rows = fileRows();
+    static const QList<quarrix::FileListRow> rows = fileRows();
     window.BuildFileList = [&fileList](quarrix::ListMode) {
         fileList.lstUrl_All.setRows(rows);
         return 0;
     };
     quarrix::cmdAllDownload_Click(window, quarrix::DownloadAll);
-    for (const QString& row : fileList.lstUrl_All.rows())
-        if (!row.startsWith(u'o'))
+    for (const quarrix::FileListRow& row : fileList.lstUrl_All.rows())
+        if (row[quarrix::FileRowMark] != u"o")
             return false;
     return QDir(saveFolder).count() == kFiles + 2; // with "." and ".."
 }

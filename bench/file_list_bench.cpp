@@ -17,9 +17,9 @@ QString link(int i) {
     return QStringLiteral("music/%1/track%2.mp3").arg(i % 97).arg(i);
 }
 
-const QStringList& crawlRows() {
-    static const QStringList rows = [] {
-        QStringList list;
+const QList<quarrix::FileListRow>& crawlRows() {
+    static const QList<quarrix::FileListRow> rows = [] {
+        QList<quarrix::FileListRow> list;
         for (int i = 0; i < kRows; ++i) {
             list.append(quarrix::CrawlFileRow(
                 QStringLiteral("2011/11/%1 10:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
@@ -34,7 +34,7 @@ const QStringList& crawlRows() {
 
 // Rows arrive one by one inside a batch, with a flush every 1,000 as progress would be shown.
 void BM_AppendRowsInBatch(benchmark::State& state) {
-    const QStringList& rows = crawlRows();
+    const QList<quarrix::FileListRow>& rows = crawlRows();
     int notices = 0;
     for (auto _ : state) {
         quarrix::FileListBox box;

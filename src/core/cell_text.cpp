@@ -18,12 +18,15 @@ QStringView TabField(QStringView row, int position) {
     return row.sliced(start, (end < 0 ? row.size() : end) - start);
 }
 
-QString CellText(const QString& row, int position) {
-    const QStringView field = TabField(row, position);
+QString CellText(QStringView field) {
     qsizetype length = std::min(field.size(), kCellTextLength);
     if (length < field.size() && length > 0 && field.at(length - 1).isHighSurrogate())
         --length;
     return field.left(length).toString();
+}
+
+QString CellText(const QString& row, int position) {
+    return CellText(TabField(row, position));
 }
 
 } // namespace quarrix

@@ -12,8 +12,10 @@ constexpr qsizetype kCellTextLength = 1000;
 // Field `position` of a TAB-separated row, as a view into it; empty when the row has no such field.
 QStringView TabField(QStringView row, int position);
 
-// Field `position` of a TAB-separated row, cut to kCellTextLength characters (never inside a
-// surrogate pair); "" when the row has no such field.
+// A field cut to kCellTextLength characters, never inside a surrogate pair.
+QString CellText(QStringView field);
+
+// Field `position` of a TAB-separated row, cut as above; "" when the row has no such field.
 QString CellText(const QString& row, int position);
 
 } // namespace quarrix

@@ -55,7 +55,7 @@ QString ExpandDateFormat(const QString& format, DateValue date, bool rangeCaptio
     return url;
 }
 
-QString DateFormatRow(const QString& url) {
+FileListRow DateFormatRow(const QString& url) {
     // A TAB typed into the format would shift the row's fields.
     return AddressOnlyRow(WithoutControlCharacters(url));
 }

@@ -2,9 +2,10 @@
 // Date-format URLs: a URL format with {picture} placeholders, expanded once per day of a range of
 // days before now, gives the file list without crawling.
 #include "core/date_value.h"
+#include "crawl/file_list_row.h"
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace quarrix {
 
@@ -13,12 +14,13 @@ namespace quarrix {
 // (the caller says so through rangeCaptionEmpty), or when the date cannot be written.
 QString ExpandDateFormat(const QString& format, DateValue date, bool rangeCaptionEmpty = false);
 
-// The file-list row of one date-format URL: three TABs, the URL, two TABs, the URL.
-QString DateFormatRow(const QString& url);
+// The file-list row of one date-format URL: the URL in fields 3 and 5, six fields in all.
+FileListRow DateFormatRow(const QString& url);
 
 // What the date-format mode shows for the current URL list row.
 struct DateRows {
-    QStringList rows;   // oldest day first; the caller replaces the file list and selects them all
+    // Oldest day first; the caller replaces the file list and selects them all.
+    QList<FileListRow> rows;
     QString beforeDate; // lblBeforeDate
     QString fileFormat; // lblFileFormat
 };

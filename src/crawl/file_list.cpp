@@ -10,15 +10,11 @@
 #include "crawl/url_resolution.h"
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
 
 namespace quarrix {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-const QChar kTab = u'\t';
 
 bool isAbsoluteForPlaying(const QString& link) {
     for (const QString& scheme : {u"mms://"_s, u"http://"_s, u"https://"_s}) {
@@ -29,26 +25,35 @@ bool isAbsoluteForPlaying(const QString& link) {
 }
 
 // The field at the column first, then every other field in order: rows equal in the column order
-// by their remaining fields, and only identical rows have equal keys.
-QString sortKey(const QString& row, int column) {
-    const QStringList fields = row.split(kTab);
-    QString key = column < fields.size() ? fields[column] : QString();
-    key.reserve(row.size() + 1);
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i != column) {
-            key += kTab;
-            key += fields[i];
-        }
+// by their remaining fields, and only identical rows are equal. This is the order of the texts the
+// fields make joined by TABs, the column's field first, since no field holds a character below TAB:
+// a missing field in the column reads as empty, and a row whose fields end sorts before one that
+// goes on.
+bool rowBefore(const FileListRow& a, const FileListRow& b, int column) {
+    const auto field = [](const FileListRow& row, int position) {
+        return position >= 0 && position < kFileRowFieldCount ? row[position] : QString();
+    };
+    if (const int order = field(a, column).compare(field(b, column)))
+        return order < 0;
+    const int last = std::max(a.textFields, b.textFields);
+    for (int i = 0; i < last; ++i) {
+        if (i == column)
+            continue;
+        const bool inA = i < a.textFields;
+        const bool inB = i < b.textFields;
+        if (inA != inB)
+            return inB;
+        if (const int order = field(a, i).compare(field(b, i)))
+            return order < 0;
     }
-    return key;
+    return false;
 }
 
 } // namespace
 
-QString RowAddress(const QString& row, RowAddressRule rule, const QString& rootUrl) {
-    const QStringList fields = SplitFileListRow(row);
-    const QString& link = fields[FileRowLink];
-    const QString& base = fields[FileRowBase];
+QString RowAddress(const FileListRow& row, RowAddressRule rule, const QString& rootUrl) {
+    const QString& link = row[FileRowLink];
+    const QString& base = row[FileRowBase];
     if (rule == RowAddressRule::Site)
         return ResolveLink(base, link);
     if (isAbsoluteForPlaying(link))
@@ -100,31 +105,20 @@ void FileList::SortFileList(int column) {
     lstUrl_All.Tag = QString::number(1 - WholeNumericValue(lstUrl_All.Tag));
     const bool descending = lstUrl_All.Tag != u"0";
 
-    const QStringList rows = lstUrl_All.rows();
-    QStringList keys;
-    keys.reserve(rows.size());
-    for (const QString& row : rows)
-        keys.append(sortKey(row, column));
-
-    lstUrl_All.setRows({u"・・・ソート中・・・"_s});
+    QList<FileListRow> rows = lstUrl_All.rows();
+    lstUrl_All.setRows({NoteRow(u"・・・ソート中・・・"_s)});
     yieldPort().yield(0);
 
-    std::vector<qsizetype> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+    std::sort(rows.begin(), rows.end(), [&](const FileListRow& a, const FileListRow& b) {
+        return descending ? rowBefore(b, a, column) : rowBefore(a, b, column);
     });
-    QStringList sorted;
-    sorted.reserve(rows.size());
-    for (qsizetype index : order)
-        sorted.append(rows[index]);
-    lstUrl_All.setRows(sorted);
+    lstUrl_All.setRows(std::move(rows));
 }
 
 void FileList::CopySelectedRows() {
     QString text;
     for (qsizetype index : lstUrl_All.selectedRows())
-        text += lstUrl_All.row(index) + u"\r\n"_s;
+        text += lstUrl_All.rowText(index) + u"\r\n"_s;
     clipboardPort().setText(text);
 }
 
@@ -151,11 +145,11 @@ void FileList::PlayFileRow(const QString& rootUrl) {
     // Without a current row there is no link; resolving "" would give the root address.
     if (lstUrl_All.ListIndex() < 0)
         return;
-    const QString row = currentRowText();
+    const FileListRow& row = lstUrl_All.row(lstUrl_All.ListIndex());
     const QString address = TrimSpaces(RowAddress(row, RowAddressRule::Play, rootUrl));
     // A base taken from a page can name a local folder (<base href="/usr/bin">); what a web page
     // points at is opened as a web address, never started as a local program.
-    if (!FileListRowField(row, FileRowBase).isEmpty() && !isAbsoluteForPlaying(address))
+    if (!row[FileRowBase].isEmpty() && !isAbsoluteForPlaying(address))
         return;
     if (!address.isEmpty() && actions_.LaunchProgram)
         actions_.LaunchProgram(address);
@@ -163,11 +157,11 @@ void FileList::PlayFileRow(const QString& rootUrl) {
 
 void FileList::OpenFileRowSite() {
     if (actions_.OpenInBrowserWindow)
-        actions_.OpenInBrowserWindow(RowAddress(currentRowText(), RowAddressRule::Site, {}));
+        actions_.OpenInBrowserWindow(RowAddress(currentRow(), RowAddressRule::Site, {}));
 }
 
 void FileList::OpenFileRowSource() {
-    const QString row = currentRowText();
+    const FileListRow row = currentRow();
     const QString address = RowAddress(row, RowAddressRule::Site, {});
     QString text;
     const int result = actions_.FetchPage ? actions_.FetchPage(address, text) : -1;
@@ -176,13 +170,13 @@ void FileList::OpenFileRowSource() {
             actions_.ShowTextInNotepad(text, address);
         return;
     }
-    messagePort().show(u"このＵＲＬは無効です。\r\n\r\n"_s + FileListRowField(row, FileRowLink),
-                       ApplicationTitle(), MessageButtons::Ok, MessageIcon::None);
+    messagePort().show(u"このＵＲＬは無効です。\r\n\r\n"_s + row[FileRowLink], ApplicationTitle(),
+                       MessageButtons::Ok, MessageIcon::None);
 }
 
-QString FileList::currentRowText() const {
+FileListRow FileList::currentRow() const {
     const qsizetype current = lstUrl_All.ListIndex();
-    return current >= 0 ? lstUrl_All.row(current) : QString();
+    return current >= 0 ? lstUrl_All.row(current) : FileListRow{};
 }
 
 } // namespace quarrix

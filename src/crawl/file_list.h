@@ -23,7 +23,7 @@ enum class RowAddressRule {
 };
 
 // The address fields 3 and 4 of a row give.
-QString RowAddress(const QString& row, RowAddressRule rule, const QString& rootUrl);
+QString RowAddress(const FileListRow& row, RowAddressRule rule, const QString& rootUrl);
 
 // What the commands hand to other programs: the program gives its launcher, browser window, text
 // viewer and page fetch; tests record instead. An entry left empty does nothing.
@@ -86,7 +86,7 @@ public:
     void OpenFileRowSource();
 
 private:
-    QString currentRowText() const;
+    FileListRow currentRow() const;
 
     FileRowActions actions_;
 };

@@ -4,19 +4,19 @@
 
 namespace quarrix {
 
-void FileListBox::appendRow(const QString& text) {
-    rows_.append(text);
+void FileListBox::appendRow(FileListRow row) {
+    rows_.append(std::move(row));
     selected_.append(false);
     noteAppended(rows_.size() - 1);
 }
 
-void FileListBox::setRow(qsizetype index, const QString& text) {
-    rows_[index] = text;
+void FileListBox::setRow(qsizetype index, FileListRow row) {
+    rows_[index] = std::move(row);
     noteRewritten(index);
 }
 
-void FileListBox::setRows(const QStringList& rows) {
-    rows_ = rows;
+void FileListBox::setRows(QList<FileListRow> rows) {
+    rows_ = std::move(rows);
     selected_ = QList<bool>(rows_.size(), false);
     selectedCount_ = 0;
     current_ = -1;

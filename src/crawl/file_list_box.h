@@ -2,9 +2,10 @@
 // The rows of the file list with its current row and extended selection, as the list box holds
 // them. Views are told of changes; inside a batch the changes are gathered into one notice, so
 // filling the list with many rows does not cost one repaint per row.
+#include "crawl/file_list_row.h"
+
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 namespace quarrix {
@@ -32,15 +33,16 @@ public:
 
     qsizetype count() const { return rows_.size(); }
     bool isEmpty() const { return rows_.isEmpty(); }
-    const QString& row(qsizetype index) const { return rows_[index]; }
-    const QStringList& rows() const { return rows_; }
+    const FileListRow& row(qsizetype index) const { return rows_[index]; }
+    const QList<FileListRow>& rows() const { return rows_; }
+    QString rowText(qsizetype index) const { return rows_[index].text(); }
 
     // Adds a row at the end, not selected.
-    void appendRow(const QString& text);
-    // Replaces a row's text; its selection stays.
-    void setRow(qsizetype index, const QString& text);
+    void appendRow(FileListRow row);
+    // Replaces a row; its selection stays.
+    void setRow(qsizetype index, FileListRow row);
     // Replaces every row; no row is selected and there is no current row.
-    void setRows(const QStringList& rows);
+    void setRows(QList<FileListRow> rows);
     // Removes the rows whose indices are given (any order, duplicates allowed).
     void removeRows(QList<qsizetype> indices);
     void clear();
@@ -73,7 +75,7 @@ private:
     void noteSelection(qsizetype first, qsizetype last);
     void changed();
 
-    QStringList rows_;
+    QList<FileListRow> rows_;
     QList<bool> selected_;
     qsizetype selectedCount_ = 0;
     qsizetype current_ = -1;

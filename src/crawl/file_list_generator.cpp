@@ -118,8 +118,8 @@ int FileListGenerator::buildList(ListMode mode) {
         box.appendRow(AddressOnlyRow(rootUrl));
         return GenerationDone;
     }
-    box.appendRow(QString());
-    box.appendRow(QStringLiteral("ＵＲＬ リスト生成中・・・"));
+    box.appendRow(NoteRow(QString()));
+    box.appendRow(NoteRow(QStringLiteral("ＵＲＬ リスト生成中・・・")));
     SiteCrawl generation(SiteSettingsOf(c, appSettings()), fileList_, mode, now);
     generation.letEventsRun();
     status.cancelEnabled = true;

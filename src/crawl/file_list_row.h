@@ -1,7 +1,10 @@
 #pragma once
-// One row of the file list: TAB-separated fields at positions 0 to 6, no escaping.
+// One row of the file list: fields at positions 0 to 6. Its text, TAB-separated without escaping,
+// is made only where a person sees it whole (copy, find).
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 namespace quarrix {
 
@@ -20,19 +23,35 @@ inline constexpr int kFileRowFieldCount = 7;
 inline const QString kNoFileSize = QStringLiteral("     -");
 inline const QString kChildPageSize = QStringLiteral("    -");
 
-// The seven fields of a row; missing ones are empty, fields after the seventh are dropped.
-QStringList SplitFileListRow(const QString& row);
-// One field of a row, "" when the row has fewer.
-QString FileListRowField(const QString& row, int position);
+struct FileListRow {
+    std::array<QString, kFileRowFieldCount> fields;
+    // How many fields the row's text has: 7 for a listed file or page, 6 for an address alone, 5
+    // for a failed download, 1 for a note; 8 for a marked row, whose text ends with a TAB.
+    int textFields = kFileRowFieldCount;
+
+    const QString& operator[](int position) const { return fields[size_t(position)]; }
+    QString& operator[](int position) { return fields[size_t(position)]; }
+
+    QString text() const;
+    // The row a text gives; fields after the seventh are dropped.
+    static FileListRow FromText(const QString& text);
+
+    friend bool operator==(const FileListRow&, const FileListRow&) = default;
+};
 
 // A file found by the crawl.
-QString CrawlFileRow(const QString& modified, const QString& size, const QString& link,
-                     const QString& base, const QString& page, const QString& absolute);
+FileListRow CrawlFileRow(const QString& modified, const QString& size, const QString& link,
+                         const QString& base, const QString& page, const QString& absolute);
 // A child page listed to check the sub-URL pattern.
-QString ChildPageRow(const QString& link, const QString& base, const QString& page,
-                     const QString& absolute);
+FileListRow ChildPageRow(const QString& link, const QString& base, const QString& page,
+                         const QString& absolute);
 // A date-format address, or the root itself: six fields, the address in fields 3 and 5.
-QString AddressOnlyRow(const QString& address);
+FileListRow AddressOnlyRow(const QString& address);
+// A line of text in place of the rows, such as the note shown while the list is made.
+FileListRow NoteRow(const QString& text);
+
+// The texts of rows, as a person would copy them.
+QStringList FileListRowTexts(const QList<FileListRow>& rows);
 
 // The size column from a Content-Length text: kilobytes rounded up, "#,##0", right-aligned in six
 // characters (longer texts are not cut); kNoFileSize when the text is empty.

@@ -222,9 +222,9 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
             }
             const FileCandidate file = std::move(asked.front());
             asked.pop_front();
-            const QString row = fileRow(file, headers.takeFront(), *base, pageAddress);
-            if (!row.isEmpty())
-                addRow(row);
+            if (std::optional<FileListRow> row =
+                    fileRow(file, headers.takeFront(), *base, pageAddress))
+                addRow(std::move(*row));
         }
         return true;
     };
@@ -246,9 +246,9 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
             if (!file)
                 continue;
             if (!site_.askServerDates) {
-                const QString row = fileRow(*file, FileHeaders{}, *base, pageAddress);
-                if (!row.isEmpty())
-                    addRow(row);
+                if (std::optional<FileListRow> row =
+                        fileRow(*file, FileHeaders{}, *base, pageAddress))
+                    addRow(std::move(*row));
                 continue;
             }
             headers.push(file->address);
@@ -288,16 +288,16 @@ std::optional<SiteCrawl::FileCandidate> SiteCrawl::fileCandidate(const QString& 
     return FileCandidate{*link, ResolveLink(base, *link)};
 }
 
-QString SiteCrawl::fileRow(const FileCandidate& file, const FileHeaders& headers,
-                           const QString& base, const QString& pageAddress) {
+std::optional<FileListRow> SiteCrawl::fileRow(const FileCandidate& file, const FileHeaders& headers,
+                                              const QString& base, const QString& pageAddress) {
     // Files listed while this one was asked about may have made it a repeat.
     if (listedLinks_.anyEndsWith(file.link))
-        return QString();
+        return std::nullopt;
     const QString modified =
         ShiftToClockZone(HttpDateText(headers.lastModified), site_.gmtUse, site_.gmtDiff);
     const QString& days = site_.dateDays;
     if (site_.dateFilter && DateFilterHasDays(days) && ModifiedTooOld(modified, now_, days))
-        return QString();
+        return std::nullopt;
     const QString size = SizeFieldText(TrimSpaces(headers.contentLength));
     const QString written = QString(file.link).remove(u'\\');
     listedLinks_.add(written);
@@ -307,9 +307,9 @@ QString SiteCrawl::fileRow(const FileCandidate& file, const FileHeaders& headers
                                                            : ResolveLink(base, written));
 }
 
-void SiteCrawl::addRow(const QString& row) {
+void SiteCrawl::addRow(FileListRow row) {
     FileListBox& box = fileList_.lstUrl_All;
-    box.appendRow(row);
+    box.appendRow(std::move(row));
     box.setListIndex(box.count() - 1);
 }
 

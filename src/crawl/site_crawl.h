@@ -85,10 +85,10 @@ private:
         QString address; // resolved against the page's base: the headers are asked for it
     };
     std::optional<FileCandidate> fileCandidate(const QString& candidate, const QString& base) const;
-    // The row of one candidate, or "" when the candidate gives none.
-    QString fileRow(const FileCandidate& file, const FileHeaders& headers, const QString& base,
-                    const QString& pageAddress);
-    void addRow(const QString& row);
+    // The row of a file whose headers are in; none for a repeat or a file the date filter drops.
+    std::optional<FileListRow> fileRow(const FileCandidate& file, const FileHeaders& headers,
+                                       const QString& base, const QString& pageAddress);
+    void addRow(FileListRow row);
 
     const SiteSettings site_;
     FileList& fileList_;

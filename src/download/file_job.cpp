@@ -62,10 +62,10 @@ int captureStream(const QString& url, const QString& folder, bool overwrite) {
 
 } // namespace
 
-FileJob::FileJob(qsizetype row, const QString& rowText, const SiteSettings& site,
+FileJob::FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& site,
                  const QString& rootBase)
-    : row_(row), fields_(SplitFileListRow(rowText)), site_(site) {
-    url_ = FileUrlOf(fields_, site.root);
+    : row_(row), fileRow_(fileRow), site_(site) {
+    url_ = FileUrlOf(fileRow_, site.root);
     if (!hasUrl()) {
         stage_ = Stage::Done;
         return;
@@ -86,7 +86,7 @@ bool FileJob::needsDate() const {
     // A time the crawl already gave is used as it is, without a zone shift. Without one ("", or
     // "-" from a crawl that did not ask) the server is asked.
     return !settings.addDateFormat.isEmpty() && settings.addDate == 1 &&
-           !ParseDateText(fields_[FileRowModified]);
+           !ParseDateText(fileRow_[FileRowModified]);
 }
 
 void FileJob::complete(int code) {
@@ -136,7 +136,7 @@ void FileJob::step(JobRound& round) {
             date_.reset();
             round.slots.release(host_);
             if (!asked.isEmpty())
-                fields_[FileRowModified] = asked;
+                fileRow_[FileRowModified] = asked;
             stage_ = Stage::Naming;
             break;
         }
@@ -145,7 +145,7 @@ void FileJob::step(JobRound& round) {
                 return;
             QString target = folder_ + PathSeparator();
             const AppSettings& settings = appSettings();
-            const QString& modified = fields_[FileRowModified];
+            const QString& modified = fileRow_[FileRowModified];
             if (!settings.addDateFormat.isEmpty() && settings.addDate == 1 &&
                 ParseDateText(modified))
                 target += DatePrefix(modified, settings.addDateFormat);

@@ -4,14 +4,14 @@
 // change what it would do: for its save path while an earlier file has none yet, and for the file
 // at that path while an earlier file is to be saved there. Its file takes its name only when the
 // run records it, in list order; a job destroyed before that leaves nothing behind.
-#include "net/transfer_slots.h"
+#include "crawl/file_list_row.h"
 #include "net/file_transfer.h"
 #include "net/header_request.h"
+#include "net/transfer_slots.h"
 #include "sitelist/site_settings.h"
 
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace quarrix {
@@ -26,7 +26,7 @@ struct JobRound {
 
 class FileJob {
 public:
-    FileJob(qsizetype row, const QString& rowText, const SiteSettings& site,
+    FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& site,
             const QString& rootBase);
     FileJob(const FileJob&) = delete;
     FileJob& operator=(const FileJob&) = delete;
@@ -34,8 +34,8 @@ public:
     qsizetype row() const { return row_; }
     const QString& url() const { return url_; }
     const QString& folder() const { return folder_; }
-    // The fields of the row, the modified time asked for the date prefix included.
-    const QStringList& fields() const { return fields_; }
+    // The row, the modified time asked for the date prefix included.
+    const FileListRow& fileRow() const { return fileRow_; }
     // A URL without "/" gives no outcome at all.
     bool hasUrl() const { return url_.contains(u'/'); }
     // Streams go to the outside capture tool, one at a time.
@@ -57,7 +57,7 @@ private:
     void complete(int code);
 
     const qsizetype row_;
-    QStringList fields_;
+    FileListRow fileRow_;
     const SiteSettings& site_;
     QString url_;
     QString host_;

@@ -34,10 +34,10 @@ bool isAbsoluteAddress(const QString& url) {
 
 } // namespace
 
-QString FileUrlOf(const QStringList& fields, const QString& rootUrl) {
-    const QString& link = fields[FileRowLink];
-    const QString& base = fields[FileRowBase];
-    QString url = fields[FileRowAbsolute].isEmpty() ? link : fields[FileRowAbsolute];
+QString FileUrlOf(const FileListRow& row, const QString& rootUrl) {
+    const QString& link = row[FileRowLink];
+    const QString& base = row[FileRowBase];
+    QString url = row[FileRowAbsolute].isEmpty() ? link : row[FileRowAbsolute];
     // The absolute address is only trusted when it lies below the page's base directory.
     if (!url.startsWith(base))
         url = link;

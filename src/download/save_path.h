@@ -1,14 +1,15 @@
 #pragma once
 // Where a file of the file list comes from and where it is saved.
+#include "crawl/file_list_row.h"
+
 #include <QString>
-#include <QStringList>
 
 namespace quarrix {
 
 // The address of a file row, from its seven fields: the absolute address when it lies below the
 // page's base directory, else the link as written; a link that is not absolute is resolved against
 // the base directory, or against the root URL when the row has none.
-QString FileUrlOf(const QStringList& fields, const QString& rootUrl);
+QString FileUrlOf(const FileListRow& row, const QString& rootUrl);
 
 // The folder below the save folder that keeps a file's place on its site: its directory below the
 // root ("" for the root's own directory), or "zz-External/" + host and path for a file elsewhere.

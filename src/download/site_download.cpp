@@ -267,7 +267,7 @@ private:
     // Records a file whose outcome is known.
     void settle(const FileJob& job) {
         const qsizetype i = job.row();
-        record(i, job.fields(), job.url(), job.folder());
+        record(i, job.fileRow(), job.url(), job.folder());
         if (afterCode(lastCode_) == After::NextFile) {
             RunStatus& status = runStatus();
             status.overallProgress = double(processed_) / double(selected_);
@@ -276,14 +276,14 @@ private:
         }
     }
 
-    void record(qsizetype i, const QStringList& fields, const QString& url, const QString& folder) {
+    void record(qsizetype i, const FileListRow& row, const QString& url, const QString& folder) {
         RunState& state = runState();
         if (lastCode_ == CodeDiskFull)
             siteText_ = DiskFullText(FreeSpaceOf(folder));
         else
             siteText_ += LogRecord(lastCode_, url, folder, state.CancelRequested);
-        list_.setRow(i, lastCode_ == CodeFailedDownload ? FailedDownloadRow(fields)
-                                                        : MarkFileRow(fields, markFor(lastCode_)));
+        list_.setRow(i, lastCode_ == CodeFailedDownload ? FailedDownloadRow(row)
+                                                        : MarkFileRow(row, markFor(lastCode_)));
         runTally().count(lastCode_);
         if (isRunError(lastCode_))
             state.RunHadErrors = true;
@@ -337,18 +337,16 @@ private:
 
 } // namespace
 
-QString MarkFileRow(QStringList fields, const QString& mark) {
-    fields[FileRowMark] = mark;
-    QString row;
-    for (int i = 0; i < kFileRowFieldCount; ++i)
-        row += fields.value(i) + u'\t';
+FileListRow MarkFileRow(FileListRow row, const QString& mark) {
+    row[FileRowMark] = mark;
+    row.textFields = kFileRowFieldCount + 1;
     return row;
 }
 
-QString FailedDownloadRow(const QStringList& fields) {
-    return QStringList{kMarkFailed, fields.value(FileRowModified), fields.value(FileRowSize),
-                       fields.value(FileRowLink), fields.value(FileRowBase)}
-        .join(u'\t');
+FileListRow FailedDownloadRow(const FileListRow& row) {
+    return FileListRow{
+        {kMarkFailed, row[FileRowModified], row[FileRowSize], row[FileRowLink], row[FileRowBase]},
+        FileRowBase + 1};
 }
 
 void DownloadSelectedFiles(RunContext& run) {

@@ -1,10 +1,10 @@
 #pragma once
 // Downloading the selected files of the file list into the current site's save folder: one file
 // after the other, each logged, marked with its outcome and deselected.
+#include "crawl/file_list_row.h"
 #include "download/run_context.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace quarrix {
 
@@ -15,11 +15,11 @@ inline const QString kMarkNothing = QStringLiteral("?");
 inline const QString kMarkFailed = QStringLiteral("x");
 inline const QString kMarkCancelled = QStringLiteral(" ");
 
-// The row text with `mark` in field 0: every field 0 to 6 followed by a TAB.
-QString MarkFileRow(QStringList fields, const QString& mark);
+// The row with `mark` in field 0; its text is every field 0 to 6 followed by a TAB.
+FileListRow MarkFileRow(FileListRow row, const QString& mark);
 
-// The row text after a failed download (-2): "x" and fields 1 to 4, TAB-separated.
-QString FailedDownloadRow(const QStringList& fields);
+// The row after a failed download (-2): "x" and fields 1 to 4.
+FileListRow FailedDownloadRow(const FileListRow& row);
 
 // Downloads the selected rows of the file list of the current URL list row, with the settings of
 // its edit controls. Outside a bulk run it says so when there is nothing to download, and opens the

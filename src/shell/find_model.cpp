@@ -12,7 +12,7 @@ qsizetype FindRowContaining(const FileListBox& list, const QString& text, qsizet
     const QString needle = SearchFoldedText(text);
     const qsizetype count = list.count();
     for (qsizetype row = qMax<qsizetype>(start, 0); row < count; ++row) {
-        const QString& rowText = list.row(row);
+        const QString rowText = list.rowText(row);
         if (rowText.isEmpty())
             continue;
         if (SearchFoldedText(rowText).contains(needle))

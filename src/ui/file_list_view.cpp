@@ -33,8 +33,12 @@ QVariant FileListItemModel::data(const QModelIndex& index, int role) const {
     // Inside a batch the box may already hold fewer rows than the view was told of.
     if (!index.isValid() || index.row() >= box_.count())
         return {};
-    if (role == Qt::DisplayRole)
-        return CellText(box_.row(index.row()), index.column());
+    if (role == Qt::DisplayRole) {
+        const FileListRow& row = box_.row(index.row());
+        const QString& field = row[index.column()];
+        // The whole field when it fits: the view then shares the row's text instead of a copy.
+        return field.size() <= kCellTextLength ? field : CellText(field);
+    }
     if (role == Qt::TextAlignmentRole && index.column() == FileRowSize)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return {};

@@ -3,6 +3,7 @@
 #include "crawl/current_row_file_list.h"
 #include "crawl/date_format_urls.h"
 #include "sitelist/url_list_fixture.h"
+#include "support/file_rows.h"
 
 namespace quarrix {
 namespace {
@@ -13,7 +14,7 @@ using test::rowOf;
 const QString kFormat = u"http://h.example/{yyyymmdd}.mp3"_s;
 
 QString urlFor(const char* day) {
-    return DateFormatRow(u"http://h.example/"_s + QString::fromLatin1(day) + u".mp3"_s);
+    return DateFormatRow(u"http://h.example/"_s + QString::fromLatin1(day) + u".mp3"_s).text();
 }
 
 class DateControlsTest : public test::UrlListFixture {
@@ -39,7 +40,7 @@ protected:
 // Days come from the clock text, the range caption from the computer's calendar.
 TEST_F(DateControlsTest, SelectingADateFormatRowListsItsDaysOldestFirst) {
     loadDateRow(u"3,1"_s);
-    EXPECT_EQ(fileList.lstUrl_All.rows(),
+    EXPECT_EQ(test::RowTexts(fileList.lstUrl_All),
               (QStringList{urlFor("20110506"), urlFor("20110507"), urlFor("20110508")}));
     EXPECT_EQ(fileList.lstUrl_All.selectedCount(), 3);
     EXPECT_EQ(fileList.lblUrl_All_Cnt.caption(), u"3"_s);
@@ -74,7 +75,7 @@ TEST_P(DayRangeTest, TypingARangeRebuildsTheRowsAndMarksTheList) {
     const RangeCase& c = GetParam();
     model.controls.cmbBefore[1].setText(QString::fromLatin1(c.farthest));
     model.controls.cmbBefore[0].setText(QString::fromLatin1(c.nearest));
-    EXPECT_EQ(fileList.lstUrl_All.rows(), c.rows);
+    EXPECT_EQ(test::RowTexts(fileList.lstUrl_All), c.rows);
     EXPECT_EQ(fileList.lstUrl_All.selectedCount(), c.rows.size());
     EXPECT_EQ(dates.lblBeforeDate.caption(), QString::fromUtf8(c.caption));
     EXPECT_TRUE(model.isDirty());
@@ -102,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DateControlsTest, TheUrlFormatRebuildsTheRows) {
     loadDateRow(u"0,1"_s);
     model.controls.txtFileFormat.setText(u"http://h.example/{yyyy}-{m}.mp3"_s);
-    EXPECT_EQ(fileList.lstUrl_All.rows(),
-              (QStringList{DateFormatRow(u"http://h.example/2011-5.mp3"_s),
-                           DateFormatRow(u"http://h.example/2011-5.mp3"_s)}));
+    EXPECT_EQ(test::RowTexts(fileList.lstUrl_All),
+              (QStringList{DateFormatRow(u"http://h.example/2011-5.mp3"_s).text(),
+                           DateFormatRow(u"http://h.example/2011-5.mp3"_s).text()}));
     EXPECT_EQ(dates.lblFileFormat.caption(), u"http://h.example/2011-5.mp3"_s);
     EXPECT_TRUE(model.isDirty());
 }

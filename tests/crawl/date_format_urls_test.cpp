@@ -1,6 +1,7 @@
 #include "core/date_picture.h"
 #include "crawl/date_format_help.h"
 #include "crawl/date_format_urls.h"
+#include "support/file_rows.h"
 #include "support/scripted_ports.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST_P(BuildDateRowsTest, ListsOneRowPerDayOldestFirst) {
     QStringList expectedRows;
     for (const QString& url : c.urls)
         expectedRows.append("\t\t\t" + url + "\t\t" + url);
-    EXPECT_EQ(result.rows, expectedRows);
+    EXPECT_EQ(test::RowTexts(result.rows), expectedRows);
     EXPECT_EQ(result.beforeDate, QString::fromUtf8(c.beforeDate));
     EXPECT_EQ(result.fileFormat, QString::fromUtf8(c.fileFormat));
 }
@@ -118,7 +119,7 @@ TEST(BuildDateRowsTest, TheDayComesFromTheClockTextNotTheComputersDate) {
     test::FixedClock clock(QDateTime(QDate(2011, 5, 10), QTime(9, 30)));
     const DateValue now = at(ClockText(true, 9).toUtf8().constData());
     ASSERT_EQ(ClockFormat(now), "2011/05/10 00:30:00");
-    EXPECT_EQ(BuildDateRows("1", "", "{yyyymmdd}", now, LocalNow()).rows,
+    EXPECT_EQ(test::RowTexts(BuildDateRows("1", "", "{yyyymmdd}", now, LocalNow()).rows),
               QStringList{"\t\t\t20110509\t\t20110509"});
 
     // Local 08:30 is still the day before in GMT; the caption keeps the computer's calendar.
@@ -133,19 +134,19 @@ TEST(BuildDateRowsTest, AHugeRangeStopsAtTheRowLimitKeepingTheNearestDays) {
     const DateValue now = at("2011/05/10 12:00:00");
     const DateRows result = BuildDateRows("1", "99999999999999999999", "{yyyymmdd}", now, now);
     ASSERT_EQ(result.rows.size(), kMaxDateRows);
-    EXPECT_EQ(result.rows.last(), "\t\t\t20110509\t\t20110509");
+    EXPECT_EQ(result.rows.last().text(), "\t\t\t20110509\t\t20110509");
     EXPECT_EQ(result.rows.first(),
               DateFormatRow(ExpandDateFormat("{yyyymmdd}", now.plusDays(-double(kMaxDateRows)))));
 
     const DateRows farAway = BuildDateRows("99999999999999999999", "", "{yyyy}", now, now);
-    EXPECT_EQ(farAway.rows, QStringList{DateFormatRow("")});
+    EXPECT_EQ(farAway.rows, QList<FileListRow>{DateFormatRow("")});
     EXPECT_EQ(farAway.beforeDate, "～");
 }
 
 TEST(BuildDateRowsTest, ControlCharactersInTheFormatNeitherShiftFieldsNorReachTheName) {
     const DateValue now = at("2011/05/10 12:00:00");
     const QString format = QStringLiteral("http://h/a\t{yyyymmdd}") + QChar(0) + ".mp3\r\n";
-    EXPECT_EQ(BuildDateRows("1", "", format, now, now).rows,
+    EXPECT_EQ(test::RowTexts(BuildDateRows("1", "", format, now, now).rows),
               QStringList{"\t\t\thttp://h/a20110509.mp3\t\thttp://h/a20110509.mp3"});
 }
 

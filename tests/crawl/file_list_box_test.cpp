@@ -1,4 +1,5 @@
 #include "crawl/file_list_box.h"
+#include "support/file_rows.h"
 #include "support/readable_values.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,17 @@ protected:
 };
 
 TEST_F(FileListBoxTest, AppendsInABatchMakeOneNotice) {
-    box.appendRow(u"first"_s);
+    box.appendRow(NoteRow(u"first"_s));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].appendedFrom, 0);
     notices.clear();
     {
         FileListBatch batch(box);
         for (int i = 0; i < 1000; ++i) {
-            box.appendRow(QString::number(i));
+            box.appendRow(NoteRow(QString::number(i)));
             box.setListIndex(box.count() - 1);
         }
-        box.setRow(500, u"rewritten"_s); // inside the appended range: no range of its own
+        box.setRow(500, NoteRow(u"rewritten"_s)); // inside the appended range: no range of its own
         EXPECT_TRUE(notices.isEmpty());
     }
     ASSERT_EQ(notices.size(), 1);
@@ -39,15 +40,15 @@ TEST_F(FileListBoxTest, AppendsInABatchMakeOneNotice) {
     EXPECT_EQ(notices[0].rewrittenFirst, -1);
     EXPECT_TRUE(notices[0].current);
     EXPECT_EQ(box.count(), 1001);
-    EXPECT_EQ(box.row(500), u"rewritten"_s);
+    EXPECT_EQ(box.rowText(500), u"rewritten"_s);
     EXPECT_EQ(box.ListIndex(), 1000);
 }
 
 TEST_F(FileListBoxTest, FlushShowsProgressInsideABatch) {
     FileListBatch batch(box);
-    box.appendRow(u"a"_s);
+    box.appendRow(NoteRow(u"a"_s));
     box.flushChanges();
-    box.appendRow(u"b"_s);
+    box.appendRow(NoteRow(u"b"_s));
     box.flushChanges();
     box.flushChanges(); // nothing new: no notice
     ASSERT_EQ(notices.size(), 2);
@@ -57,11 +58,11 @@ TEST_F(FileListBoxTest, FlushShowsProgressInsideABatch) {
 
 TEST_F(FileListBoxTest, RewritesGatherIntoARange) {
     for (const char* row : {"a", "b", "c", "d"})
-        box.appendRow(QString::fromLatin1(row));
+        box.appendRow(NoteRow(QString::fromLatin1(row)));
     notices.clear();
     box.beginBatch();
-    box.setRow(2, u"C"_s);
-    box.setRow(1, u"B"_s);
+    box.setRow(2, NoteRow(u"C"_s));
+    box.setRow(1, NoteRow(u"B"_s));
     box.setSelected(1, true);
     box.endBatch();
     ASSERT_EQ(notices.size(), 1);
@@ -94,7 +95,7 @@ TEST_F(FileListBoxTest, SelectionNoticesNameTheRowsTheyChanged) {
         {"all rows", [](FileListBox& b) { b.setAllSelected(true); }, 0, 9},
     };
     for (const Case& c : cases) {
-        box.setRows(QStringList(10, u"row"_s));
+        box.setRows(QList<FileListRow>(10, NoteRow(u"row"_s)));
         notices.clear();
         c.change(box);
         ASSERT_EQ(notices.size(), 1) << c.what;
@@ -107,7 +108,7 @@ TEST_F(FileListBoxTest, SelectionNoticesNameTheRowsTheyChanged) {
     {
         FileListBatch batch(box);
         box.setSelected(3, true);
-        box.setRows(QStringList(4, u"row"_s));
+        box.setRows(QList<FileListRow>(4, NoteRow(u"row"_s)));
         box.setSelected(1, true);
     }
     ASSERT_EQ(notices.size(), 1);
@@ -117,7 +118,7 @@ TEST_F(FileListBoxTest, SelectionNoticesNameTheRowsTheyChanged) {
 
 TEST_F(FileListBoxTest, RemovalResetsAndKeepsTheOtherRowsSelection) {
     for (const char* row : {"a", "b", "c", "d", "e"})
-        box.appendRow(QString::fromLatin1(row));
+        box.appendRow(NoteRow(QString::fromLatin1(row)));
     box.setSelected(1, true);
     box.setSelected(3, true);
     box.setListIndex(2);
@@ -125,19 +126,19 @@ TEST_F(FileListBoxTest, RemovalResetsAndKeepsTheOtherRowsSelection) {
     box.removeRows({3, 0, 3, -1, 99});
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].reset);
-    EXPECT_EQ(box.rows(), (QStringList{u"b"_s, u"c"_s, u"e"_s}));
+    EXPECT_EQ(test::RowTexts(box), (QStringList{u"b"_s, u"c"_s, u"e"_s}));
     EXPECT_EQ(box.selectedRows(), QList<qsizetype>{0});
     EXPECT_EQ(box.selectedCount(), 1);
     EXPECT_EQ(box.ListIndex(), -1);
 }
 
 TEST_F(FileListBoxTest, AppendAfterResetStaysAReset) {
-    box.appendRow(u"old"_s);
+    box.appendRow(NoteRow(u"old"_s));
     notices.clear();
     {
         FileListBatch batch(box);
         box.clear();
-        box.appendRow(u"new"_s);
+        box.appendRow(NoteRow(u"new"_s));
     }
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].reset);
@@ -146,14 +147,14 @@ TEST_F(FileListBoxTest, AppendAfterResetStaysAReset) {
 
 TEST_F(FileListBoxTest, SelectionCountFollowsEveryChange) {
     for (int i = 0; i < 4; ++i)
-        box.appendRow(QString::number(i));
+        box.appendRow(NoteRow(QString::number(i)));
     box.setAllSelected(true);
     EXPECT_EQ(box.selectedCount(), 4);
     box.setSelected(2, false);
     box.setSelected(2, false);
     EXPECT_EQ(box.selectedCount(), 3);
     EXPECT_EQ(box.selectedRows(), (QList<qsizetype>{0, 1, 3}));
-    box.appendRow(u"new"_s);
+    box.appendRow(NoteRow(u"new"_s));
     EXPECT_FALSE(box.isSelected(4));
     box.setListIndex(7); // out of range: no current row
     EXPECT_EQ(box.ListIndex(), -1);

@@ -23,7 +23,7 @@ TEST_F(GenerationFailureTest, CancelKeepsTheRowsFoundSoFar) {
     useRow({.root = site.url("/index.html")});
     yields.onYield = [&](int) {
         const FileListBox& box = fileList.lstUrl_All;
-        if (box.count() == 2 && FileListRowField(box.row(1), FileRowLink) == u"r2.mp3"_s &&
+        if (box.count() == 2 && box.row(1)[FileRowLink] == u"r2.mp3"_s &&
             !runState().CancelRequested)
             cmdCancel_Click();
     };
@@ -62,7 +62,7 @@ TEST_F(GenerationFailureTest, CancelInAChildPageStopsTheWholeCrawl) {
 TEST_F(GenerationFailureTest, AnInvalidFilePatternIsShownAndEmptiesTheList) {
     buildSite();
     useRow({.root = site.url("/index.html"), .filePattern = u"(\\.mp3"_s});
-    fileList.lstUrl_All.appendRow(u"earlier"_s);
+    fileList.lstUrl_All.appendRow(NoteRow(u"earlier"_s));
     EXPECT_EQ(generate(), GenerationFailed);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text,
@@ -75,7 +75,7 @@ TEST_F(GenerationFailureTest, AnInvalidFilePatternIsShownAndEmptiesTheList) {
 
 TEST_F(GenerationFailureTest, AnUnreadableRootPageEmptiesTheListWithoutAMessage) {
     useRow({.root = u"http://127.0.0.1:0/index.html"_s});
-    fileList.lstUrl_All.appendRow(u"earlier"_s);
+    fileList.lstUrl_All.appendRow(NoteRow(u"earlier"_s));
     EXPECT_EQ(generate(), GenerationFailed);
     EXPECT_TRUE(fileList.lstUrl_All.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty());

@@ -1,5 +1,6 @@
 #include "crawl/generation_fixture.h"
 #include "net/page_fetch.h"
+#include "support/file_rows.h"
 
 namespace quarrix {
 namespace {
@@ -73,11 +74,12 @@ TEST_F(FileListGeneratorTest, FileLinksFollowThePagesBase) {
         .page("/new/target.html", anchors({"t.mp3"}));
     useRow({.root = site.url("/index.html")});
     generate();
-    EXPECT_EQ(fileList.lstUrl_All.rows(),
-              (QStringList{CrawlFileRow(u"-"_s, kNoFileSize, u"b.mp3"_s, cdn,
-                                        site.url("/based.html"), cdn + u"b.mp3"_s),
-                           CrawlFileRow(u"-"_s, kNoFileSize, u"t.mp3"_s, site.url("/new"),
-                                        site.url("/old/moved.html"), site.url("/new/t.mp3"))}));
+    EXPECT_EQ(
+        fileList.lstUrl_All.rows(),
+        (QList<FileListRow>{CrawlFileRow(u"-"_s, kNoFileSize, u"b.mp3"_s, cdn,
+                                         site.url("/based.html"), cdn + u"b.mp3"_s),
+                            CrawlFileRow(u"-"_s, kNoFileSize, u"t.mp3"_s, site.url("/new"),
+                                         site.url("/old/moved.html"), site.url("/new/t.mp3"))}));
 }
 
 // Within one generation every page is read once, although the crawl reads a page's links and its
@@ -184,7 +186,7 @@ TEST_F(FileListGeneratorTest, ChildPageModeListsTheSeedAndEachVisitedPage) {
     const QString root = site.url("/index.html");
     const QString top = site.url(QString()); // the directory of every page here
     EXPECT_EQ(fileList.lstUrl_All.rows(),
-              (QStringList{
+              (QList<FileListRow>{
                   ChildPageRow(root, top, QString(), root),
                   // The seed is not among the visited pages: a link back to it is a child too.
                   ChildPageRow(u"index.html"_s, top, site.url("/p1.html"), root),
@@ -211,7 +213,8 @@ TEST_F(FileListGeneratorTest, WithoutPatternsTheRootItselfIsTheOneRowAndNothingI
     buildTree();
     useRow({.root = site.url("/index.html"), .subPattern = QString(), .filePattern = QString()});
     EXPECT_EQ(generate(), GenerationDone);
-    EXPECT_EQ(fileList.lstUrl_All.rows(), QStringList{AddressOnlyRow(site.url("/index.html"))});
+    EXPECT_EQ(fileList.lstUrl_All.rows(),
+              QList<FileListRow>{AddressOnlyRow(site.url("/index.html"))});
     EXPECT_EQ(site.requests(u"/index.html"_s), 0);
 }
 
@@ -232,7 +235,7 @@ TEST_F(FileListGeneratorTest, TheDateFormatModeKeepsItsRows) {
     urlList.controls.cmbBefore[0].setText(u"1"_s);
     urlList.controls.cmbBefore[1].setText(u"2"_s);
     urlList.controls.Opt.select(1);
-    const QStringList dateRows = fileList.lstUrl_All.rows();
+    const QList<FileListRow> dateRows = fileList.lstUrl_All.rows();
     ASSERT_EQ(dateRows.size(), 2);
     EXPECT_EQ(generate(), GenerationDone);
     EXPECT_EQ(fileList.lstUrl_All.rows(), dateRows);
@@ -261,14 +264,14 @@ TEST_P(NothingToDoTest, SaysWhatIsMissingAndLeavesTheList) {
     if (c.withRow)
         useRow({.root = QString()});
     urlList.controls.txtDescription.setText(QString::fromUtf8(c.description));
-    fileList.lstUrl_All.appendRow(u"earlier row"_s);
+    fileList.lstUrl_All.appendRow(NoteRow(u"earlier row"_s));
     EXPECT_EQ(generate(), GenerationNothing);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.message));
     EXPECT_EQ(messages.shown[0].title, u"Quarrix"_s);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(focused, QStringList{QString::fromLatin1(c.focus)});
-    EXPECT_EQ(fileList.lstUrl_All.rows(), QStringList{u"earlier row"_s});
+    EXPECT_EQ(test::RowTexts(fileList.lstUrl_All), QStringList{u"earlier row"_s});
     EXPECT_EQ(runStatus().statusText, QString());
 }
 

@@ -1,4 +1,5 @@
 #include "crawl/file_list_row.h"
+#include "support/file_rows.h"
 #include "support/readable_values.h"
 
 #include <gtest/gtest.h>
@@ -38,23 +39,42 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SizeFieldTextTest,
                                          SizeCase{"NotANumber", u"abc"_s, u"     0"_s}),
                          test::CaseName());
 
-TEST(FileListRowTest, RowsHaveTheirFieldCounts) {
-    EXPECT_EQ(CrawlFileRow(u"-"_s, u"     2"_s, u"a.mp3"_s, u"http://h/d"_s, u"http://h/d/p"_s,
-                           u"http://h/d/a.mp3"_s),
-              u"\t-\t     2\ta.mp3\thttp://h/d\thttp://h/d/p\thttp://h/d/a.mp3"_s);
-    EXPECT_EQ(ChildPageRow(u"p.html"_s, u"http://h"_s, u"http://h/"_s, u"http://h/p.html"_s),
-              u"\t\t    -\tp.html\thttp://h\thttp://h/\thttp://h/p.html"_s);
-    EXPECT_EQ(AddressOnlyRow(u"http://h/x"_s), u"\t\t\thttp://h/x\t\thttp://h/x"_s);
+// A row's text is what a person copies and finds: each kind of row keeps its own number of fields.
+TEST(FileListRowTest, RowTextsHaveTheirFieldCounts) {
+    const FileListRow crawl = CrawlFileRow(u"-"_s, u"     2"_s, u"a.mp3"_s, u"http://h/d"_s,
+                                           u"http://h/d/p"_s, u"http://h/d/a.mp3"_s);
+    const struct {
+        const char* what;
+        FileListRow row;
+        QString text;
+    } cases[] = {
+        {"crawl", crawl, u"\t-\t     2\ta.mp3\thttp://h/d\thttp://h/d/p\thttp://h/d/a.mp3"_s},
+        {"child page",
+         ChildPageRow(u"p.html"_s, u"http://h"_s, u"http://h/"_s, u"http://h/p.html"_s),
+         u"\t\t    -\tp.html\thttp://h\thttp://h/\thttp://h/p.html"_s},
+        {"address only", AddressOnlyRow(u"http://h/x"_s), u"\t\t\thttp://h/x\t\thttp://h/x"_s},
+        {"note", NoteRow(u"ＵＲＬ リスト生成中・・・"_s), u"ＵＲＬ リスト生成中・・・"_s},
+        {"empty note", NoteRow(QString()), QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.row.text(), c.text) << c.what;
+        EXPECT_EQ(FileListRow::FromText(c.text), c.row) << c.what;
+    }
 }
 
-TEST(FileListRowTest, SplitPadsAndDropsToSevenFields) {
-    EXPECT_EQ(SplitFileListRow(u"\t\t\thttp://h/x\t\thttp://h/x"_s),
-              (QStringList{{}, {}, {}, u"http://h/x"_s, {}, u"http://h/x"_s, {}}));
-    EXPECT_EQ(SplitFileListRow(u"o\t1\t2\t3\t4\t5\t6\t"_s),
-              (QStringList{u"o"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
-    EXPECT_EQ(SplitFileListRow(QString()).size(), kFileRowFieldCount);
-    EXPECT_EQ(FileListRowField(u"a\tb"_s, FileRowLink), QString());
-    EXPECT_EQ(FileListRowField(u"a\tb"_s, 1), u"b"_s);
+TEST(FileListRowTest, FromTextPadsMissingFieldsAndDropsFieldsAfterTheSeventh) {
+    const FileListRow marked = FileListRow::FromText(u"o\t1\t2\t3\t4\t5\t6\t"_s);
+    EXPECT_EQ(marked[FileRowMark], u"o"_s);
+    EXPECT_EQ(marked[FileRowAbsolute], u"6"_s);
+    EXPECT_EQ(marked.text(), u"o\t1\t2\t3\t4\t5\t6\t"_s);
+
+    const FileListRow longer = FileListRow::FromText(u"0\t1\t2\t3\t4\t5\t6\t7\t8"_s);
+    EXPECT_EQ(longer[FileRowAbsolute], u"6"_s);
+    EXPECT_EQ(longer.text(), u"0\t1\t2\t3\t4\t5\t6\t"_s);
+
+    const FileListRow shorter = FileListRow::FromText(u"a\tb"_s);
+    EXPECT_EQ(shorter[1], u"b"_s);
+    EXPECT_EQ(shorter[FileRowLink], QString());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/clipboard_port.h"
 #include "crawl/file_list_row.h"
+#include "support/file_rows.h"
 #include "support/readable_values.h"
 #include "support/scripted_ports.h"
 
@@ -17,7 +18,7 @@ class FileListTest : public testing::Test {
 protected:
     void fill(const QStringList& rows) {
         for (const QString& row : rows)
-            list.lstUrl_All.appendRow(row);
+            list.lstUrl_All.appendRow(FileListRow::FromText(row));
     }
     // The first click sorts descending, so ascending takes two.
     void sortAscending(int column) {
@@ -26,8 +27,8 @@ protected:
     }
     QStringList column(int position) const {
         QStringList values;
-        for (const QString& row : list.lstUrl_All.rows())
-            values.append(FileListRowField(row, position));
+        for (const FileListRow& row : list.lstUrl_All.rows())
+            values.append(row[position]);
         return values;
     }
 
@@ -72,14 +73,13 @@ class SortFileListTest : public testing::TestWithParam<SortCase> {};
 TEST_P(SortFileListTest, OrdersRowsByTheirKeys) {
     test::CountingYield yield;
     FileList list;
-    for (const QString& row : GetParam().rows)
-        list.lstUrl_All.appendRow(row);
+    list.lstUrl_All.setRows(test::RowsFromTexts(GetParam().rows));
     list.SortFileList(GetParam().column);
     QStringList descending = GetParam().ascending;
     std::reverse(descending.begin(), descending.end());
-    EXPECT_EQ(list.lstUrl_All.rows(), descending);
+    EXPECT_EQ(test::RowTexts(list.lstUrl_All), descending);
     list.SortFileList(GetParam().column);
-    EXPECT_EQ(list.lstUrl_All.rows(), GetParam().ascending);
+    EXPECT_EQ(test::RowTexts(list.lstUrl_All), GetParam().ascending);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  {u"\t\t\tb"_s, u"\t\t\tB"_s, u"\t\t\ta"_s, u"\t\t\t全"_s},
                  {u"\t\t\tB"_s, u"\t\t\ta"_s, u"\t\t\tb"_s, u"\t\t\t全"_s}},
+        // A marked row's text goes on with a TAB after the fields of its unmarked twin.
+        SortCase{"MarkedTextAfterItsTwin",
+                 1,
+                 {u"\t\t\ta\tb\tc\td\t"_s, u"\t\t\ta\tb\tc\td"_s, u"\t\t\ta\tb\tc"_s},
+                 {u"\t\t\ta\tb\tc"_s, u"\t\t\ta\tb\tc\td"_s, u"\t\t\ta\tb\tc\td\t"_s}},
         SortCase{"EmptyList", 0, {}, {}}),
     test::CaseName());
 
@@ -117,7 +122,7 @@ TEST_F(FileListTest, SortShowsAPlaceholderWhileItWorks) {
     list.lstUrl_All.setSelected(0, true);
     list.lstUrl_All.setListIndex(1);
     QStringList shown;
-    yield.onYield = [&](int) { shown = list.lstUrl_All.rows(); };
+    yield.onYield = [&](int) { shown = test::RowTexts(list.lstUrl_All); };
     list.SortFileList(3);
     EXPECT_EQ(shown, QStringList{u"・・・ソート中・・・"_s});
     EXPECT_EQ(list.lstUrl_All.selectedCount(), 0);
@@ -149,7 +154,7 @@ TEST_F(FileListTest, DeleteRemovesTheCurrentRowAndTheSelectedOnesAfterAsking) {
     EXPECT_EQ(messages.shown[0].text, u"選択行を削除して宜しいですか？"_s);
     EXPECT_EQ(messages.shown[0].title, u"削除確認"_s);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OkCancelDefaultCancel);
-    EXPECT_EQ(list.lstUrl_All.rows(), (QStringList{u"r0"_s, u"r3"_s}));
+    EXPECT_EQ(test::RowTexts(list.lstUrl_All), (QStringList{u"r0"_s, u"r3"_s}));
     EXPECT_EQ(list.lstUrl_All.selectedCount(), 0);
     EXPECT_EQ(list.lblUrl_All_Cnt.caption(), u"5"_s);
 }
@@ -179,8 +184,9 @@ class RowAddressTest : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(RowAddressTest, ResolvesLinkAgainstBase) {
     const QString root = u"http://root.example/top/"_s;
-    EXPECT_EQ(RowAddress(GetParam().row, RowAddressRule::Play, root), GetParam().play);
-    EXPECT_EQ(RowAddress(GetParam().row, RowAddressRule::Site, root), GetParam().site);
+    const FileListRow row = FileListRow::FromText(GetParam().row);
+    EXPECT_EQ(RowAddress(row, RowAddressRule::Play, root), GetParam().play);
+    EXPECT_EQ(RowAddress(row, RowAddressRule::Site, root), GetParam().site);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,7 +298,7 @@ TEST_F(FileListTest, ToolTipCountsRows) {
     EXPECT_EQ(list.toolTipText(), QString());
     EXPECT_FALSE(list.contextMenuAvailable());
     for (int i = 0; i < 12; ++i)
-        list.lstUrl_All.appendRow(u"r"_s);
+        list.lstUrl_All.appendRow(NoteRow(u"r"_s));
     EXPECT_EQ(list.toolTipText(), u"12個"_s);
     EXPECT_TRUE(list.contextMenuAvailable());
 }

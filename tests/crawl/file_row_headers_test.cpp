@@ -2,6 +2,7 @@
 // out files older than its day count.
 #include "core/transfer_parallelism.h"
 #include "crawl/generation_fixture.h"
+#include "support/file_rows.h"
 
 namespace quarrix {
 namespace {
@@ -19,10 +20,9 @@ protected:
     }
     // The modified-time and size fields of the row whose link is `link`, "" when not listed.
     QString fields(const QString& link) const {
-        for (const QString& row : fileList.lstUrl_All.rows()) {
-            if (FileListRowField(row, FileRowLink) == link)
-                return FileListRowField(row, FileRowModified) + u'|' +
-                       FileListRowField(row, FileRowSize);
+        for (const FileListRow& row : fileList.lstUrl_All.rows()) {
+            if (row[FileRowLink] == link)
+                return row[FileRowModified] + u'|' + row[FileRowSize];
         }
         return QString();
     }
@@ -139,7 +139,7 @@ TEST_F(FileRowHeadersTest, QueriesUnderWayTogetherListWhatOneAtATimeLists) {
     for (const int parallel : {1, kDefaultParallelTransfers}) {
         SetParallelTransfers(parallel);
         generate();
-        listed.append(fileList.lstUrl_All.rows());
+        listed.append(test::RowTexts(fileList.lstUrl_All));
     }
     SetParallelTransfers(kDefaultParallelTransfers);
 

@@ -77,8 +77,8 @@ protected:
     // One field of every row, in list order.
     QStringList column(int position) const {
         QStringList values;
-        for (const QString& row : fileList.lstUrl_All.rows())
-            values.append(FileListRowField(row, position));
+        for (const FileListRow& row : fileList.lstUrl_All.rows())
+            values.append(row[position]);
         return values;
     }
     QStringList links() const { return column(FileRowLink); }

@@ -3,6 +3,7 @@
 #include "crawl/generation_fixture.h"
 #include "crawl/link_extraction.h"
 #include "net/page_fetch.h"
+#include "support/file_rows.h"
 
 namespace quarrix {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(HostileLinksTest, AGeneratedListHoldsOnlyCleanLinksAndAddresses) {
     EXPECT_EQ(addresses[0], site.url(u"/old.mp3.mp3"_s));
     EXPECT_EQ(addresses[3], site.url(u"/q.mp3?id=1&x=2.mp3"_s));
     EXPECT_EQ(addresses.last(), u"http://127.0.0.1:1/base/x&y.mp3"_s);
-    for (const QString& row : fileList.lstUrl_All.rows())
+    for (const QString& row : test::RowTexts(fileList.lstUrl_All))
         EXPECT_EQ(row.split(u'\t').size(), 7) << row.toStdString();
 }
 

@@ -31,7 +31,7 @@ protected:
             EXPECT_EQ(mode, ListMode::Files);
             const QString root = urlList.controls.txtUrl_Root.text();
             generated.append(root);
-            QStringList rows;
+            QList<FileListRow> rows;
             for (const QString& link : filesOf.value(root))
                 rows.append(crawlRow(root, link));
             fileList.lstUrl_All.setRows(rows);

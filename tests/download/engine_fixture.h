@@ -82,14 +82,14 @@ protected:
     }
 
     // A row of the file list for a file linked from `page`, as the crawl lists it.
-    static QString crawlRow(const QString& page, const QString& link) {
+    static FileListRow crawlRow(const QString& page, const QString& link) {
         const QString base = DirectoryOf(page);
         return CrawlFileRow("-", kNoFileSize, link, base, page, ResolveLink(base, link));
     }
 
     // Replaces the file list by rows for these links of the page, all selected.
     void listFiles(const QString& page, const QStringList& links) {
-        QStringList rows;
+        QList<FileListRow> rows;
         for (const QString& link : links)
             rows.append(crawlRow(page, link));
         fileList.lstUrl_All.setRows(rows);
@@ -99,7 +99,7 @@ protected:
     QString saved(const QString& relative) const { return saveDir.filePath(relative); }
     QByteArray logBytes() const { return fileBytes(RunLogPath()); }
     QString logText() const { return ReadTextFile(RunLogPath(), true); }
-    QString mark(int row) const { return FileListRowField(fileList.lstUrl_All.row(row), 0); }
+    QString mark(int row) const { return fileList.lstUrl_All.row(row)[FileRowMark]; }
     // Everything in the save folder, files and folders, relative and sorted.
     QStringList savedEntries() const {
         QStringList entries;

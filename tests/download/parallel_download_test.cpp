@@ -2,6 +2,7 @@
 // and status lines, whatever order the transfers end in.
 #include "download/site_download.h"
 #include "engine_fixture.h"
+#include "support/file_rows.h"
 
 #include <QFile>
 #include <QMap>
@@ -67,7 +68,7 @@ protected:
         DownloadSelectedFiles(window);
         SeenRun seen;
         seen.log = logBytes();
-        seen.rows = fileList.lstUrl_All.rows();
+        seen.rows = test::RowTexts(fileList.lstUrl_All);
         seen.selected = fileList.lstUrl_All.selectedRows();
         for (const QString& entry : savedEntries())
             seen.files.insert(entry, test::fileBytes(saved(entry)));

@@ -2,6 +2,7 @@
 #include "crawl/file_list_row.h"
 #include "download/save_path.h"
 #include "download/site_download.h"
+#include "support/file_rows.h"
 #include "support/readable_values.h"
 #include "support/scripted_mounts.h"
 
@@ -24,8 +25,9 @@ class FileUrlTest : public ::testing::TestWithParam<FileUrlCase> {};
 
 TEST_P(FileUrlTest, TrustsTheAbsoluteAddressOnlyBelowTheBase) {
     const FileUrlCase& c = GetParam();
-    const QStringList fields = {"", "-", kNoFileSize, c.fields[0], c.fields[1], "", c.fields[2]};
-    EXPECT_EQ(FileUrlOf(fields, c.rootUrl), c.expected);
+    const FileListRow row =
+        CrawlFileRow("-", kNoFileSize, c.fields[0], c.fields[1], "", c.fields[2]);
+    EXPECT_EQ(FileUrlOf(row, c.rootUrl), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FileUrlTest,
@@ -57,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, FileUrlTest,
                          test::CaseName());
 
 TEST(FileUrlTest, DateFormatRowsGiveTheirAddress) {
-    EXPECT_EQ(FileUrlOf(SplitFileListRow(AddressOnlyRow("http://h/d/20111031.mp3")), "http://h/"),
+    EXPECT_EQ(FileUrlOf(AddressOnlyRow("http://h/d/20111031.mp3"), "http://h/"),
               "http://h/d/20111031.mp3");
 }
 
@@ -145,12 +147,18 @@ TEST(DatePrefixTest, FormatsTheModifiedTime) {
 }
 
 TEST(FileRowMarkTest, MarksEndEveryFieldWithATabAndFailuresDropTheAddresses) {
-    const QStringList fields = {"",           "2011/10/31 22:00:00", "    12",          "l.mp3",
-                                "http://h/a", "http://h/a/p.html",   "http://h/a/l.mp3"};
-    EXPECT_EQ(MarkFileRow(fields, "o"),
+    const FileListRow row = CrawlFileRow("2011/10/31 22:00:00", "    12", "l.mp3", "http://h/a",
+                                         "http://h/a/p.html", "http://h/a/l.mp3");
+    const FileListRow marked = MarkFileRow(row, "o");
+    EXPECT_EQ(marked.text(),
               "o\t2011/10/31 22:00:00\t    12\tl.mp3\thttp://h/a\thttp://h/a/p.html\t"
               "http://h/a/l.mp3\t");
-    EXPECT_EQ(FailedDownloadRow(fields), "x\t2011/10/31 22:00:00\t    12\tl.mp3\thttp://h/a");
+    // Marked again, as a second download of the list does: still one TAB at the end.
+    EXPECT_EQ(MarkFileRow(marked, "-").text(), "-" + marked.text().mid(1));
+    EXPECT_EQ(MarkFileRow(AddressOnlyRow("http://h/x.mp3"), "o").text(),
+              "o\t\t\thttp://h/x.mp3\t\thttp://h/x.mp3\t\t");
+    EXPECT_EQ(FailedDownloadRow(marked).text(),
+              "x\t2011/10/31 22:00:00\t    12\tl.mp3\thttp://h/a");
 }
 
 } // namespace

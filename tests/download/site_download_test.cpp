@@ -2,6 +2,7 @@
 #include "download/site_download.h"
 #include "engine_fixture.h"
 #include "net/partial_file.h"
+#include "support/file_rows.h"
 #include "support/scoped_env.h"
 
 #include <QFileInfo>
@@ -58,8 +59,8 @@ TEST_F(SiteDownloadTest, EachFileIsLoggedMarkedAndDeselected) {
                                    "  o Complete\r\n    " +
                                    url("/a/last.mp3") + "\r\n\r\n"));
     const FileListBox& list = fileList.lstUrl_All;
-    EXPECT_EQ(list.row(0), MarkFileRow(SplitFileListRow(crawlRow(page, "one.mp3")), "o"));
-    EXPECT_TRUE(list.row(0).endsWith(u'\t'));
+    EXPECT_EQ(list.row(0), MarkFileRow(crawlRow(page, "one.mp3"), "o"));
+    EXPECT_TRUE(list.rowText(0).endsWith(u'\t'));
     EXPECT_EQ(QStringList({mark(0), mark(1), mark(2), mark(3), mark(4), mark(5)}),
               QStringList({"o", "?", "-", "?", "x", "o"}));
     EXPECT_EQ(list.selectedCount(), 0);
@@ -355,10 +356,10 @@ TEST_F(SiteDownloadTest, TheDatePrefixComesFromTheModifiedTime) {
     EXPECT_EQ(site.requests("/a/a.mp3"), 1) << "a listed time needs no question";
     // The time asked from the server shows in the row, unshifted.
     const FileListBox& list = fileList.lstUrl_All;
-    EXPECT_EQ(FileListRowField(list.row(1), 1), "2011/05/10 04:30:00");
-    EXPECT_EQ(FileListRowField(list.row(2), 1), "-");
-    EXPECT_EQ(FileListRowField(list.row(3), 1), "2011/05/11 23:59:00");
-    EXPECT_EQ(FileListRowField(list.row(4), 1), "");
+    EXPECT_EQ(list.row(1)[FileRowModified], "2011/05/10 04:30:00");
+    EXPECT_EQ(list.row(2)[FileRowModified], "-");
+    EXPECT_EQ(list.row(3)[FileRowModified], "2011/05/11 23:59:00");
+    EXPECT_EQ(list.row(4)[FileRowModified], "");
 }
 
 TEST_F(SiteDownloadTest, WithoutTheDateSettingNoPrefix) {
@@ -417,7 +418,7 @@ class NotSelectedTest : public SiteDownloadTest,
                         public ::testing::WithParamInterface<NotSelectedCase> {};
 
 TEST_P(NotSelectedTest, SaysSoAndLogsAnEmptyEntry) {
-    fileList.lstUrl_All.setRows(GetParam().rows);
+    fileList.lstUrl_All.setRows(test::RowsFromTexts(GetParam().rows));
     DownloadSelectedFiles(window);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("未選択"));
@@ -566,7 +567,7 @@ TEST_F(StreamDownloadTest, AFailedDownloadRewritesTheRowAndALastOneLeavesNoEntry
                                               page, base + "/clip.wmv")});
     fileList.lstUrl_All.setAllSelected(true);
     DownloadSelectedFiles(window);
-    EXPECT_EQ(fileList.lstUrl_All.row(0), "x\t2011/10/31 22:00:00\t    12\tclip.wmv\t" + base);
+    EXPECT_EQ(fileList.lstUrl_All.rowText(0), "x\t2011/10/31 22:00:00\t    12\tclip.wmv\t" + base);
     EXPECT_FALSE(QFileInfo::exists(RunLogPath()));
     EXPECT_TRUE(runState().RunHadErrors);
 }

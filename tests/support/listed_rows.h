@@ -1,6 +1,7 @@
 #pragma once
 // A file list filled for a test, with its current row and the selection read back as a set.
 #include "crawl/file_list_box.h"
+#include "support/file_rows.h"
 
 #include <set>
 
@@ -8,7 +9,7 @@ namespace quarrix::test {
 
 struct ListedRows : FileListBox {
     explicit ListedRows(const QStringList& rows, qsizetype current = -1) {
-        setRows(rows);
+        setRows(RowsFromTexts(rows));
         setListIndex(current);
     }
     qsizetype currentRow() const { return ListIndex(); }

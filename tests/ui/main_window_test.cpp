@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "sitelist/window_caption.h"
+#include "support/file_rows.h"
 #include "support/test_server.h"
 
 #include <QAbstractButton>
@@ -536,9 +537,10 @@ TEST_F(MainWindowTest, FileListShowsFieldsAsColumnsAndSortsByHeader) {
                                   u"BaseUrl"_s, u"ParentUrl"_s}));
 
     FileListBox& box = model.fileList.lstUrl_All;
-    box.setRows({u"\t-\t     1\ta.mp3\thttp://h/\thttp://h/p\thttp://h/a.mp3"_s,
-                 u"\t-\t   999\tb.mp3\thttp://h/\thttp://h/p\thttp://h/b.mp3"_s,
-                 u"\t-\t 1,000\tc.mp3\thttp://h/\thttp://h/p\thttp://h/c.mp3"_s});
+    box.setRows(
+        test::RowsFromTexts({u"\t-\t     1\ta.mp3\thttp://h/\thttp://h/p\thttp://h/a.mp3"_s,
+                             u"\t-\t   999\tb.mp3\thttp://h/\thttp://h/p\thttp://h/b.mp3"_s,
+                             u"\t-\t 1,000\tc.mp3\thttp://h/\thttp://h/p\thttp://h/c.mp3"_s}));
     ASSERT_EQ(list->model()->rowCount(), 3);
     EXPECT_EQ(list->model()->index(1, 3).data().toString(), u"b.mp3"_s);
     EXPECT_EQ(list->model()->index(2, 6).data().toString(), u"http://h/c.mp3"_s);
@@ -559,7 +561,7 @@ TEST_F(MainWindowTest, FileListSelectionAndCommandsGoThroughTheModel) {
     QStringList rows;
     for (int i = 0; i < 5; ++i)
         rows.append(u"\t-\t     -\tf%1.mp3\thttp://h/\thttp://h/\thttp://h/f%1.mp3"_s.arg(i));
-    box.setRows(rows);
+    box.setRows(test::RowsFromTexts(rows));
     QApplication::processEvents();
     auto rowPoint = [&](int row) {
         return list->visualRect(list->model()->index(row, 1)).center();
@@ -597,7 +599,8 @@ TEST_F(MainWindowTest, FileListSelectionAndCommandsGoThroughTheModel) {
 TEST_F(MainWindowTest, FileListViewFollowsSelectionChangesRowByRow) {
     auto* list = named<QTreeView>(u"lstUrl_All"_s);
     FileListBox& box = model.fileList.lstUrl_All;
-    box.setRows(QStringList(40, u"\t-\t     -\tf.mp3\thttp://h/\thttp://h/\thttp://h/f.mp3"_s));
+    box.setRows(test::RowsFromTexts(
+        QStringList(40, u"\t-\t     -\tf.mp3\thttp://h/\thttp://h/\thttp://h/f.mp3"_s)));
     auto viewRows = [list] {
         QList<qsizetype> rows;
         for (const QModelIndex& index : list->selectionModel()->selectedRows())
