@@ -21,7 +21,7 @@ void SetParallelTransfers(int value) {
 }
 
 int ParallelTransfersPerHost() {
-    return std::min(total(), kParallelTransfersPerHost);
+    return std::min(total(), std::max(kParallelTransfersPerHost, total() / 2));
 }
 
 } // namespace quarrix
