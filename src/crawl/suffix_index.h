@@ -2,7 +2,10 @@
 // Answers "does some text added so far end with this one, ignoring case?" in logarithmic time: the
 // duplicate tests of a crawl ask it for every link, over tens of thousands of earlier links.
 #include <QString>
+#include <memory_resource>
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace quarrix {
 
@@ -16,7 +19,12 @@ public:
 private:
     static QString reversedFolded(const QString& text);
 
-    std::set<QString> reversed_; // each text case-folded and reversed: a suffix becomes a prefix
+    // The texts live in a few large blocks: a page of 200,000 links would otherwise leave as many
+    // small blocks to free at once when the index goes, and the allocator would tidy them up in
+    // one long pause.
+    std::pmr::monotonic_buffer_resource arena_;
+    // Each text case-folded and reversed: a suffix becomes a prefix.
+    std::pmr::set<std::pmr::u16string, std::less<>> reversed_{&arena_};
     qsizetype size_ = 0;
 };
 
