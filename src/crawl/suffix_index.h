@@ -11,20 +11,25 @@ namespace quarrix {
 
 class SuffixIndex {
 public:
+    SuffixIndex();
+    SuffixIndex(const SuffixIndex&) = delete;
+    SuffixIndex& operator=(const SuffixIndex&) = delete;
+
     void add(const QString& text);
     // True when some added text ends with `ending` (every text ends with "").
     bool anyEndsWith(const QString& ending) const;
     qsizetype size() const { return size_; }
 
 private:
+    using Texts = std::pmr::set<std::pmr::u16string, std::less<>>;
+
     static QString reversedFolded(const QString& text);
 
-    // The texts live in a few large blocks: a page of 200,000 links would otherwise leave as many
-    // small blocks to free at once when the index goes, and the allocator would tidy them up in
-    // one long pause.
+    // Everything lives in a few large blocks, the set itself too, and goes with them: a page of
+    // 200,000 links would otherwise leave as many small blocks to free, or nodes to take apart,
+    // in one long pause.
     std::pmr::monotonic_buffer_resource arena_;
-    // Each text case-folded and reversed: a suffix becomes a prefix.
-    std::pmr::set<std::pmr::u16string, std::less<>> reversed_{&arena_};
+    Texts* reversed_; // each text case-folded and reversed: a suffix becomes a prefix
     qsizetype size_ = 0;
 };
 
