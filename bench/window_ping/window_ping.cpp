@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "../window_tools/process_alive.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -48,21 +50,6 @@ std::optional<Options> parse(int argc, char** argv) {
     if (options.pid <= 0 || options.intervalMs <= 0 || options.maxSeconds <= 0)
         return std::nullopt;
     return options;
-}
-
-// A zombie counts as ended: its parent may wait for it only after this helper is done.
-bool processAlive(long pid) {
-    if (::kill(pid_t(pid), 0) != 0)
-        return false;
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    std::FILE* stat = std::fopen(path.c_str(), "r");
-    if (stat == nullptr)
-        return false;
-    char line[512] = {};
-    const size_t length = std::fread(line, 1, sizeof line - 1, stat);
-    std::fclose(stat);
-    const char* close = std::strrchr(line, ')');
-    return length > 0 && close != nullptr && close[1] == ' ' && close[2] != 'Z';
 }
 
 std::optional<long> windowPid(Display* display, Window window, Atom pidAtom) {
