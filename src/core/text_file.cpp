@@ -155,8 +155,20 @@ bool WriteTextLines(const QString& path, const QStringList& lines) {
     return WriteWholeText(path, text);
 }
 
+namespace {
+
+// Writes what was encoded, after a last break: the encoding and the writing each take their
+// milliseconds for a text of megabytes.
+bool writeEncoded(const QString& path, const QByteArray& bytes, const SliceBreak& betweenSlices) {
+    if (betweenSlices)
+        betweenSlices();
+    return WriteFileAtomically(path, bytes);
+}
+
+} // namespace
+
 bool WriteWholeText(const QString& path, const QString& text, const SliceBreak& betweenSlices) {
-    return WriteFileAtomically(path, EncodeFileText(text, betweenSlices));
+    return writeEncoded(path, EncodeFileText(text, betweenSlices), betweenSlices);
 }
 
 bool AppendText(const QString& path, const QString& text, const SliceBreak& betweenSlices) {
@@ -169,13 +181,14 @@ bool AppendText(const QString& path, const QString& text, const SliceBreak& betw
         old = *bytes;
     }
     if (old.isEmpty())
-        return WriteFileAtomically(path, EncodeFileText(text, betweenSlices));
+        return writeEncoded(path, EncodeFileText(text, betweenSlices), betweenSlices);
     if (hasUtf8Bom(old))
-        return WriteFileAtomically(path, old + text.toUtf8());
+        return writeEncoded(path, old + text.toUtf8(), betweenSlices);
     if (auto bytes = encodeCodePage932(text, betweenSlices))
-        return WriteFileAtomically(path, old + *bytes);
+        return writeEncoded(path, old + *bytes, betweenSlices);
     // The new text does not fit code page 932: the whole file moves to UTF-8 rather than lose it.
-    return WriteFileAtomically(path, EncodeFileText(DecodeFileText(old) + text, betweenSlices));
+    return writeEncoded(path, EncodeFileText(DecodeFileText(old) + text, betweenSlices),
+                        betweenSlices);
 }
 
 } // namespace quarrix

@@ -21,10 +21,11 @@ int WriteLog(const QString& text, bool replace) {
         QStringLiteral("-- ") + ClockFormat(LocalNow()) + QStringLiteral(" ----\r\n");
     const QString tail = QStringLiteral("\r\n\r\n\r\n");
     // The records of a long list run to tens of megabytes: copied once, encoded in slices.
+    const SliceBreak letEventsRun = [] { yieldPort().yieldStep(); };
     QString entry;
     entry.reserve(head.size() + text.size() + tail.size());
     entry.append(head).append(text).append(tail);
-    const SliceBreak letEventsRun = [] { yieldPort().yieldStep(); };
+    letEventsRun();
     const bool written = replace ? WriteWholeText(RunLogPath(), entry, letEventsRun)
                                  : AppendText(RunLogPath(), entry, letEventsRun);
     return written ? 0 : -1;
