@@ -7,12 +7,13 @@
 // Usage: window_cancel --pid PID [--after-ms 3000] [--max-seconds 600]
 // Needs the session bus and the accessibility bus of the program's display, and the program's
 // toolkit to expose its controls (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
-// Build: g++ -std=c++20 -O2 window_cancel.cpp $(pkg-config --cflags --libs atspi-2 gobject-2.0 xtst x11)
-// (bench/whole_program builds it).
+// Build: g++ -std=c++20 -O2 window_cancel.cpp $(pkg-config --cflags --libs atspi-2 gobject-2.0 xtst
+// x11) (bench/whole_program builds it).
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <atspi/atspi.h>
 
+#include "../window_tools/number_options.h"
 #include "../window_tools/process_alive.h"
 
 #include <chrono>
@@ -37,25 +38,17 @@ constexpr int kPollMs = 2;
 
 struct Options {
     long pid = 0;
-    int afterMs = 3000;
-    int maxSeconds = 600;
+    long afterMs = 3000;
+    long maxSeconds = 600;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const long value = std::strtol(argv[i + 1], nullptr, 10);
-        if (name == "--pid")
-            options.pid = value;
-        else if (name == "--after-ms")
-            options.afterMs = int(value);
-        else if (name == "--max-seconds")
-            options.maxSeconds = int(value);
-        else
-            return std::nullopt;
-    }
-    if (options.pid <= 0 || options.afterMs < 0 || options.maxSeconds <= 0)
+    if (!parseNumberOptions(argc, argv,
+                            {{"--pid", &options.pid},
+                             {"--after-ms", &options.afterMs},
+                             {"--max-seconds", &options.maxSeconds}}) ||
+        options.pid <= 0 || options.afterMs < 0 || options.maxSeconds <= 0)
         return std::nullopt;
     return options;
 }
