@@ -9,6 +9,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "../window_tools/number_options.h"
+#include "../window_tools/process_alive.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -27,42 +30,19 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
     long pid = 0;
-    int intervalMs = 20;
-    int maxSeconds = 3600;
+    long intervalMs = 20;
+    long maxSeconds = 3600;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const long value = std::strtol(argv[i + 1], nullptr, 10);
-        if (name == "--pid")
-            options.pid = value;
-        else if (name == "--interval-ms")
-            options.intervalMs = int(value);
-        else if (name == "--max-seconds")
-            options.maxSeconds = int(value);
-        else
-            return std::nullopt;
-    }
-    if (options.pid <= 0 || options.intervalMs <= 0 || options.maxSeconds <= 0)
+    if (!parseNumberOptions(argc, argv,
+                            {{"--pid", &options.pid},
+                             {"--interval-ms", &options.intervalMs},
+                             {"--max-seconds", &options.maxSeconds}}) ||
+        options.pid <= 0 || options.intervalMs <= 0 || options.maxSeconds <= 0)
         return std::nullopt;
     return options;
-}
-
-// A zombie counts as ended: its parent may wait for it only after this helper is done.
-bool processAlive(long pid) {
-    if (::kill(pid_t(pid), 0) != 0)
-        return false;
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    std::FILE* stat = std::fopen(path.c_str(), "r");
-    if (stat == nullptr)
-        return false;
-    char line[512] = {};
-    const size_t length = std::fread(line, 1, sizeof line - 1, stat);
-    std::fclose(stat);
-    const char* close = std::strrchr(line, ')');
-    return length > 0 && close != nullptr && close[1] == ' ' && close[2] != 'Z';
 }
 
 std::optional<long> windowPid(Display* display, Window window, Atom pidAtom) {

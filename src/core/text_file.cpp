@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace quarrix {
 namespace {
@@ -51,17 +52,33 @@ bool hasUtf8Bom(const QByteArray& bytes) {
     return bytes.startsWith(kUtf8Bom);
 }
 
-// The code page 932 bytes of the text, or nothing when a character would be lost.
-std::optional<QByteArray> encodeCodePage932(const QString& text) {
-    QString twins = text;
-    swapLookAlikes(twins, &LookAlike::lookAlike, &LookAlike::twin);
+// Characters encoded between two calls of a caller's slice break: a few milliseconds' work.
+constexpr qsizetype kEncodeSlice = 1 << 16;
+
+// The code page 932 bytes of the text, or nothing when a character would be lost. Code page 932
+// keeps no state between characters, so the text is encoded a slice at a time.
+std::optional<QByteArray> encodeCodePage932(const QString& text, const SliceBreak& betweenSlices) {
     QStringEncoder encoder(kCodePage932, QStringEncoder::Flag::Stateless);
-    QByteArray bytes = encoder.encode(twins);
-    if (encoder.hasError())
-        return std::nullopt;
-    // Other characters map one way only (a best fit on the way out); they would come back changed.
-    if (QStringDecoder(kCodePage932).decode(bytes) != twins)
-        return std::nullopt;
+    QByteArray bytes;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype length = std::min(kEncodeSlice, text.size() - start);
+        // A surrogate pair stays in one slice.
+        if (start + length < text.size() && text.at(start + length - 1).isHighSurrogate())
+            --length;
+        QString twins = text.mid(start, length);
+        swapLookAlikes(twins, &LookAlike::lookAlike, &LookAlike::twin);
+        const QByteArray piece = encoder.encode(twins);
+        if (encoder.hasError())
+            return std::nullopt;
+        // Other characters map one way only (a best fit on the way out); they would come back
+        // changed.
+        if (QStringDecoder(kCodePage932, QStringDecoder::Flag::Stateless).decode(piece) != twins)
+            return std::nullopt;
+        bytes += piece;
+        start += length;
+        if (betweenSlices && start < text.size())
+            betweenSlices();
+    }
     return bytes;
 }
 
@@ -89,8 +106,8 @@ QString DecodeFileText(const QByteArray& bytes) {
     return decodeCodePage932(bytes);
 }
 
-QByteArray EncodeFileText(const QString& text) {
-    if (auto bytes = encodeCodePage932(text))
+QByteArray EncodeFileText(const QString& text, const SliceBreak& betweenSlices) {
+    if (auto bytes = encodeCodePage932(text, betweenSlices))
         return *bytes;
     return kUtf8Bom + text.toUtf8();
 }
@@ -138,11 +155,23 @@ bool WriteTextLines(const QString& path, const QStringList& lines) {
     return WriteWholeText(path, text);
 }
 
-bool WriteWholeText(const QString& path, const QString& text) {
-    return WriteFileAtomically(path, EncodeFileText(text));
+namespace {
+
+// Writes what was encoded, after a last break: the encoding and the writing each take their
+// milliseconds for a text of megabytes.
+bool writeEncoded(const QString& path, const QByteArray& bytes, const SliceBreak& betweenSlices) {
+    if (betweenSlices)
+        betweenSlices();
+    return WriteFileAtomically(path, bytes);
 }
 
-bool AppendText(const QString& path, const QString& text) {
+} // namespace
+
+bool WriteWholeText(const QString& path, const QString& text, const SliceBreak& betweenSlices) {
+    return writeEncoded(path, EncodeFileText(text, betweenSlices), betweenSlices);
+}
+
+bool AppendText(const QString& path, const QString& text, const SliceBreak& betweenSlices) {
     // The file is rewritten whole, so an interrupted append never leaves half a record.
     QByteArray old;
     if (QFile::exists(path)) {
@@ -152,13 +181,14 @@ bool AppendText(const QString& path, const QString& text) {
         old = *bytes;
     }
     if (old.isEmpty())
-        return WriteFileAtomically(path, EncodeFileText(text));
+        return writeEncoded(path, EncodeFileText(text, betweenSlices), betweenSlices);
     if (hasUtf8Bom(old))
-        return WriteFileAtomically(path, old + text.toUtf8());
-    if (auto bytes = encodeCodePage932(text))
-        return WriteFileAtomically(path, old + *bytes);
+        return writeEncoded(path, old + text.toUtf8(), betweenSlices);
+    if (auto bytes = encodeCodePage932(text, betweenSlices))
+        return writeEncoded(path, old + *bytes, betweenSlices);
     // The new text does not fit code page 932: the whole file moves to UTF-8 rather than lose it.
-    return WriteFileAtomically(path, EncodeFileText(DecodeFileText(old) + text));
+    return writeEncoded(path, EncodeFileText(DecodeFileText(old) + text, betweenSlices),
+                        betweenSlices);
 }
 
 } // namespace quarrix

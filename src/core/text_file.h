@@ -12,10 +12,13 @@
 
 namespace quarrix {
 
+// Called between the slices of a long encoding, to let pending events run; none: no break.
+using SliceBreak = std::function<void()>;
+
 // Decodes file bytes: UTF-8 when they begin with its byte order mark, else code page 932.
 QString DecodeFileText(const QByteArray& bytes);
 // Encodes for a file: code page 932 when every character fits, else UTF-8 with a byte order mark.
-QByteArray EncodeFileText(const QString& text);
+QByteArray EncodeFileText(const QString& text, const SliceBreak& betweenSlices = {});
 
 // Splits at CR LF, a lone CR or a lone LF; a final line end does not start another line.
 QStringList SplitLines(const QString& text);
@@ -30,8 +33,8 @@ std::optional<QString> ReadWholeText(const QString& path);
 // Writes the lines, each followed by CR LF, replacing the file whole or not at all.
 bool WriteTextLines(const QString& path, const QStringList& lines);
 // Writes the text as it is (line ends are the caller's), whole or not at all.
-bool WriteWholeText(const QString& path, const QString& text);
+bool WriteWholeText(const QString& path, const QString& text, const SliceBreak& betweenSlices = {});
 // Appends text to a file, keeping the encoding the file already has.
-bool AppendText(const QString& path, const QString& text);
+bool AppendText(const QString& path, const QString& text, const SliceBreak& betweenSlices = {});
 
 } // namespace quarrix

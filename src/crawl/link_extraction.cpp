@@ -15,6 +15,8 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 constexpr qsizetype kLongestChildLink = 256;
+// Tags found between two calls of the caller's break: a millisecond or two of the search.
+constexpr size_t kTagsPerChunk = 4096;
 
 bool isFileExtension(const QString& lastFour) {
     static const QStringList extensions{u".gif"_s, u".png"_s, u".jpg"_s, u".bmp"_s, u".csv"_s,
@@ -39,7 +41,8 @@ QString TagPattern() {
     return uR"x(\<([^<>]*?)[^\\]\>)x"_s;
 }
 
-std::vector<TagSpan> PageTagSpans(const QString& pageText) {
+std::vector<TagSpan> PageTagSpans(const QString& pageText,
+                                  const std::function<void()>& betweenChunks) {
     // Searched as the page-wide search does: ignoring case, multi-line, every match.
     std::vector<TagSpan> spans;
     try {
@@ -48,6 +51,8 @@ std::vector<TagSpan> PageTagSpans(const QString& pageText) {
             const qsizetype start = GroupStart(*compiled, 0);
             spans.push_back(
                 TagSpan{std::int32_t(start), std::int32_t(GroupEnd(*compiled, 0) - start)});
+            if (betweenChunks && spans.size() % kTagsPerChunk == 0)
+                betweenChunks();
         });
     } catch (const RegexError&) {
         return {};

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,10 @@ struct TagSpan {
 };
 
 // The places of the tags of a page, in order: a page of a million links holds millions of tags,
-// and a copy of each would take more than the page itself.
-std::vector<TagSpan> PageTagSpans(const QString& pageText);
+// and a copy of each would take more than the page itself. `betweenChunks` runs every few
+// thousand tags (to let pending events run).
+std::vector<TagSpan> PageTagSpans(const QString& pageText,
+                                  const std::function<void()>& betweenChunks = {});
 
 // The tags of a page, in order.
 QStringList PageTags(const QString& pageText);

@@ -1,6 +1,7 @@
 #include "crawl/page_cache.h"
 
 #include "core/run_state.h"
+#include "core/yield_port.h"
 
 #include "net/page_fetch.h"
 
@@ -17,7 +18,7 @@ PageCache::~PageCache() = default;
 
 const std::vector<TagSpan>& FetchedPage::tags() const {
     if (!tags_)
-        tags_ = PageTagSpans(text);
+        tags_ = PageTagSpans(text, [] { yieldPort().yieldStep(); });
     return *tags_;
 }
 

@@ -5,6 +5,7 @@
 #include "core/message_port.h"
 #include "core/program_folder.h"
 #include "core/text_file.h"
+#include "core/yield_port.h"
 #include "files/file_operations.h"
 
 #include <QFileInfo>
@@ -16,10 +17,17 @@ QString RunLogPath() {
 }
 
 int WriteLog(const QString& text, bool replace) {
-    const QString entry = QStringLiteral("-- ") + ClockFormat(LocalNow()) +
-                          QStringLiteral(" ----\r\n") + text + QStringLiteral("\r\n\r\n\r\n");
-    const bool written =
-        replace ? WriteWholeText(RunLogPath(), entry) : AppendText(RunLogPath(), entry);
+    const QString head =
+        QStringLiteral("-- ") + ClockFormat(LocalNow()) + QStringLiteral(" ----\r\n");
+    const QString tail = QStringLiteral("\r\n\r\n\r\n");
+    // The records of a long list run to tens of megabytes: copied once, encoded in slices.
+    const SliceBreak letEventsRun = [] { yieldPort().yieldStep(); };
+    QString entry;
+    entry.reserve(head.size() + text.size() + tail.size());
+    entry.append(head).append(text).append(tail);
+    letEventsRun();
+    const bool written = replace ? WriteWholeText(RunLogPath(), entry, letEventsRun)
+                                 : AppendText(RunLogPath(), entry, letEventsRun);
     return written ? 0 : -1;
 }
 

@@ -165,6 +165,9 @@ void comment(void* context, const xmlChar* value) {
 QString HtmlDocumentInnerMarkup(const QString& page, const std::function<void()>& betweenChunks) {
     // The parser takes a NUL for the end of the page; the other routes drop it from links.
     const QByteArray utf8 = QString(page).remove(QChar(0)).toUtf8();
+    // Each pass over a page of megabytes takes its milliseconds; events run between them.
+    if (betweenChunks)
+        betweenChunks();
     std::unique_ptr<xmlParserCtxt, void (*)(htmlParserCtxtPtr)> parser(htmlNewParserCtxt(),
                                                                        htmlFreeParserCtxt);
     if (!parser)
@@ -186,6 +189,8 @@ QString HtmlDocumentInnerMarkup(const QString& page, const std::function<void()>
                         HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC;
     htmlCtxtReadMemory(parser.get(), utf8.constData(), static_cast<int>(utf8.size()), nullptr,
                        "UTF-8", options);
+    if (betweenChunks)
+        betweenChunks();
     return QString::fromUtf8(writer.out);
 }
 

@@ -35,6 +35,7 @@ std::optional<HtmlDocument> documentOf(HttpRequest& request) {
         request.bufferedBytes() == 0)
         return std::nullopt;
     const QString page = DecodePageText(request.takeAllBody(), request.header("Content-Type"));
+    yieldBetweenSteps();
     QString markup = HtmlDocumentInnerMarkup(page, yieldBetweenSteps);
     // A document with nothing in it did not load.
     if (markup.isEmpty())

@@ -82,6 +82,7 @@ void FileListItemModel::follow(const FileListChange& change) {
 FileListView::FileListView(FileList& list, QWidget* parent)
     : ListViewBase(parent), list_(list), items_(list.lstUrl_All) {
     setModel(&items_);
+    header()->setSelectionModel(&headerSelection_);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setRootIsDecorated(false);
     setUniformRowHeights(true);

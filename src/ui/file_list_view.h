@@ -5,6 +5,7 @@
 #include "ui/list_view_base.h"
 
 #include <QAbstractTableModel>
+#include <QItemSelectionModel>
 
 namespace quarrix {
 
@@ -49,6 +50,9 @@ private:
 
     FileList& list_;
     FileListItemModel items_;
+    // The header's own selection, always empty: asked whether a column is wholly selected, the
+    // view's selection would look at every row, and a long list is often all selected.
+    QItemSelectionModel headerSelection_{&items_};
     bool mirroring_ = false; // the view is being set from the box
     bool pushing_ = false;   // the box is being set from the view
 };

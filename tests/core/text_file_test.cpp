@@ -89,6 +89,37 @@ TEST(EncodeFileTextTest, TextsCodePage932CannotHoldBecomeUtf8WithAByteOrderMark)
     }
 }
 
+// A long text is encoded in slices with breaks between them (for events to run); the bytes are
+// those of the lines encoded one by one, and a character anywhere outside code page 932, also a
+// surrogate pair cut by a slice's end, still turns the whole text into UTF-8.
+TEST(EncodeFileTextTest, ALongTextEncodedInSlicesGivesTheSameBytes) {
+    const QString line = QString::fromUtf8("日本語 〜 abc ① http://127.0.0.1/f/r000001.mp3\r\n");
+    QString text;
+    QByteArray expected;
+    for (int i = 0; i < 6000; ++i) {
+        text += line;
+        expected += EncodeFileText(line);
+    }
+    int breaks = 0;
+    const SliceBreak count = [&breaks] { ++breaks; };
+    EXPECT_EQ(EncodeFileText(text, count), expected);
+    EXPECT_GE(breaks, 3) << "a text of " << text.size() << " characters";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    plantFile(path, QByteArray("a\r\n"));
+    ASSERT_TRUE(AppendText(path, text, count));
+    EXPECT_EQ(fileBytes(path), "a\r\n" + expected);
+
+    for (const qsizetype at : {qsizetype(65535), text.size() - 1}) {
+        QString outside = text;
+        outside.insert(at, QString::fromUtf8("😀"));
+        const QByteArray bytes = EncodeFileText(outside, count);
+        EXPECT_EQ(bytes, kBom + outside.toUtf8()) << "emoji at " << at;
+        EXPECT_EQ(DecodeFileText(bytes), outside) << "emoji at " << at;
+    }
+}
+
 TEST(DecodeFileTextTest, TheByteOrderMarkDecidesTheEncoding) {
     EXPECT_EQ(DecodeFileText(kBom + "\xe6\x97\xa5"), QString::fromUtf8("日"));
     EXPECT_EQ(DecodeFileText(kBom), QString());

@@ -38,6 +38,20 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"SingleCharacterTag", u"<p>"_s, {u"<p>"_s}}, TagCase{"NoTags", u"plain"_s, {}}),
     test::CaseName());
 
+// A long page is cut in chunks with breaks between them (for events to run), into the same tags.
+TEST(PageTagSpansTest, ALongPageIsCutWithBreaksIntoTheSameTags) {
+    QString page;
+    for (int i = 0; i < 5000; ++i)
+        page += u"<a href=\"f/r%1.mp3\">%1</a>\n"_s.arg(i);
+    int breaks = 0;
+    const std::vector<TagSpan> spans = PageTagSpans(page, [&breaks] { ++breaks; });
+    ASSERT_EQ(spans.size(), 10000u);
+    EXPECT_EQ(breaks, 2);
+    const QStringList tags = PageTags(page);
+    for (size_t i = 0; i < spans.size(); i += 997)
+        EXPECT_EQ(page.mid(spans[i].start, spans[i].length), tags[qsizetype(i)]) << i;
+}
+
 struct CandidateCase {
     const char* name;
     QString tag;

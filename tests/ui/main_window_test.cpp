@@ -545,6 +545,9 @@ TEST_F(MainWindowTest, FileListShowsFieldsAsColumnsAndSortsByHeader) {
     EXPECT_EQ(list->model()->index(1, 3).data().toString(), u"b.mp3"_s);
     EXPECT_EQ(list->model()->index(2, 6).data().toString(), u"http://h/c.mp3"_s);
 
+    // The header paints and sorts alike with every row selected, as during a download.
+    box.setAllSelected(true);
+    EXPECT_FALSE(list->header()->grab().isNull());
     // First click descending, second ascending.
     const QPoint sizeHeader(list->header()->sectionViewportPosition(2) + 5, 5);
     QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, sizeHeader);
