@@ -106,6 +106,9 @@ FileListView::FileListView(FileList& list, QWidget* parent)
         if (section < FileListHeaderCaptions().size())
             list_.SortFileList(section);
     });
+    scrollLater_.setSingleShot(true);
+    scrollLater_.setInterval(kScrollIntervalMs);
+    connect(&scrollLater_, &QTimer::timeout, this, &FileListView::scrollToCurrent);
     list_.lstUrl_All.setChangeListener([this](const FileListChange& change) { follow(change); });
 }
 
@@ -166,8 +169,20 @@ void FileListView::showCurrent() {
     const QModelIndex index = current >= 0 && current < box.count() && current < items_.rowCount()
                                   ? items_.index(int(current), 0)
                                   : QModelIndex();
-    if (selectionModel()->currentIndex() != index)
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    if (selectionModel()->currentIndex() == index)
+        return;
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    setAutoScroll(scrolls);
+    if (scrolls && index.isValid() && !scrollLater_.isActive())
+        scrollLater_.start();
+}
+
+void FileListView::scrollToCurrent() {
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (current.isValid())
+        scrollTo(current);
 }
 
 void FileListView::rightPressed(int row) {

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
+#include <QTimer>
 
 namespace quarrix {
 
@@ -47,12 +48,19 @@ private:
     // The box's selection of rows [first, last], or of every row when first is -1.
     void showSelection(qsizetype first, qsizetype last);
     void showCurrent();
+    void scrollToCurrent();
+
+    // Scrolls are at most this often when the box moves the current row.
+    static constexpr int kScrollIntervalMs = 100;
 
     FileList& list_;
     FileListItemModel items_;
     // The header's own selection, always empty: asked whether a column is wholly selected, the
     // view's selection would look at every row, and a long list is often all selected.
     QItemSelectionModel headerSelection_{&items_};
+    // A run moves the current row for every file; each scroll to it makes the view ask the display
+    // where the pointer is, so the scroll waits and follows the row's latest place.
+    QTimer scrollLater_;
     bool mirroring_ = false; // the view is being set from the box
     bool pushing_ = false;   // the box is being set from the view
 };

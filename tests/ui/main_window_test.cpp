@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTreeView>
 
@@ -595,6 +596,28 @@ TEST_F(MainWindowTest, FileListSelectionAndCommandsGoThroughTheModel) {
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(list->model()->rowCount(), 4);
     EXPECT_EQ(messages.shown.last().title, u"削除確認"_s);
+}
+
+// A run moves the current row for every file; the view scrolls after it a moment later, to where
+// the row is by then, and the rows it passed on the way are not scrolled to one by one.
+TEST_F(MainWindowTest, FileListViewScrollsToTheCurrentRowTheRunMovedTo) {
+    showWindow();
+    auto* list = named<QTreeView>(u"lstUrl_All"_s);
+    FileListBox& box = model.fileList.lstUrl_All;
+    box.setRows(test::RowsFromTexts(
+        QStringList(2000, u"\t-\t     -\tf.mp3\thttp://h/\thttp://h/\thttp://h/f.mp3"_s)));
+    QApplication::processEvents();
+    int scrolls = 0;
+    QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, [&] { ++scrolls; });
+    for (int i = 0; i < 2000; ++i)
+        box.setListIndex(i);
+    EXPECT_EQ(list->selectionModel()->currentIndex().row(), 1999);
+    const auto lastRowShown = [&] {
+        return list->viewport()->rect().contains(
+            list->visualRect(list->model()->index(1999, 0)).center());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(lastRowShown, 5000));
+    EXPECT_LE(scrolls, 2);
 }
 
 // The view follows the box row by row, as a run deselects each file it finished, and stays equal
