@@ -158,6 +158,10 @@ void FileJob::step(JobRound& round) {
             // The file an earlier link saves at the same path decides whether this one is kept.
             if (round.earlierPaths.contains(pathKey_))
                 return;
+            // The disk is asked only once the file could start: waiting jobs come round at every
+            // step of the run.
+            if (!round.slots.canTake(host_))
+                return;
             if (keepExisting(path_, site_.overwrite))
                 return complete(CodeExists);
             if (!round.slots.take(host_))

@@ -11,11 +11,13 @@ namespace quarrix {
 class TransferSlots {
 public:
     // False when the total or the host's share is taken.
+    bool canTake(const QString& host) const {
+        return total_ < ParallelTransfers() && perHost_.value(host) < ParallelTransfersPerHost();
+    }
     bool take(const QString& host) {
-        int& forHost = perHost_[host];
-        if (total_ >= ParallelTransfers() || forHost >= ParallelTransfersPerHost())
+        if (!canTake(host))
             return false;
-        ++forHost;
+        ++perHost_[host];
         ++total_;
         return true;
     }
