@@ -166,11 +166,16 @@ void MainWindow::showControl(const Control& control) {
 }
 
 void MainWindow::mirrorRunStatus() {
-    bindings_.mirrorAll();
-    for (const QString& name : BusyControlNames()) {
-        // Bound controls also follow their own enabled state; mirrorAll has set them.
-        if (!bindings_.isBound(name))
-            names_.setEnabled(name, runStatus().isEnabled(name));
+    // The status changes with every file, the busy lock only when a run starts or ends.
+    const QHash<QString, bool>& lock = runStatus().enabledStates();
+    if (!mirroredLock_ || *mirroredLock_ != lock) {
+        mirroredLock_ = lock;
+        bindings_.mirrorAll();
+        for (const QString& name : BusyControlNames()) {
+            // Bound controls also follow their own enabled state; mirrorAll has set them.
+            if (!bindings_.isBound(name))
+                names_.setEnabled(name, runStatus().isEnabled(name));
+        }
     }
     bottom_->mirrorRunStatus();
 }

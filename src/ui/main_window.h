@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 
 namespace quarrix {
 
@@ -98,6 +99,8 @@ private:
     bool askBeforeClosing_ = true;
     bool closed_ = false;
     bool endAfterUnattendedRun_ = false;
+    // The busy lock as the widgets show it.
+    std::optional<QHash<QString, bool>> mirroredLock_;
     bool countdownEchoed_ = false;
 };
 
