@@ -177,7 +177,21 @@ void MainWindow::mirrorRunStatus() {
                 names_.setEnabled(name, runStatus().isEnabled(name));
         }
     }
-    bottom_->mirrorRunStatus();
+    // Nobody reads a hidden window's status line, which a run changes several times a file.
+    if (isVisible()) {
+        bottom_->mirrorRunStatus();
+        statusBehind_ = false;
+    } else {
+        statusBehind_ = true;
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (statusBehind_) {
+        bottom_->mirrorRunStatus();
+        statusBehind_ = false;
+    }
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::closeRequested() {

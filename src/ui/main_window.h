@@ -63,6 +63,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildWindow();
@@ -101,6 +102,8 @@ private:
     bool endAfterUnattendedRun_ = false;
     // The busy lock as the widgets show it.
     std::optional<QHash<QString, bool>> mirroredLock_;
+    // The status area of a hidden window is brought up to date when the window is shown.
+    bool statusBehind_ = false;
     bool countdownEchoed_ = false;
 };
 
