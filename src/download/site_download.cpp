@@ -261,7 +261,8 @@ private:
         status.notify();
         bar_.follow(SaveFileNameOf(job.url()));
         job.setProgress(&bar_);
-        yieldPort().yield(0);
+        // Small files come thousands a second; events that ran a moment ago need not run again.
+        yieldPort().yieldStep();
     }
 
     // Records a file whose outcome is known.
