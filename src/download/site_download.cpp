@@ -2,6 +2,7 @@
 
 #include "core/app_settings.h"
 #include "core/message_port.h"
+#include "core/program_folder.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "core/transfer_parallelism.h"
@@ -162,6 +163,7 @@ public:
           bulk_(runState().BulkRowActive == kBulkRowActive) {}
 
     void run() {
+        const ProgramFolderHold programFolder;
         SetStatus(QString(), StatusBlack);
         setSiteFrameEnabled(false);
         if (!nothingSelected(run_, bulk_)) {
