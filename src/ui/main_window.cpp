@@ -169,7 +169,6 @@ void MainWindow::mirrorRunStatus() {
     // The status changes with every file, the busy lock only when a run starts or ends.
     const QHash<QString, bool>& lock = runStatus().enabledStates();
     if (!mirroredLock_ || *mirroredLock_ != lock) {
-        mirroredLock_ = lock;
         bindings_.mirrorAll();
         for (const QString& name : BusyControlNames()) {
             // Bound controls also follow their own enabled state; mirrorAll has set them.
@@ -177,6 +176,8 @@ void MainWindow::mirrorRunStatus() {
                 names_.setEnabled(name, runStatus().isEnabled(name));
         }
     }
+    // Also when only rewritten alike: sharing the table again makes the next look a pointer's.
+    mirroredLock_ = lock;
     // Nobody reads a hidden window's status line, which a run changes several times a file.
     if (isVisible()) {
         bottom_->mirrorRunStatus();
