@@ -19,8 +19,11 @@ namespace {
 const QString kParentStep = QStringLiteral("../");
 const QString kVolumeSeparator = QStringLiteral(":/");
 
+// Asked a few times for every file a download saves: one stat, without a file-info object.
 bool isFolder(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    struct stat entry {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &entry) == 0 &&
+           S_ISDIR(entry.st_mode);
 }
 
 // A file, or a link that is no folder (a dangling link can still be deleted). Asked once per file
