@@ -7,6 +7,7 @@
 #include "core/run_status.h"
 #include "core/transfer_parallelism.h"
 #include "core/yield_port.h"
+#include "crawl/file_list_box.h"
 #include "crawl/file_list_row.h"
 #include "desktop/launching.h"
 #include "download/file_job.h"
@@ -269,6 +270,8 @@ private:
 
     // Records a file whose outcome is known.
     void settle(const FileJob& job) {
+        // The row's mark and its deselection reach the list's views as one change.
+        const FileListBatch batch(list_);
         const qsizetype i = job.row();
         record(i, job.fields(), job.url(), job.folder());
         if (afterCode(lastCode_) == After::NextFile) {
