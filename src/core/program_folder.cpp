@@ -20,6 +20,16 @@ QString withoutTrailingSlash(QString folder) {
     return folder;
 }
 
+struct Held {
+    int depth = 0;
+    QString folder;
+};
+
+Held& held() {
+    static Held hold;
+    return hold;
+}
+
 QString created(const QString& folder) {
     QDir().mkpath(folder);
     return folder;
@@ -45,8 +55,21 @@ bool FolderWritable(const QString& folder) {
 }
 
 QString ProgramFolder() {
+    if (held().depth > 0)
+        return held().folder;
     return ProgramFolderFor(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                          : QString());
+}
+
+ProgramFolderHold::ProgramFolderHold() {
+    if (held().depth == 0)
+        held().folder = ProgramFolder();
+    ++held().depth;
+}
+
+ProgramFolderHold::~ProgramFolderHold() {
+    if (--held().depth == 0)
+        held().folder.clear();
 }
 
 void SetProgramFolderOverride(const QString& folder) {

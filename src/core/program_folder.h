@@ -14,6 +14,17 @@ bool FolderWritable(const QString& folder);
 // The same choice for a given executable folder.
 QString ProgramFolderFor(const QString& executableFolder);
 
+// While one lives, ProgramFolder gives the folder it found when made, without asking the disk
+// again: a download works out every file's save folder against the program's folder. Nested holds
+// keep the first one's folder.
+class ProgramFolderHold {
+public:
+    ProgramFolderHold();
+    ~ProgramFolderHold();
+    ProgramFolderHold(const ProgramFolderHold&) = delete;
+    ProgramFolderHold& operator=(const ProgramFolderHold&) = delete;
+};
+
 // Tests point the program at a folder of their own.
 void SetProgramFolderOverride(const QString& folder); // empty: back to the usual folder
 

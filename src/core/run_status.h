@@ -48,6 +48,7 @@ public:
     // Enabled states that the busy state owns; a control not in the table has never been locked.
     bool isEnabled(const QString& control) const { return enabled_.value(control, true); }
     void setEnabled(const QString& control, bool enabled);
+    const QHash<QString, bool>& enabledStates() const { return enabled_; }
 
     // Views register here; every change of the model calls them.
     void addObserver(std::function<void()> observer) { observers_.push_back(std::move(observer)); }

@@ -3,6 +3,7 @@
 #include "core/run_state.h"
 #include "core/yield_port.h"
 
+#include "net/http_session.h"
 #include "net/page_fetch.h"
 
 namespace quarrix {
@@ -47,6 +48,9 @@ void PageCache::fetchAhead(const QString& address) {
     if (!canFetchAhead() || pages_.contains(address) || ahead_.count(address) != 0)
         return;
     ahead_.emplace(address, std::make_unique<PageFetch>(address, RunCancelled));
+    // Sent now, not at the next wait for a page: the pages before it may all be in already, and
+    // the server would then sit idle while the crawl reads them.
+    sharedHttpSession().drive(0);
 }
 
 void PageCache::forget(const QString& address) {

@@ -99,7 +99,7 @@ void FileJob::advance(JobRound& round) {
     const bool named = stage_ == Stage::Waiting || stage_ == Stage::Transferring ||
                        (stage_ == Stage::Done && !path_.isEmpty());
     if (named)
-        round.earlierPaths.insert(pathKey_);
+        round.earlierPaths.emplace_back(pathHash_, &pathKey_);
     else if (stage_ != Stage::Done)
         round.earlierNamed = false;
     round.head = false;
@@ -151,12 +151,17 @@ void FileJob::step(JobRound& round) {
                 target += DatePrefix(modified, settings.addDateFormat);
             path_ = target + name_;
             pathKey_ = QDir::cleanPath(path_);
+            pathHash_ = qHash(pathKey_);
             stage_ = Stage::Waiting;
             break;
         }
         case Stage::Waiting:
             // The file an earlier link saves at the same path decides whether this one is kept.
-            if (round.earlierPaths.contains(pathKey_))
+            if (round.earlierPathIs(pathKey_, pathHash_))
+                return;
+            // The disk is asked only once the file could start: waiting jobs come round at every
+            // step of the run.
+            if (!round.slots.canTake(host_))
                 return;
             if (keepExisting(path_, site_.overwrite))
                 return complete(CodeExists);

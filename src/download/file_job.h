@@ -10,18 +10,27 @@
 #include "net/transfer_slots.h"
 #include "sitelist/site_settings.h"
 
-#include <QSet>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace quarrix {
 
 // What the jobs before this one in list order allow it, gathered as a round goes through them.
 struct JobRound {
     TransferSlots& slots;
-    bool head = true;           // no job comes before it
-    bool earlierNamed = true;   // every job before it knows its save path
-    QSet<QString> earlierPaths; // the save paths of the jobs before it
+    bool head = true;         // no job comes before it
+    bool earlierNamed = true; // every job before it knows its save path
+    // The save paths of the jobs before it with their hashes: every waiting job asks at every step.
+    std::vector<std::pair<size_t, const QString*>> earlierPaths;
+
+    bool earlierPathIs(const QString& key, size_t hash) const {
+        for (const auto& [earlierHash, earlier] : earlierPaths)
+            if (earlierHash == hash && *earlier == key)
+                return true;
+        return false;
+    }
 };
 
 class FileJob {
@@ -65,6 +74,7 @@ private:
     QString name_;
     QString path_;
     QString pathKey_; // the path as two links to one file both give it
+    size_t pathHash_ = 0;
     bool stream_ = false;
     Stage stage_ = Stage::Start;
     int code_ = 0;

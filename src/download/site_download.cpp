@@ -2,10 +2,12 @@
 
 #include "core/app_settings.h"
 #include "core/message_port.h"
+#include "core/program_folder.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "core/transfer_parallelism.h"
 #include "core/yield_port.h"
+#include "crawl/file_list_box.h"
 #include "crawl/file_list_row.h"
 #include "desktop/launching.h"
 #include "download/file_job.h"
@@ -162,6 +164,7 @@ public:
           bulk_(runState().BulkRowActive == kBulkRowActive) {}
 
     void run() {
+        const ProgramFolderHold programFolder;
         SetStatus(QString(), StatusBlack);
         setSiteFrameEnabled(false);
         if (!nothingSelected(run_, bulk_)) {
@@ -261,11 +264,14 @@ private:
         status.notify();
         bar_.follow(SaveFileNameOf(job.url()));
         job.setProgress(&bar_);
-        yieldPort().yield(0);
+        // Small files come thousands a second; events that ran a moment ago need not run again.
+        yieldPort().yieldStep();
     }
 
     // Records a file whose outcome is known.
     void settle(const FileJob& job) {
+        // The row's mark and its deselection reach the list's views as one change.
+        const FileListBatch batch(list_);
         const qsizetype i = job.row();
         record(i, job.fileRow(), job.url(), job.folder());
         if (afterCode(lastCode_) == After::NextFile) {

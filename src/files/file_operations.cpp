@@ -11,22 +11,34 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace quarrix {
 namespace {
 
 const QString kParentStep = QStringLiteral("../");
 const QString kVolumeSeparator = QStringLiteral(":/");
 
+// Asked a few times for every file a download saves: one stat, without a file-info object.
 bool isFolder(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    struct stat entry {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &entry) == 0 &&
+           S_ISDIR(entry.st_mode);
 }
 
-// A file, or a link that is no folder (a dangling link can still be deleted).
+// A file, or a link that is no folder (a dangling link can still be deleted). Asked once per file
+// a download saves: one look at the name tells it unless the name is a link.
 bool fileIsThere(const QString& path) {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    return info.isFile() || (info.isSymLink() && !info.isDir());
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) != 0)
+        return false;
+    if (!S_ISLNK(entry.st_mode))
+        return S_ISREG(entry.st_mode);
+    struct stat target {};
+    return ::stat(name.constData(), &target) != 0 || !S_ISDIR(target.st_mode);
 }
 
 // The folder that holds `path`: "/a/b" gives "/a", "/a" gives "/", "/" and "a" give "".
@@ -145,6 +157,8 @@ QString ResolveVolumeName(const QString& path) {
 int CreateFolderTree(const QString& path) {
     if (parentFolderName(path).isEmpty())
         return -1;
+    if (isFolder(path))
+        return 0;
     // Walk up to the first folder that exists, then create downwards.
     QStringList missing{path};
     QString current = parentFolderName(path);

@@ -166,13 +166,33 @@ void MainWindow::showControl(const Control& control) {
 }
 
 void MainWindow::mirrorRunStatus() {
-    bindings_.mirrorAll();
-    for (const QString& name : BusyControlNames()) {
-        // Bound controls also follow their own enabled state; mirrorAll has set them.
-        if (!bindings_.isBound(name))
-            names_.setEnabled(name, runStatus().isEnabled(name));
+    // The status changes with every file, the busy lock only when a run starts or ends.
+    const QHash<QString, bool>& lock = runStatus().enabledStates();
+    if (!mirroredLock_ || *mirroredLock_ != lock) {
+        bindings_.mirrorAll();
+        for (const QString& name : BusyControlNames()) {
+            // Bound controls also follow their own enabled state; mirrorAll has set them.
+            if (!bindings_.isBound(name))
+                names_.setEnabled(name, runStatus().isEnabled(name));
+        }
     }
-    bottom_->mirrorRunStatus();
+    // Also when only rewritten alike: sharing the table again makes the next look a pointer's.
+    mirroredLock_ = lock;
+    // Nobody reads a hidden window's status line, which a run changes several times a file.
+    if (isVisible()) {
+        bottom_->mirrorRunStatus();
+        statusBehind_ = false;
+    } else {
+        statusBehind_ = true;
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (statusBehind_) {
+        bottom_->mirrorRunStatus();
+        statusBehind_ = false;
+    }
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::closeRequested() {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 
 namespace quarrix {
 
@@ -62,6 +63,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildWindow();
@@ -98,6 +100,10 @@ private:
     bool askBeforeClosing_ = true;
     bool closed_ = false;
     bool endAfterUnattendedRun_ = false;
+    // The busy lock as the widgets show it.
+    std::optional<QHash<QString, bool>> mirroredLock_;
+    // The status area of a hidden window is brought up to date when the window is shown.
+    bool statusBehind_ = false;
     bool countdownEchoed_ = false;
 };
 

@@ -140,10 +140,14 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
 void StatusArea::mirrorRunStatus() const {
     const RunStatus& status = runStatus();
     lblStatus->setText(status.statusText);
-    QPalette palette = lblStatus->palette();
     const StatusColour c = status.statusColour;
-    palette.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));
-    lblStatus->setPalette(palette);
+    const QColor colour(c.red, c.green, c.blue);
+    // A new palette spreads to the label's children and relays it out, also when nothing changed.
+    if (lblStatus->palette().color(QPalette::WindowText) != colour) {
+        QPalette palette = lblStatus->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        lblStatus->setPalette(palette);
+    }
     cmdCancel->setVisible(status.cancelVisible);
     cmdCancel->setEnabled(status.cancelEnabled);
     cmdCancel->setText(status.cancelCaption);

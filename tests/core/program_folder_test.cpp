@@ -66,5 +66,22 @@ TEST(ProgramFolderTest, TheOverrideWinsUntilCleared) {
     EXPECT_EQ(ProgramFolder(), home.path() + "/Quarrix");
 }
 
+TEST(ProgramFolderTest, AHoldKeepsTheFolderItFoundUntilTheOutermostEnds) {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    SetProgramFolderOverride(first.path());
+    {
+        const ProgramFolderHold outer;
+        SetProgramFolderOverride(second.path());
+        {
+            const ProgramFolderHold inner;
+            EXPECT_EQ(ProgramFolder(), first.path());
+        }
+        EXPECT_EQ(ProgramFolder(), first.path());
+    }
+    EXPECT_EQ(ProgramFolder(), second.path());
+    SetProgramFolderOverride(QString());
+}
+
 } // namespace
 } // namespace quarrix

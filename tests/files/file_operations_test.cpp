@@ -107,6 +107,13 @@ TEST_F(FileOperationsTest, FileExistsNamesOnlyFilesAtExactlyThatPath) {
     EXPECT_EQ(FileExists(at("a/song1.mp3/x")), "");
 }
 
+TEST_F(FileOperationsTest, FileExistsCountsALinkUnlessItLeadsToAFolder) {
+    ASSERT_TRUE(QFile::link(at("a/gone.mp3"), at("a/dangling.mp3")));
+    ASSERT_TRUE(QFile::link(at("a"), at("a/folder.mp3")));
+    EXPECT_EQ(FileExists(at("a/dangling.mp3")), "dangling.mp3");
+    EXPECT_EQ(FileExists(at("a/folder.mp3")), "");
+}
+
 TEST_F(FileOperationsTest, FileNameOfTakesTheLastSegment) {
     EXPECT_EQ(FileNameOf("http://host/dir/file.mp3", "/"), "file.mp3");
     EXPECT_EQ(FileNameOf("http://host/dir/", "/"), "");

@@ -1,6 +1,7 @@
 // The bottom of the main window shows a download's readable progress without widening the window.
 #include "main_window_fixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 namespace quarrix::test {
@@ -31,6 +32,32 @@ TEST_F(MainWindowTest, ADownloadsBytesSpeedAndTimeLeftShowBesideTheFileBar) {
     status.notify();
     EXPECT_EQ(transfer->text(), "");
     EXPECT_EQ(named<QLabel>(u"lblFile"_s)->toolTip(), "");
+}
+
+// A run changes the status for every file while nobody may see the window (headless, or hidden in
+// the tray): what the window shows when it appears is the latest state.
+TEST_F(MainWindowTest, AHiddenWindowShowsTheLatestStatusOnceShown) {
+    RunStatus& status = runStatus();
+    const struct {
+        const char* file;
+        const char* line;
+        StatusColour colour;
+        bool cancel;
+    } states[] = {{"1/3", "ダウンロード中", StatusBlack, true},
+                  {"3/3", "ダウンロード完了", StatusBlue, false}};
+    for (const auto& state : states) {
+        window->hide();
+        status.lblFile = QString::fromUtf8(state.file);
+        status.cancelVisible = state.cancel;
+        SetStatus(QString::fromUtf8(state.line), state.colour);
+        showWindow();
+        auto* line = named<QLabel>(u"lblStatus"_s);
+        EXPECT_EQ(line->text(), QString::fromUtf8(state.line));
+        EXPECT_EQ(line->palette().color(QPalette::WindowText),
+                  QColor(state.colour.red, state.colour.green, state.colour.blue));
+        EXPECT_EQ(named<QLabel>(u"lblFile"_s)->text(), QString::fromUtf8(state.file));
+        EXPECT_EQ(named<QAbstractButton>(u"cmdCancel"_s)->isVisible(), state.cancel);
+    }
 }
 
 } // namespace
