@@ -12,8 +12,10 @@ namespace quarrix {
 namespace {
 
 constexpr long kMaxRedirects = 20;
-// Larger reads than the block size: fewer system calls on fast transfers.
-constexpr long kBufferSize = 512 * 1024;
+// Larger reads than the block size: fewer system calls on fast transfers. Not larger still: while
+// data keeps coming, libcurl reads up to a hundred buffers in one step, and the window waits for
+// that step (512 KB held it for 60 to 80 ms on loopback).
+constexpr long kBufferSize = 256 * 1024;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
