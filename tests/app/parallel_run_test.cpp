@@ -1,6 +1,7 @@
 // The built program with one transfer at a time and with several: the same log and the same files
 // from a site whose files end in every way a run knows.
 #include "core/text_file.h"
+#include "core/transfer_parallelism.h"
 #include "program_process.h"
 #include "support/qt_printers.h"
 #include "support/test_server.h"
@@ -96,6 +97,35 @@ TEST_F(ParallelRunTest, OneAtATimeAndTheDefaultLeaveTheSameLogAndFiles) {
     // In each run the crawl asked once for a file's date and size, and the download fetched it.
     EXPECT_EQ(site.requests(u"/s/f3.mp3"_s), 4);
     EXPECT_EQ(site.requests(u"/s/there.mp3"_s), 2);
+}
+
+// One site of slow files: the default keeps four going to it, a total of 16 gives it eight. The
+// server sees that as the connections it is asked on.
+TEST(ParallelShareTest, ALargerTotalGivesOneServerMoreConnections) {
+    const auto connectionsWith = [](const QStringList& options) {
+        TestSite slowSite;
+        QString html;
+        for (int i = 0; i < 12; ++i) {
+            const QString name = u"s%1.mp3"_s.arg(i);
+            slowSite.file(u"/p/"_s + name, QByteArray(8000, 'x'),
+                          {.pieceBytes = 1000, .pieceDelayMs = 40});
+            html += u"<a href=\"%1\">x</a>\n"_s.arg(name);
+        }
+        slowSite.page(u"/p/index.html"_s, html);
+        ProgramHome home;
+        home.writeText(u"sites.dat"_s,
+                       u"1 root = %1\r\n1 file_pattern = .mp3\r\n1 depth = 1\r\n"
+                       u"1 save_path = dl\r\n"_s.arg(slowSite.url(u"/p/index.html"_s)));
+        const ProgramEnd end = RunProgram(
+            home.environment(), options + QStringList{u"-f"_s, home.path(u"sites.dat"_s), u"-a"_s});
+        EXPECT_TRUE(end.ended) << "the program did not end by itself";
+        EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
+        EXPECT_EQ(QDir(home.programFolder() + u"/dl"_s).entryList(QDir::Files).size(), 12);
+        return slowSite.connections();
+    };
+    // The page's own connection may be one more.
+    EXPECT_LE(connectionsWith({}), kParallelTransfersPerHost + 1);
+    EXPECT_GT(connectionsWith({u"--parallel"_s, u"16"_s}), kParallelTransfersPerHost + 1);
 }
 
 TEST_F(ParallelRunTest, ACountThatIsNoneIsABadArgument) {
