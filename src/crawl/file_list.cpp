@@ -30,8 +30,9 @@ bool isAbsoluteForPlaying(const QString& link) {
 // a missing field in the column reads as empty, and a row whose fields end sorts before one that
 // goes on.
 bool rowBefore(const FileListRow& a, const FileListRow& b, int column) {
-    const auto field = [](const FileListRow& row, int position) {
-        return position >= 0 && position < kFileRowFieldCount ? row[position] : QString();
+    static const QString none;
+    const auto field = [](const FileListRow& row, int position) -> const QString& {
+        return position >= 0 && position < kFileRowFieldCount ? row[position] : none;
     };
     if (const int order = field(a, column).compare(field(b, column)))
         return order < 0;

@@ -12,27 +12,35 @@
 namespace quarrix {
 
 class TransferSlots {
+    // Only hosts with a request under way are kept, so the list stays as short as the total and is
+    // searched faster than a table is hashed: every waiting job asks at every step.
+    using Counts = std::vector<std::pair<QString, int>>;
+    template <typename List> static auto find(List& counts, const QString& host) {
+        return std::find_if(counts.begin(), counts.end(),
+                            [&host](const auto& entry) { return entry.first == host; });
+    }
+
 public:
     // False when the total or the host's share is taken.
     bool canTake(const QString& host) const {
         if (total_ >= ParallelTransfers())
             return false;
-        const auto it = find(host);
+        const auto it = find(perHost_, host);
         return (it == perHost_.end() ? 0 : it->second) < ParallelTransfersPerHost();
     }
+    // Takes a slot when canTake allows it.
     bool take(const QString& host) {
         if (!canTake(host))
             return false;
-        const auto it = find(host);
-        if (it == perHost_.end())
-            perHost_.emplace_back(host, 1);
-        else
+        if (const auto it = find(perHost_, host); it != perHost_.end())
             ++it->second;
+        else
+            perHost_.emplace_back(host, 1);
         ++total_;
         return true;
     }
     void release(const QString& host) {
-        const auto it = find(host);
+        const auto it = find(perHost_, host);
         if (it == perHost_.end())
             return;
         if (--it->second == 0) {
@@ -43,18 +51,6 @@ public:
     }
 
 private:
-    // Only hosts with a request under way are kept, so the list stays as short as the total and is
-    // searched faster than a table is hashed: every waiting job asks at every step.
-    using Counts = std::vector<std::pair<QString, int>>;
-    Counts::const_iterator find(const QString& host) const {
-        return std::find_if(perHost_.begin(), perHost_.end(),
-                            [&host](const auto& entry) { return entry.first == host; });
-    }
-    Counts::iterator find(const QString& host) {
-        return std::find_if(perHost_.begin(), perHost_.end(),
-                            [&host](const auto& entry) { return entry.first == host; });
-    }
-
     Counts perHost_;
     int total_ = 0;
 };
