@@ -109,6 +109,14 @@ void SetBusyState(bool busy) {
     status.notify();
 }
 
+void ShowCancel(bool shown) {
+    RunStatus& status = runStatus();
+    status.cancelVisible = shown;
+    if (!shown)
+        status.cancelCaption = QStringLiteral("キャンセル");
+    status.notify();
+}
+
 void cmdCancel_Click() {
     runState().CancelRequested = true;
     runStatus().cancelCaption = QStringLiteral("キャンセル処理中");

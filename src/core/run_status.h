@@ -71,6 +71,8 @@ void EchoLine(const QString& text);
 
 void SetStatus(const QString& text, StatusColour colour);
 void SetBusyState(bool busy);
+// Shows or hides cmdCancel for a run; hidden, it takes back the caption it had before a press.
+void ShowCancel(bool shown);
 void cmdCancel_Click();
 void lblDone_Change(const QString& caption);
 

@@ -31,14 +31,6 @@ public:
     ActiveRun& operator=(const ActiveRun&) = delete;
 };
 
-void setCancelShown(bool shown) {
-    RunStatus& status = runStatus();
-    status.cancelVisible = shown;
-    if (!shown)
-        status.cancelCaption = QStringLiteral("キャンセル");
-    status.notify();
-}
-
 void showLog(RunContext& run) {
     const QString text = ReadTextFile(RunLogPath(), true);
     if (run.showText)
@@ -100,7 +92,7 @@ void downloadAllRows(RunContext& run) {
 
 void runCommand(RunContext& run, int index) {
     const ActiveRun active;
-    setCancelShown(true);
+    ShowCancel(true);
     run.ChkStandby.setVisible(index == DownloadAll);
     BuildDriveTable();
     Label& count = run.fileList.lblUrl_All_Cnt;
@@ -122,7 +114,7 @@ void runCommand(RunContext& run, int index) {
 
     autoRunRequest().reset();
     runState().CancelRequested = false;
-    setCancelShown(false);
+    ShowCancel(false);
     run.ChkStandby.setChecked(false);
     run.ChkStandby.setVisible(false);
     const qsizetype rows = run.fileList.lstUrl_All.count();

@@ -3,9 +3,9 @@
 #include "core/date_picture.h"
 #include "core/date_value.h"
 #include "core/message_port.h"
+#include "core/off_thread.h"
 #include "core/program_folder.h"
 #include "core/text_file.h"
-#include "core/yield_port.h"
 #include "files/file_operations.h"
 
 #include <QFileInfo>
@@ -20,14 +20,16 @@ int WriteLog(const QString& text, bool replace) {
     const QString head =
         QStringLiteral("-- ") + ClockFormat(LocalNow()) + QStringLiteral(" ----\r\n");
     const QString tail = QStringLiteral("\r\n\r\n\r\n");
-    // The records of a long list run to tens of megabytes: copied once, encoded in slices.
-    const SliceBreak letEventsRun = [] { yieldPort().yieldStep(); };
+    // The records of a long list run to tens of megabytes, and the file is written whole with an
+    // fsync: encoding and writing happen off the window's thread.
     QString entry;
     entry.reserve(head.size() + text.size() + tail.size());
     entry.append(head).append(text).append(tail);
-    letEventsRun();
-    const bool written = replace ? WriteWholeText(RunLogPath(), entry, letEventsRun)
-                                 : AppendText(RunLogPath(), entry, letEventsRun);
+    const QString path = RunLogPath();
+    bool written = false;
+    RunOffThread([path, entry, replace, &written] {
+        written = replace ? WriteWholeText(path, entry) : AppendText(path, entry);
+    });
     return written ? 0 : -1;
 }
 

@@ -127,7 +127,11 @@ void MainWindow::startUnattendedRun() {
     model_.frmMain.setCaption(running);
     tray_->setTip(running);
     runLong([this] {
+        // As for a run started by the button, Cancel shows for the whole run, also while the first
+        // row is listed, and goes when the run is over; the countdown shows it again.
+        ShowCancel(true);
         commands_.RunBulkDownload(model_);
+        ShowCancel(false);
         ProcessOutcome& outcome = processOutcome();
         outcome.filesFailed = runState().RunHadErrors;
         // A fatal stop and Cancel both leave the request set after the last row.
@@ -138,6 +142,8 @@ void MainWindow::startUnattendedRun() {
         commands_.RunCompletionStep(model_);
         ShowFailedFileCount();
         runState().CancelRequested = false;
+        // A cancelled countdown leaves it shown.
+        ShowCancel(false);
         model_.ChkStandby.setChecked(false);
         model_.ChkStandby.setVisible(false);
         autoRunRequest().reset();

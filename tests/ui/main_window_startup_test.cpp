@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 
+#include "core/run_status.h"
 #include "sitelist/window_caption.h"
 #include "ui/tray_icon.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeView>
 
 namespace quarrix::test {
@@ -159,7 +161,12 @@ TEST_F(StartupTest, UnattendedRunStartsAtOnceAndClosesWhenAskedTo) {
 
 TEST_F(StartupTest, UnattendedRunWithoutQuitLeavesTheWindowOpen) {
     int runs = 0;
-    window->commands().RunBulkDownload = [&](MainWindowModel&) { ++runs; };
+    bool cancelShownBeforeTheFirstRow = false;
+    window->commands().RunBulkDownload = [&](MainWindowModel&) {
+        ++runs;
+        cancelShownBeforeTheFirstRow = named<QPushButton>(u"cmdCancel"_s)->isVisible();
+        cmdCancel_Click();
+    };
     showWindow();
     // A time already past today starts at once.
     window->Form_Load(u"-q s -f list.dat -a 9:00"_s);
@@ -169,6 +176,12 @@ TEST_F(StartupTest, UnattendedRunWithoutQuitLeavesTheWindowOpen) {
     EXPECT_EQ(programEnds, 0);
     EXPECT_EQ(window->windowTitle(), ProgramTitle());
     EXPECT_FALSE(named<QCheckBox>(u"ChkStandby"_s)->isVisible());
+    // The first row can be cancelled while it is listed; a cancelled run leaves no Cancel button
+    // saying it is still cancelling.
+    EXPECT_TRUE(cancelShownBeforeTheFirstRow);
+    const QPushButton* cancel = named<QPushButton>(u"cmdCancel"_s);
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(cancel->text(), u"キャンセル"_s);
 }
 
 TEST_F(StartupTest, TrayRunHidesTheWindowUntilTheRunIsOver) {
