@@ -1,7 +1,8 @@
 // How long Cancel takes to stop a run: finds the Cancel button of a process's window through the
 // accessibility bus, waits until it has shown for --after-ms, clicks it through XTEST as a mouse
-// would, and times how long until the button is gone again (the run has stopped and the window
-// runs events). Prints one line:
+// would, and times how long until the button is gone again: the window answers that it no longer
+// shows, or the window itself has left the screen (a run that ends the program closes it). Prints
+// one line:
 //   pressed 3.00 s after Cancel showed; stopped 12.3 ms after the click; the program ended 0.41 s
 //   after the click
 // Usage: window_cancel --pid PID [--after-ms 3000] [--max-seconds 600]
@@ -15,7 +16,9 @@
 
 #include "../window_tools/number_options.h"
 #include "../window_tools/process_alive.h"
+#include "../window_tools/process_windows.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +28,8 @@
 #include <poll.h>
 #include <string>
 #include <sys/types.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,6 +142,60 @@ AtspiAccessible* cancelOf(long pid) {
     return found;
 }
 
+// Watches the process's windows on a connection of its own and notes when the first of them
+// leaves the screen. The accessibility questions cannot tell that: a program that closes stops
+// answering them until it has exited.
+class UnmapWatch {
+public:
+    explicit UnmapWatch(long pid) : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr)
+            return;
+        for (const Window window : mappedWindowsOf(display_, pid))
+            XSelectInput(display_, window, StructureNotifyMask);
+        XFlush(display_);
+        thread_ = std::thread([this] { watch(); });
+    }
+    ~UnmapWatch() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+    }
+    UnmapWatch(const UnmapWatch&) = delete;
+    UnmapWatch& operator=(const UnmapWatch&) = delete;
+
+    std::optional<Clock::time_point> unmappedAt() const {
+        const long long at = unmappedNs_;
+        if (at < 0)
+            return std::nullopt;
+        return Clock::time_point(std::chrono::nanoseconds(at));
+    }
+
+private:
+    void watch() {
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        while (!stop_) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == UnmapNotify || event.type == DestroyNotify) {
+                    unmappedNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      Clock::now().time_since_epoch())
+                                      .count();
+                    return;
+                }
+            }
+            poll(&connection, 1, kPollMs);
+        }
+    }
+
+    Display* display_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<long long> unmappedNs_ = -1;
+    std::thread thread_;
+};
+
 void click(Display* display, int x, int y) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
@@ -186,6 +245,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double waited = msSince(shown) / 1000;
+    const UnmapWatch unmap(options->pid);
     const Clock::time_point pressed = Clock::now();
     click(display, extents->x + extents->width / 2, extents->y + extents->height / 2);
     g_free(extents);
@@ -198,6 +258,11 @@ int main(int argc, char** argv) {
             break;
         }
         poll(nullptr, 0, kPollMs);
+    }
+    if (const std::optional<Clock::time_point> at = unmap.unmappedAt()) {
+        const double unmapped = std::chrono::duration<double, std::milli>(*at - pressed).count();
+        if (!stopped || unmapped < *stopped)
+            stopped = unmapped;
     }
     while (Clock::now() < deadline && processAlive(options->pid))
         poll(nullptr, 0, kPollMs);

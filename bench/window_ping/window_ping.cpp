@@ -11,6 +11,7 @@
 
 #include "../window_tools/number_options.h"
 #include "../window_tools/process_alive.h"
+#include "../window_tools/process_windows.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,23 +46,6 @@ std::optional<Options> parse(int argc, char** argv) {
     return options;
 }
 
-std::optional<long> windowPid(Display* display, Window window, Atom pidAtom) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) != Success ||
-        data == nullptr)
-        return std::nullopt;
-    std::optional<long> pid;
-    if (format == 32 && count == 1)
-        pid = long(*reinterpret_cast<unsigned long*>(data));
-    XFree(data);
-    return pid;
-}
-
 bool takesPings(Display* display, Window window, Atom pingAtom) {
     Atom* protocols = nullptr;
     int count = 0;
@@ -72,33 +56,15 @@ bool takesPings(Display* display, Window window, Atom pingAtom) {
     return found;
 }
 
-bool viewable(Display* display, Window window) {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
 // The process's mapped top-level window that answers pings; 0 while it has none.
 Window findWindow(Display* display, long pid, bool& withoutPing) {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     const Atom pingAtom = XInternAtom(display, "_NET_WM_PING", False);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-        if (windowPid(display, children[i], pidAtom) != pid || !viewable(display, children[i]))
-            continue;
-        if (takesPings(display, children[i], pingAtom))
-            found = children[i];
-        else
-            withoutPing = true;
+    for (const Window window : mappedWindowsOf(display, pid)) {
+        if (takesPings(display, window, pingAtom))
+            return window;
+        withoutPing = true;
     }
-    if (children != nullptr)
-        XFree(children);
-    return found;
+    return 0;
 }
 
 double percentile(std::vector<double> sorted, double share) {
