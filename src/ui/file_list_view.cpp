@@ -3,6 +3,7 @@
 #include "core/cell_text.h"
 #include "crawl/file_list_row.h"
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -15,6 +16,13 @@ namespace {
 
 // Where the columns end, in average character widths; the absolute address comes last.
 constexpr int kColumnEnds[kFileRowFieldCount - 1] = {2, 24, 32, 120, 140, 170};
+
+qsizetype rowsIn(const QItemSelection& selection) {
+    qsizetype rows = 0;
+    for (const QItemSelectionRange& range : selection)
+        rows += range.height();
+    return rows;
+}
 
 } // namespace
 
@@ -212,9 +220,24 @@ void FileListView::currentChanged(const QModelIndex& current, const QModelIndex&
     pushing_ = false;
 }
 
+// The tree view tells assistive technology of a change by first listing every index it selects:
+// for a list of 200,000 rows that holds the window for a tenth of a second.
+void FileListView::passOnSelection(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+    if (rowsIn(selected) + rowsIn(deselected) <= kRowsToldOneByOne) {
+        QTreeView::selectionChanged(selected, deselected);
+        return;
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void FileListView::selectionChanged(const QItemSelection& selected,
                                     const QItemSelection& deselected) {
-    QTreeView::selectionChanged(selected, deselected);
+    passOnSelection(selected, deselected);
     if (mirroring_)
         return;
     FileListBox& box = list_.lstUrl_All;

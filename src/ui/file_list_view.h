@@ -49,9 +49,13 @@ private:
     void showSelection(qsizetype first, qsizetype last);
     void showCurrent();
     void scrollToCurrent();
+    // The view's own part of a selection change, and what assistive technology hears of it.
+    void passOnSelection(const QItemSelection& selected, const QItemSelection& deselected);
 
     // Scrolls are at most this often when the box moves the current row.
     static constexpr int kScrollIntervalMs = 100;
+    // A selection change of more rows is told to assistive technology as one change in the list.
+    static constexpr qsizetype kRowsToldOneByOne = 256;
 
     FileList& list_;
     FileListItemModel items_;
