@@ -39,6 +39,14 @@ struct FileListRow {
     friend bool operator==(const FileListRow&, const FileListRow&) = default;
 };
 
+} // namespace quarrix
+
+// Its fields move with their bytes, so a growing list of 200,000 rows is reallocated, not copied
+// row by row into fresh memory while the window waits.
+Q_DECLARE_TYPEINFO(quarrix::FileListRow, Q_RELOCATABLE_TYPE);
+
+namespace quarrix {
+
 // A file found by the crawl.
 FileListRow CrawlFileRow(const QString& modified, const QString& size, const QString& link,
                          const QString& base, const QString& page, const QString& absolute);
