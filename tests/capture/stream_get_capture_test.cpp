@@ -92,8 +92,9 @@ TEST_F(StreamGetCaptureTest, TheToolIsPreparedStartedConfirmedWatchedAndClosed) 
                     .contains("\r\nSavePath=" + saveFolder.toUtf8() + "/\r\n"));
     EXPECT_FALSE(QFileInfo::exists(desktop->programFolder() + "/inf/old.ini"));
     // The tool closes on its own once its last question is answered, a moment after the capture
-    // has returned; bounded, as every wait here.
-    for (int round = 0; round < 200 && !toolRecord().contains(QStringLiteral("closed")); ++round)
+    // has returned; bounded, as every wait here, and long enough for a machine busy with the other
+    // tests.
+    for (int round = 0; round < 600 && !toolRecord().contains(QStringLiteral("closed")); ++round)
         QThread::msleep(50);
     EXPECT_EQ(
         toolRecord(),
