@@ -9,8 +9,6 @@ namespace quarrix {
 
 void RunOffThread(const std::function<void()>& work) {
     std::future<void> done = std::async(std::launch::async, work);
-    // The events a wait lets run must not start another write of the same file: the run that
-    // waits here keeps the busy state on, and Cancel only sets a flag.
     // The wait ends as soon as the work does; events run at least every millisecond.
     while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         yieldPort().yield(0);
