@@ -3,6 +3,7 @@
 #include "core/message_port.h"
 #include "core/process_outcome.h"
 #include "core/program_folder.h"
+#include "core/program_settings.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "crawl/pattern_presets.h"
@@ -19,6 +20,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 
+#include <cstdio>
+
 namespace quarrix {
 namespace {
 
@@ -34,6 +37,16 @@ QString unwritableFolderError(const QString& folder) {
     return QStringLiteral("プログラムのフォルダに書き込めません。\n\n") + folder;
 }
 
+// A line that cannot be used keeps its setting's default and is said, never asked about: an
+// unattended run must not wait on a box for it.
+void readProgramSettings() {
+    QStringList problems;
+    ReadProgramSettings(&problems);
+    for (const QString& problem : problems)
+        std::fputs((QStringLiteral("quarrix: ") + problem + u'\n').toLocal8Bit().constData(),
+                   stderr);
+}
+
 } // namespace
 
 void MainWindow::Form_Load(const QString& commandLine) {
@@ -43,6 +56,7 @@ void MainWindow::Form_Load(const QString& commandLine) {
     setWindowPlacementPort(this);
     QString settingsError;
     const bool settingsFailed = ReadSettings(&settingsError);
+    readProgramSettings();
 
     const PatternPresetLoad presets = LoadPatternPresets();
     EditControls& c = model_.urlList.controls;
@@ -210,6 +224,7 @@ void MainWindow::finishClosing() {
     clock_.stop();
     autoStart_.stop();
     WriteSettings();
+    WriteProgramSettingsIfChanged();
     commands_.EndProgram();
 }
 

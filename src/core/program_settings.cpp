@@ -1,0 +1,241 @@
+#include "core/program_settings.h"
+
+#include "core/atomic_file.h"
+#include "core/program_folder.h"
+#include "core/text_file.h"
+
+#include <QFile>
+#include <QLocale>
+#include <cmath>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace quarrix {
+namespace {
+
+using Member = std::variant<double ProgramSettings::*, int ProgramSettings::*,
+                            bool ProgramSettings::*, QString ProgramSettings::*>;
+
+struct Entry {
+    const char* key;
+    Member member;
+    double low; // numbers only: the range allowed, both ends included
+    double high;
+    const char* meaning; // the comment above the key in the written file
+};
+
+// File order. A new setting is one row here and one member of ProgramSettings.
+const Entry kEntries[] = {
+    {"capture limit", &ProgramSettings::captureLimitMinutes, 0, 1e6,
+     "minutes one stream capture may run before it ends and is kept; fractions allowed "
+     "(0.5 is 30 seconds); 0: no limit"},
+};
+
+struct FileState {
+    ProgramSettings read;     // as read or last written
+    QStringList unknownLines; // kept for the writer
+};
+
+ProgramSettings& saved() {
+    static ProgramSettings settings;
+    return settings;
+}
+
+FileState& fileState() {
+    static FileState state;
+    return state;
+}
+
+std::vector<std::pair<const Entry*, QString>>& overrides() {
+    static std::vector<std::pair<const Entry*, QString>> values;
+    return values;
+}
+
+const Entry* entryOf(const QString& key) {
+    for (const Entry& entry : kEntries) {
+        if (key.compare(QLatin1String(entry.key), Qt::CaseInsensitive) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString numberText(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+std::optional<double> numberOf(const QString& text, const Entry& entry, QString& why) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (ok && std::isfinite(value) && value >= entry.low && value <= entry.high)
+        return value;
+    why = QStringLiteral("\"%1\" is not a number from %2 to %3")
+              .arg(text, numberText(entry.low), numberText(entry.high));
+    return std::nullopt;
+}
+
+template <typename T>
+std::optional<T> valueOf(const QString& text, const Entry& entry, QString& why) {
+    if constexpr (std::is_same_v<T, QString>) {
+        return text;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        const QString word = text.toLower();
+        if (word == u"1" || word == u"yes" || word == u"true" || word == u"on")
+            return true;
+        if (word == u"0" || word == u"no" || word == u"false" || word == u"off")
+            return false;
+        why = QStringLiteral("\"%1\" is neither 1 (yes) nor 0 (no)").arg(text);
+        return std::nullopt;
+    } else {
+        const std::optional<double> number = numberOf(text, entry, why);
+        if (!number)
+            return std::nullopt;
+        if constexpr (std::is_same_v<T, int>) {
+            if (*number != std::floor(*number)) {
+                why = QStringLiteral("\"%1\" is not a whole number").arg(text);
+                return std::nullopt;
+            }
+            return int(*number);
+        } else {
+            return *number;
+        }
+    }
+}
+
+// Puts the value into the setting; why it could not, else "". An empty number or switch is the
+// default.
+QString take(const Entry& entry, const QString& text, ProgramSettings& settings) {
+    return std::visit(
+        [&](auto member) -> QString {
+            using T = std::remove_reference_t<decltype(settings.*member)>;
+            if (text.isEmpty() && !std::is_same_v<T, QString>) {
+                settings.*member = ProgramSettings().*member;
+                return {};
+            }
+            QString why;
+            const std::optional<T> value = valueOf<T>(text, entry, why);
+            if (!value)
+                return why;
+            settings.*member = *value;
+            return {};
+        },
+        entry.member);
+}
+
+QString textOf(const Entry& entry, const ProgramSettings& settings) {
+    return std::visit(
+        [&](auto member) -> QString {
+            const auto& value = settings.*member;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return value;
+            else if constexpr (std::is_same_v<T, bool>)
+                return value ? QStringLiteral("1") : QStringLiteral("0");
+            else
+                return numberText(double(value));
+        },
+        entry.member);
+}
+
+} // namespace
+
+QString ProgramSettingsFilePath() {
+    return ProgramFolder() + u'/' + kProgramSettingsName;
+}
+
+ProgramSettings programSettings() {
+    ProgramSettings settings = saved();
+    for (const auto& [entry, text] : overrides())
+        take(*entry, text, settings);
+    return settings;
+}
+
+ProgramSettings& savedProgramSettings() {
+    return saved();
+}
+
+QString OverrideProgramSetting(const QString& key, const QString& value) {
+    const Entry* entry = entryOf(key.trimmed());
+    if (!entry)
+        return QStringLiteral("no setting is called \"%1\"").arg(key);
+    ProgramSettings trial;
+    const QString text = value.trimmed();
+    const QString why = take(*entry, text, trial);
+    if (why.isEmpty())
+        overrides().emplace_back(entry, text);
+    return why;
+}
+
+void ClearProgramSettingOverrides() {
+    overrides().clear();
+}
+
+void ReadProgramSettings(QStringList* problems) {
+    FileState& state = fileState();
+    state = FileState();
+    saved() = ProgramSettings();
+    QFile file(ProgramSettingsFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = file.readAll();
+    // An editor may have put a byte order mark in front.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const auto problem = [&](int number, const QString& text) {
+        if (problems)
+            problems->append(
+                QStringLiteral("%1 line %2: %3").arg(kProgramSettingsName).arg(number).arg(text));
+    };
+    int number = 0;
+    for (const QString& line : SplitLines(QString::fromUtf8(bytes))) {
+        ++number;
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0) {
+            problem(number, QStringLiteral("not a \"key = value\" line, not used"));
+            continue;
+        }
+        const QString key = line.left(equals).trimmed();
+        const Entry* entry = entryOf(key);
+        if (!entry) {
+            state.unknownLines.append(line);
+            problem(
+                number,
+                QStringLiteral("no setting is called \"%1\"; the line is kept, not used").arg(key));
+            continue;
+        }
+        const QString why = take(*entry, line.mid(equals + 1).trimmed(), saved());
+        if (!why.isEmpty())
+            problem(number, QStringLiteral("%1: %2, not used").arg(key, why));
+    }
+    state.read = saved();
+}
+
+bool WriteProgramSettings() {
+    QStringList lines{
+        QStringLiteral("# Quarrix settings (UTF-8): one \"key = value\" a line; a key "
+                       "left out keeps its default.")};
+    for (const Entry& entry : kEntries) {
+        lines.append(QStringLiteral("# ") + QString::fromUtf8(entry.meaning));
+        lines.append(QString::fromLatin1(entry.key) + QStringLiteral(" = ") +
+                     textOf(entry, saved()));
+    }
+    FileState& state = fileState();
+    lines += state.unknownLines;
+    if (!WriteFileAtomically(ProgramSettingsFilePath(), (lines.join(u'\n') + u'\n').toUtf8()))
+        return false;
+    state.read = saved();
+    return true;
+}
+
+bool WriteProgramSettingsIfChanged() {
+    if (fileState().read == saved())
+        return true;
+    return WriteProgramSettings();
+}
+
+} // namespace quarrix

@@ -1,0 +1,46 @@
+#pragma once
+// The program's own settings, kept apart from Conf.txt so that file keeps its 14 lines byte for
+// byte and old program folders mean what they meant: quarrix.conf beside it, UTF-8, one
+// "key = value" a line ('#' starts a comment line). A folder without the file means the defaults.
+// Keys this program does not know are kept when it writes the file, so the settings of a newer
+// program survive an older one.
+#include <QString>
+#include <QStringList>
+
+namespace quarrix {
+
+// One member each, with its default; its key, kind and range are one row of the table in
+// program_settings.cpp.
+struct ProgramSettings {
+    // How long one stream capture may run, in minutes (fractions allowed); at the limit the capture
+    // ends as a complete one. 0: no limit.
+    double captureLimitMinutes = 0;
+
+    bool operator==(const ProgramSettings&) const = default;
+};
+
+inline const QString kProgramSettingsName = QStringLiteral("quarrix.conf");
+QString ProgramSettingsFilePath();
+
+// What the program uses: the file's values with this run's overrides on top.
+ProgramSettings programSettings();
+// The file's values: what the writer writes.
+ProgramSettings& savedProgramSettings();
+
+// A value for this run only (from the command line): it outranks the file's and is never
+// written. "" when taken, else why not (an unknown key, or a value not of the key's kind).
+QString OverrideProgramSetting(const QString& key, const QString& value);
+void ClearProgramSettingOverrides();
+
+// Sets the defaults and reads the file when there is one. Each line that could not be used is
+// described in `problems` ("quarrix.conf line 3: ..."); its setting keeps its default.
+void ReadProgramSettings(QStringList* problems = nullptr);
+
+// Writes the saved values, whole or not at all: every key in table order after a comment saying
+// what it means, then the lines of unknown keys as they were read. True when the file holds them.
+bool WriteProgramSettings();
+// Writes only when the saved values changed since reading: a folder without the file keeps
+// without it.
+bool WriteProgramSettingsIfChanged();
+
+} // namespace quarrix

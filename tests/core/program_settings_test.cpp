@@ -1,0 +1,156 @@
+#include "core/program_folder.h"
+#include "core/program_settings.h"
+#include "support/file_bytes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quarrix {
+namespace {
+
+const QByteArray kDefaultFile =
+    "# Quarrix settings (UTF-8): one \"key = value\" a line; a key left out keeps its default.\n"
+    "# minutes one stream capture may run before it ends and is kept; fractions allowed (0.5 is "
+    "30 seconds); 0: no limit\n"
+    "capture limit = 0\n";
+
+class ProgramSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        SetProgramFolderOverride(folder.path());
+        ClearProgramSettingOverrides();
+    }
+    void TearDown() override {
+        ClearProgramSettingOverrides();
+        SetProgramFolderOverride(QString());
+        ReadProgramSettings();
+    }
+    QString file() const { return folder.filePath("quarrix.conf"); }
+    QStringList read() {
+        QStringList problems;
+        ReadProgramSettings(&problems);
+        return problems;
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ProgramSettingsTest, AFolderWithoutTheFileMeansDefaultsAndStaysWithoutIt) {
+    savedProgramSettings().captureLimitMinutes = 7;
+    EXPECT_TRUE(read().isEmpty());
+    EXPECT_EQ(programSettings(), ProgramSettings());
+    ASSERT_TRUE(WriteProgramSettingsIfChanged());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    ASSERT_TRUE(WriteProgramSettings());
+    EXPECT_EQ(test::fileBytes(file()), kDefaultFile);
+    // Whole or not at all: nothing but the file is left behind.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"quarrix.conf"});
+}
+
+TEST_F(ProgramSettingsTest, ValuesComeBackAsWrittenAndAnUnchangedFileIsNotRewritten) {
+    read();
+    savedProgramSettings().captureLimitMinutes = 0.05;
+    ASSERT_TRUE(WriteProgramSettingsIfChanged());
+    EXPECT_TRUE(test::fileBytes(file()).endsWith("\ncapture limit = 0.05\n"));
+    savedProgramSettings().captureLimitMinutes = 9;
+    EXPECT_TRUE(read().isEmpty());
+    EXPECT_EQ(programSettings().captureLimitMinutes, 0.05);
+
+    // A person's own layout and comments stay while nothing changes.
+    test::plantFile(file(), "# mine\r\nCapture Limit=90\r\n");
+    read();
+    ASSERT_TRUE(WriteProgramSettingsIfChanged());
+    EXPECT_EQ(test::fileBytes(file()), "# mine\r\nCapture Limit=90\r\n");
+    EXPECT_EQ(programSettings().captureLimitMinutes, 90);
+}
+
+TEST_F(ProgramSettingsTest, UnknownKeysAreKeptForTheProgramThatKnowsThem) {
+    test::plantFile(file(),
+                    "retries = 5\ncapture limit = 2\n  proxy = http://127.0.0.1:3128/?a=b\n");
+    const QStringList problems = read();
+    EXPECT_EQ(
+        problems,
+        (QStringList{
+            "quarrix.conf line 1: no setting is called \"retries\"; the line is kept, not used",
+            "quarrix.conf line 3: no setting is called \"proxy\"; the line is kept, not used"}));
+    EXPECT_EQ(programSettings().captureLimitMinutes, 2);
+
+    savedProgramSettings().captureLimitMinutes = 3;
+    ASSERT_TRUE(WriteProgramSettingsIfChanged());
+    const QByteArray bytes = test::fileBytes(file());
+    EXPECT_TRUE(
+        bytes.endsWith("capture limit = 3\nretries = 5\n  proxy = http://127.0.0.1:3128/?a=b\n"))
+        << bytes.toStdString();
+    EXPECT_EQ(bytes.count("retries"), 1);
+}
+
+TEST_F(ProgramSettingsTest, ABadValueIsSaidAndKeepsTheDefault) {
+    struct Case {
+        const char* line;
+        double minutes;
+        const char* problem; // "" for none
+    };
+    const Case cases[] = {
+        {"capture limit = 2.5", 2.5, ""},
+        {"CAPTURE LIMIT=0.05", 0.05, ""},
+        {"\xEF\xBB\xBF"
+         "capture limit = 4",
+         4, ""},
+        {"capture limit =", 0, ""},
+        {"capture limit = 1e3", 1000, ""},
+        {"capture limit = abc", 0,
+         "quarrix.conf line 1: capture limit: \"abc\" is not a number from 0 to 1000000, not used"},
+        {"capture limit = 5 min", 0,
+         "quarrix.conf line 1: capture limit: \"5 min\" is not a number from 0 to 1000000, not "
+         "used"},
+        {"capture limit = -1", 0,
+         "quarrix.conf line 1: capture limit: \"-1\" is not a number from 0 to 1000000, not used"},
+        {"capture limit = 1,5", 0,
+         "quarrix.conf line 1: capture limit: \"1,5\" is not a number from 0 to 1000000, not used"},
+        {"capture limit = nan", 0,
+         "quarrix.conf line 1: capture limit: \"nan\" is not a number from 0 to 1000000, not used"},
+        {"capture limit = inf", 0,
+         "quarrix.conf line 1: capture limit: \"inf\" is not a number from 0 to 1000000, not used"},
+        {"capture limit 5", 0, "quarrix.conf line 1: not a \"key = value\" line, not used"},
+    };
+    for (const Case& c : cases) {
+        test::plantFile(file(), QByteArray(c.line) + "\n");
+        const QStringList problems = read();
+        EXPECT_EQ(programSettings().captureLimitMinutes, c.minutes) << c.line;
+        EXPECT_EQ(problems, *c.problem ? QStringList{QString::fromUtf8(c.problem)} : QStringList())
+            << c.line;
+    }
+    // The last of two lines wins; a bad one leaves the earlier value.
+    test::plantFile(file(), "capture limit = 1\r\ncapture limit = 2\r\ncapture limit = x\r\n");
+    EXPECT_EQ(read().size(), 1);
+    EXPECT_EQ(programSettings().captureLimitMinutes, 2);
+}
+
+TEST_F(ProgramSettingsTest, AnOverrideHoldsForTheRunAndIsNeverWritten) {
+    test::plantFile(file(), "capture limit = 30\n");
+    read();
+    EXPECT_EQ(OverrideProgramSetting("capture limit", "0.05"), "");
+    EXPECT_EQ(programSettings().captureLimitMinutes, 0.05);
+    EXPECT_EQ(savedProgramSettings().captureLimitMinutes, 30);
+    // Read again (as at start-up, after the command line): the override still wins.
+    read();
+    EXPECT_EQ(programSettings().captureLimitMinutes, 0.05);
+
+    EXPECT_EQ(OverrideProgramSetting("capture limit", "soon"),
+              "\"soon\" is not a number from 0 to 1000000");
+    EXPECT_EQ(OverrideProgramSetting("capture limits", "1"),
+              "no setting is called \"capture limits\"");
+    EXPECT_EQ(programSettings().captureLimitMinutes, 0.05);
+
+    savedProgramSettings().captureLimitMinutes = 31;
+    ASSERT_TRUE(WriteProgramSettingsIfChanged());
+    EXPECT_TRUE(test::fileBytes(file()).endsWith("\ncapture limit = 31\n"));
+    ClearProgramSettingOverrides();
+    EXPECT_EQ(programSettings().captureLimitMinutes, 31);
+}
+
+} // namespace
+} // namespace quarrix
