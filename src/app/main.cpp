@@ -1,5 +1,6 @@
 // The program: the main window on a display, or on Qt's offscreen platform when there is none, so
 // an unattended run works from cron or a timer.
+#include "capture/capture_limit.h"
 #include "core/desktop_entry_id.h"
 #include "core/message_port.h"
 #include "core/process_outcome.h"
@@ -28,6 +29,7 @@
 #include "ui/unseen_platform.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -123,6 +125,10 @@ int main(int argc, char** argv) {
     }
     OnTerminationSignal(&window, [&window](int signal) {
         processOutcome().stopSignal = signal;
+        // A service being stopped keeps what a capture with a limit has recorded, as the limit
+        // would; Ctrl+C cancels it.
+        if (signal == SIGTERM)
+            EndCaptureAsAtLimit();
         window.closeWithoutQuestions();
     });
     window.Form_Load(commandLine);

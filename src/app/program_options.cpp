@@ -1,5 +1,6 @@
 #include "program_options.h"
 
+#include "core/program_settings.h"
 #include "sitelist/window_caption.h"
 
 namespace quarrix {
@@ -29,6 +30,16 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments) {
             if (const int count = parallelCount(value))
                 options.parallelTransfers = count;
             else if (options.badOption.isEmpty())
+                options.badOption = joined ? argument : argument + u' ' + value;
+        } else if (argument == u"--capture-limit" || argument.startsWith(u"--capture-limit=")) {
+            const bool joined = argument.contains(u'=');
+            const QString value = joined ? argument.section(u'=', 1)
+                                         : (i + 1 < arguments.size() ? arguments[++i] : QString());
+            // The same key and check as the settings file's; for this run only.
+            const bool taken =
+                !value.trimmed().isEmpty() &&
+                OverrideProgramSetting(QStringLiteral("capture limit"), value).isEmpty();
+            if (!taken && options.badOption.isEmpty())
                 options.badOption = joined ? argument : argument + u' ' + value;
         } else if (!argument.startsWith(u"--")) {
             options.arguments.append(argument);
@@ -67,6 +78,11 @@ QString HelpText() {
         "      --parallel N    keep up to N transfers going at once (default 8; to one server\n"
         "                      at most 4, or N/2 when that is more; 1: one file after the\n"
         "                      other)\n"
+        "      --capture-limit MINUTES\n"
+        "                      end each stream capture after MINUTES (fractions allowed:\n"
+        "                      0.5 is 30 s) and keep it as complete; SIGTERM then ends a\n"
+        "                      capture the same way (default: the \"capture limit\" of\n"
+        "                      quarrix.conf, else no limit)\n"
         "      --help          print this help and exit\n"
         "      --version       print the version and exit\n"
         "\n"

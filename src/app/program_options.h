@@ -1,6 +1,7 @@
 #pragma once
 // The GNU-style options that come before the program's own command words: "--help", "--version",
-// "--parallel N".
+// "--parallel N", "--capture-limit MINUTES" (an override of the program's settings file for this
+// run).
 // Any other word that begins with "--" is a mistake the user should hear about, since the command
 // words would silently ignore it.
 #include "core/transfer_parallelism.h"

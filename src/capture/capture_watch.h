@@ -1,6 +1,6 @@
 #pragma once
 // Watching a running capture tool until the stream ends: the tool ends by itself, the person
-// cancels, or its status stops changing.
+// cancels, its status stops changing, or the capture limit is reached.
 #include <QString>
 
 namespace quarrix {
@@ -21,7 +21,7 @@ inline constexpr int kWatchPeriodMs = 500;
 inline constexpr int kStallBeforeRatioMs = 20000;
 inline constexpr int kStallAfterRatioMs = 10000;
 
-enum class WatchEnd { ToolEnded, Cancelled, Stalled };
+enum class WatchEnd { ToolEnded, Cancelled, Stalled, LimitReached };
 
 // Shows the progress in the file bar and label on every pass, a pass every half second.
 WatchEnd WatchCapture(WatchedCapture& capture);

@@ -58,9 +58,10 @@ private:
 };
 
 // A cancelled capture is never complete, whatever part of the stream its file holds: the download
-// deletes that file.
-int checkedResult(const QString& saveFile) {
-    if (runState().CancelRequested)
+// deletes that file. One ended at the capture limit is kept when it plays, even when a stop came
+// with it.
+int checkedResult(const QString& saveFile, WatchEnd end) {
+    if (runState().CancelRequested && end != WatchEnd::LimitReached)
         return CaptureImperfect;
     return CheckCapturedFile(saveFile);
 }
@@ -79,9 +80,9 @@ int captureWithVlc(const QString& toolPath, const QString& source, const QString
         reportRefusal(vlc.refusal());
         return CaptureNoWindow;
     }
-    WatchCapture(vlc);
+    const WatchEnd end = WatchCapture(vlc);
     vlc.close();
-    return checkedResult(saveFile);
+    return checkedResult(saveFile, end);
 }
 
 // The window is asked to close; a tool that asks back is answered Yes, one that stays is ended.
@@ -105,18 +106,19 @@ int captureInWindow(const QString& toolPath, const QString& source, const QStrin
         return CaptureNoWindow;
     }
     const WindowHandle tool = window;
+    WatchEnd end;
     if (WindowClassName(tool) == kStreamGetWindowClass) {
         AsfCapture capture(tool);
         capture.start();
-        WatchCapture(capture);
+        end = WatchCapture(capture);
     } else {
         SilentWindow capture(tool);
-        WatchCapture(capture);
+        end = WatchCapture(capture);
     }
     // The main window's closing may have closed the tool and forgotten it meanwhile.
     if (CaptureToolWindow() != 0)
         closeToolWindow(tool);
-    const int result = checkedResult(saveFile);
+    const int result = checkedResult(saveFile, end);
     CaptureToolWindow() = 0;
     return result;
 }

@@ -55,7 +55,8 @@ int captureStream(const QString& url, const QString& folder, bool overwrite) {
         return CodeExists;
     // The tool is given the listed address; the name comes from the stream it names.
     const int code = CaptureStream(url, path);
-    if (runState().CancelRequested)
+    // A capture ended at its limit by the stop is complete and kept.
+    if (runState().CancelRequested && code != CaptureComplete)
         DeleteFileWithRetry(path);
     return code;
 }

@@ -117,8 +117,8 @@ struct TestSite::Impl {
         for (const auto& [key, value] : reply.headers)
             response.set_header(toStd(key), toStd(value));
         const std::string type = toStd(reply.contentType);
-        const bool plain = !reply.chunked && reply.dropAfter < 0 && reply.stallAfter < 0 &&
-                           reply.pieceDelayMs <= 0;
+        const bool plain = !reply.chunked && !reply.endless && reply.dropAfter < 0 &&
+                           reply.stallAfter < 0 && reply.pieceDelayMs <= 0;
         if (plain) {
             response.set_content(toStd(resource.body), type.c_str());
             return;
@@ -128,6 +128,20 @@ struct TestSite::Impl {
         const QByteArray path = QByteArray::fromStdString(request.path);
         auto provide = [this, body, reply, path](size_t offset, httplib::DataSink& sink) {
             const qint64 total = body->size();
+            if (reply.endless && total > 0) {
+                const qint64 at = static_cast<qint64>(offset % static_cast<size_t>(total));
+                const qint64 piece = reply.pieceBytes > 0
+                                         ? std::min<qint64>(total - at, reply.pieceBytes)
+                                         : total - at;
+                if (!sink.write(body->constData() + at, static_cast<size_t>(piece)))
+                    return false;
+                {
+                    std::lock_guard lock(mutex);
+                    streamed[path] += piece;
+                }
+                return reply.pieceDelayMs <= 0 ||
+                       pause(std::chrono::milliseconds(reply.pieceDelayMs));
+            }
             qint64 limit = total;
             if (reply.dropAfter >= 0)
                 limit = std::min(limit, reply.dropAfter);
@@ -156,7 +170,7 @@ struct TestSite::Impl {
                 return false;
             return true;
         };
-        if (reply.chunked) {
+        if (reply.chunked || reply.endless) {
             response.set_chunked_content_provider(
                 type, [provide](size_t offset, httplib::DataSink& sink) {
                     return provide(offset, sink);

@@ -26,6 +26,7 @@ struct Reply {
     qint64 stallAfter = -1; // the body stops after this many bytes until the site stops
     int pieceBytes = 0;     // slow delivery: the body goes in pieces of this size...
     int pieceDelayMs = 0;   // ...with this pause after each
+    bool endless = false;   // the body again and again, in chunks, until the client or site stops
     QList<std::pair<QByteArray, QByteArray>> headers = {}; // further response headers
 };
 
