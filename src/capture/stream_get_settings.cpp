@@ -1,5 +1,7 @@
 #include "capture/stream_get_settings.h"
 
+#include "core/atomic_file.h"
+#include "core/message_port.h"
 #include "core/path_rules.h"
 #include "core/program_folder.h"
 #include "core/text_file.h"
@@ -64,8 +66,18 @@ QString StreamGetSettingsText(const QString& saveFile, const QString& streamAddr
 
 bool PrepareStreamGet(const QString& saveFile, const QString& streamAddress) {
     const QString path = ProgramFolder() + PathSeparator() + kStreamGetSettingsName;
+    // An earlier capture's settings would send the tool to that stream and folder.
     QFile::remove(path);
-    const bool written = WriteWholeText(path, StreamGetSettingsText(saveFile, streamAddress));
+    // The tool reads code page 932 only: a folder or address that page cannot hold is refused
+    // rather than written in a form the tool would misread.
+    const std::optional<QByteArray> bytes =
+        EncodeCodePage932(StreamGetSettingsText(saveFile, streamAddress));
+    const bool written = bytes && WriteFileAtomically(path, *bytes);
+    if (!written)
+        messagePort().show(QStringLiteral("75 パス/ファイル アクセス エラーです。\r\n\r\n"
+                                          "ファイル名 = ") +
+                               path,
+                           QStringLiteral("エラー発生"), MessageButtons::Ok, MessageIcon::Critical);
     deleteEarlierNotes();
     return written;
 }

@@ -106,6 +106,10 @@ QString DecodeFileText(const QByteArray& bytes) {
     return decodeCodePage932(bytes);
 }
 
+std::optional<QByteArray> EncodeCodePage932(const QString& text) {
+    return encodeCodePage932(text, {});
+}
+
 QByteArray EncodeFileText(const QString& text, const SliceBreak& betweenSlices) {
     if (auto bytes = encodeCodePage932(text, betweenSlices))
         return *bytes;

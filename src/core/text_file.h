@@ -19,6 +19,8 @@ using SliceBreak = std::function<void()>;
 QString DecodeFileText(const QByteArray& bytes);
 // Encodes for a file: code page 932 when every character fits, else UTF-8 with a byte order mark.
 QByteArray EncodeFileText(const QString& text, const SliceBreak& betweenSlices = {});
+// Code page 932 only, for readers that know no other: nothing when a character would be lost.
+std::optional<QByteArray> EncodeCodePage932(const QString& text);
 
 // Splits at CR LF, a lone CR or a lone LF; a final line end does not start another line.
 QStringList SplitLines(const QString& text);

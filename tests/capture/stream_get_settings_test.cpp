@@ -52,6 +52,22 @@ TEST_F(StreamGetSettingsTest, SixteenLinesInCodePage932WithoutAFinalLineBreak) {
     EXPECT_TRUE(bytes.contains("\r\nASFURL01=mms://h/\x94\xd4\x91\x67.wmv\r\n"));
 }
 
+TEST_F(StreamGetSettingsTest, AFolderOrAddressCodePage932CannotHoldIsRefusedWithTheWritersError) {
+    for (const auto& [saveFile, address] : {std::pair{"/rec/Café/a.wmv", "mms://h/a.wmv"},
+                                            std::pair{"/rec/a.wmv", "mms://h/😀.wmv"}}) {
+        test::plantFile(program.filePath("StreamGet.ini"), "SavePath=/old/\r\n");
+        test::ScriptedMessages boxes;
+        EXPECT_FALSE(PrepareStreamGet(QString::fromUtf8(saveFile), QString::fromUtf8(address)));
+        // Neither the earlier capture's settings nor another encoding is left for the tool.
+        EXPECT_FALSE(QFile::exists(program.filePath("StreamGet.ini"))) << saveFile;
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].title, "エラー発生");
+        EXPECT_EQ(boxes.shown[0].text,
+                  "75 パス/ファイル アクセス エラーです。\r\n\r\nファイル名 = " +
+                      program.filePath("StreamGet.ini"));
+    }
+}
+
 TEST_F(StreamGetSettingsTest, TheToolsNotesOfEarlierCapturesAreRemoved) {
     ASSERT_TRUE(QDir().mkpath(program.filePath("inf")));
     test::plantFile(program.filePath("inf/1.ini"), "x");
