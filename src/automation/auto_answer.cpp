@@ -60,16 +60,15 @@ QStringList AnswerRuleFields(const QString& rule) {
     for (const QChar c : rule) {
         if (c == QLatin1Char('"'))
             quoted = !quoted;
+        // Every blank ends a field, so " 確認" is an empty condition with the selector 確認.
         if (c == QLatin1Char(' ') && !quoted) {
-            if (!field.isEmpty())
-                fields.append(field);
+            fields.append(field);
             field.clear();
             continue;
         }
         field += c;
     }
-    if (!field.isEmpty())
-        fields.append(field);
+    fields.append(field);
     while (fields.size() < 3)
         fields.append(QString());
     fields = fields.mid(0, 3);

@@ -82,6 +82,10 @@ TEST(AnswerRuleTest, FieldsAreSplitAtBlanksOutsideDoubleQuotes) {
               (QStringList{"上書き する", "注意", "x"}));
     EXPECT_EQ(AnswerRuleFields("はい"), (QStringList{"はい", "", ""}));
     EXPECT_EQ(AnswerRuleFields("はい \"\""), (QStringList{"はい", "", ""}));
+    // Empty fields keep their places.
+    EXPECT_EQ(AnswerRuleFields(" 確認"), (QStringList{"", "確認", ""}));
+    EXPECT_EQ(AnswerRuleFields("はい  確認"), (QStringList{"はい", "", "確認"}));
+    EXPECT_EQ(AnswerRuleFields("\"\" 確認"), (QStringList{"", "確認", ""}));
 }
 
 class AnswerTest : public ::testing::Test {
