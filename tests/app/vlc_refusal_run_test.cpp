@@ -1,0 +1,56 @@
+// A VLC that refuses to run (as VLC does for root) fails each stream, with its reason, and the run
+// goes on with the other files.
+#include "core/text_file.h"
+#include "program_process.h"
+#include "support/test_server.h"
+#include "support/test_vlc.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace quarrix::test {
+namespace {
+
+const QString kRootRefusal = QStringLiteral("VLC is not supposed to be run as root. Sorry.");
+
+TEST(VlcRefusalRunTest, EveryStreamFailsWithVlcsReasonAndThePlainFilesStillCome) {
+    TestSite site;
+    site.page("/r/radio.asx", "<asx><ref href=\"" + site.url("/media/a.mp3") + "\"/></asx>");
+    site.page("/r/news.asx", "<asx><ref href=\"" + site.url("/media/b.mp3") + "\"/></asx>");
+    site.file("/r/notes.txt", "plain file");
+    site.page("/r/index.html", "<a href=\"radio.asx\">1</a><a href=\"notes.txt\">2</a>"
+                               "<a href=\"news.asx\">3</a>");
+    ProgramHome home;
+    // Run as root, the installed VLC itself refuses; otherwise a stand-in says what it says.
+    QString vlc = geteuid() == 0 ? InstalledVlc() : QString();
+    if (vlc.isEmpty()) {
+        vlc = home.path("tools/vlc");
+        home.write("tools/vlc", "#!/bin/sh\necho '" + kRootRefusal.toUtf8() + "' >&2\nexit 1\n");
+        QFile::setPermissions(vlc, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    home.write("data/applications/vlc.desktop",
+               "[Desktop Entry]\nType=Application\nName=VLC media player\nExec=" + vlc.toUtf8() +
+                   " %U\n");
+    home.writeText("lists/radio.dat",
+                   "1 description = ラジオ\r\n1 root = " + site.url("/r/index.html") +
+                       "\r\n1 file_pattern = href=\"([^\"]*)\"\r\n1 depth = 1\r\n1 save_path = " +
+                       home.path("save") + "\r\n");
+    const ProgramEnd end =
+        RunProgram(home.environment(), {"-f", home.path("lists/radio.dat"), "-a", "-q"});
+
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 1) << end.errors.toStdString();
+    const QString errors = QString::fromLocal8Bit(end.errors);
+    EXPECT_EQ(errors.count("VLC が起動しません: " + kRootRefusal), 2) << errors.toStdString();
+    const QString log = DecodeFileText(BytesOf(home.programFolder() + "/log.txt"));
+    for (const char* path : {"/r/radio.asx", "/r/news.asx"})
+        EXPECT_TRUE(log.contains("  x Error - fatal-1\r\n    " + site.url(path)))
+            << log.toStdString();
+    EXPECT_TRUE(log.contains("  o Complete\r\n    " + site.url("/r/notes.txt")))
+        << log.toStdString();
+    EXPECT_EQ(BytesOf(home.path("save/notes.txt")), "plain file");
+}
+
+} // namespace
+} // namespace quarrix::test
