@@ -97,6 +97,13 @@ void MainWindow::Form_Load(const QString& commandLine) {
                 if (autoRunRequest().UseTaskTray == 1)
                     tray_->add();
                 autoStart_.start();
+                // Without a time the first tick starts the run; nobody needs to wait a second for
+                // it. Queued, so it runs once the window is shown and the event loop turns.
+                if (autoRunRequest().AutoStartTime.isEmpty())
+                    QTimer::singleShot(0, this, [this] {
+                        if (autoStart_.isActive())
+                            Timer_AutoStart_Timer();
+                    });
             } else {
                 showStartupError(
                     QStringLiteral("実行するファイルが指定されていない、もしくは不正です！"));

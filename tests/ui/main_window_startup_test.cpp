@@ -159,6 +159,32 @@ TEST_F(StartupTest, UnattendedRunStartsAtOnceAndClosesWhenAskedTo) {
     EXPECT_EQ(autoRunRequest().AutoMode, 0);
 }
 
+TEST_F(StartupTest, UnattendedRunWithoutATimeStartsAtTheFirstTurnOfEventsNotAfterATick) {
+    int runs = 0;
+    window->commands().RunBulkDownload = [&](MainWindowModel&) { ++runs; };
+    showWindow();
+    window->Form_Load(u"-f list.dat -a"_s);
+    EXPECT_EQ(runs, 0); // not before the event loop turns
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(window->countdownRunning());
+    // The countdown's own tick finds no countdown left: no second run.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(StartupTest, ACountdownToATimeWaitsForItsTicks) {
+    int runs = 0;
+    window->commands().RunBulkDownload = [&](MainWindowModel&) { ++runs; };
+    showWindow();
+    // One minute before now is the furthest time of day from now: it waits almost a day.
+    const QString time = QTime::currentTime().addSecs(-60).toString(u"hh:mm"_s);
+    window->Form_Load(u"-f list.dat -a "_s + time);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(window->countdownRunning());
+}
+
 TEST_F(StartupTest, UnattendedRunWithoutQuitLeavesTheWindowOpen) {
     int runs = 0;
     bool cancelShownBeforeTheFirstRow = false;
