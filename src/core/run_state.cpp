@@ -11,4 +11,10 @@ bool RunCancelled() {
     return runState().CancelRequested;
 }
 
+std::function<bool()> CancelledFromNow() {
+    if (!RunCancelled())
+        return RunCancelled;
+    return [] { return false; };
+}
+
 } // namespace quarrix

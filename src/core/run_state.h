@@ -1,6 +1,7 @@
 #pragma once
 // The state shared by every long operation of a run.
 #include <QString>
+#include <functional>
 
 namespace quarrix {
 
@@ -18,5 +19,9 @@ RunState& runState();
 
 // The Cancel button's request, as the cancel check of long network work.
 bool RunCancelled();
+
+// The cancel check of network work outside a run: a cancel an earlier run left set does not stop
+// it, one that comes while it goes (the program closing) does.
+std::function<bool()> CancelledFromNow();
 
 } // namespace quarrix

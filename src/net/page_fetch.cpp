@@ -19,20 +19,22 @@ constexpr int kRequestTimeoutMs = 2000 * 10;
 constexpr qint64 kLargestPage = 64LL * 1024 * 1024;
 constexpr qsizetype kReadBlock = 102400;
 
-std::unique_ptr<HttpRequest> documentRequest(const QString& url, int timeoutSeconds) {
+std::unique_ptr<HttpRequest> documentRequest(const QString& url, int timeoutSeconds,
+                                             const CancelCheck& cancelled) {
     HttpRequestOptions options;
     options.totalTimeoutMs = NetLimitMs(timeoutSeconds * 1000);
     options.maxBodyBytes = kLargestPage;
+    options.cancelled = cancelled;
     return std::make_unique<HttpRequest>(url, options);
 }
 
 // The document a request brings, once it has finished.
 std::optional<HtmlDocument> documentOf(HttpRequest& request) {
-    while (!request.finished())
+    while (!request.finished() && !request.cancelled())
         request.step();
     // An error status is not a loaded page: the request route reports it.
-    if (request.failed() || request.status() < 200 || request.status() > 299 ||
-        request.bufferedBytes() == 0)
+    if (!request.finished() || request.failed() || request.status() < 200 ||
+        request.status() > 299 || request.bufferedBytes() == 0)
         return std::nullopt;
     const QString page = DecodePageText(request.takeAllBody(), request.header("Content-Type"));
     yieldBetweenSteps();
@@ -57,7 +59,7 @@ int FetchPage(const QString& url, QString& text, QString& finalUrl, const Cancel
 PageFetch::PageFetch(const QString& url, CancelCheck cancelled)
     : url_(url), cancelled_(std::move(cancelled)) {
     if (!url.isEmpty())
-        document_ = documentRequest(url, kDocumentTimeoutSeconds);
+        document_ = documentRequest(url, kDocumentTimeoutSeconds, cancelled_);
 }
 
 PageFetch::~PageFetch() = default;
@@ -79,6 +81,12 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
             return 0;
         }
     }
+    // The other routes would stop at their first step: no more connections for a page nobody
+    // waits for.
+    if (cancelled_ && cancelled_()) {
+        text.clear();
+        return 1;
+    }
     int result = requestPageText(url_, text, QString(), cancelled_, failure);
     if (result >= 0)
         return result;
@@ -96,10 +104,11 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
     return result;
 }
 
-std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeconds) {
+std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeconds,
+                                             const CancelCheck& cancelled) {
     if (url.isEmpty())
         return std::nullopt;
-    return documentOf(*documentRequest(url, timeoutSeconds));
+    return documentOf(*documentRequest(url, timeoutSeconds, cancelled));
 }
 
 int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince,

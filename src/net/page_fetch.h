@@ -14,7 +14,8 @@ namespace quarrix {
 // A fetch takes five minutes at the most, however slowly the server sends.
 
 // The text of a page; the final URL is the address after redirects when the document route gave
-// the text, else "". A negative result is failure.
+// the text, else "". A negative result is failure. Every route stops on cancel; a cancel before
+// any text came gives 1 with an empty text.
 int FetchPage(const QString& url, QString& text, QString& finalUrl,
               const CancelCheck& cancelled = {});
 
@@ -41,8 +42,9 @@ struct HtmlDocument {
 };
 
 // The page as a document, or none when it does not load with a success status and some content
-// within the time-out. Does not look at the cancel request.
-std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeconds);
+// within the time-out, or when it is cancelled.
+std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeconds,
+                                             const CancelCheck& cancelled = {});
 
 // A plain GET: 0 with the decoded body for status 200; any other status is returned as it is and
 // leaves the text alone; -1 with an empty text when there is no answer or the run is cancelled.

@@ -21,7 +21,7 @@ FileRowActions DefaultFileRowActions() {
     };
     actions.FetchPage = [](const QString& address, QString& text) {
         QString finalUrl;
-        return FetchPage(address, text, finalUrl, RunCancelled);
+        return FetchPage(address, text, finalUrl, CancelledFromNow());
     };
     return actions;
 }

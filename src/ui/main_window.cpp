@@ -266,7 +266,7 @@ void MainWindow::cmdDebug_Click() {
     QString text;
     QString finalUrl;
     int result = 0;
-    runLong([&] { result = FetchPage(root, text, finalUrl, RunCancelled); });
+    runLong([&] { result = FetchPage(root, text, finalUrl, CancelledFromNow()); });
     const QString report =
         QStringLiteral("%1\nresult %2\n\n").arg(root).arg(result) +
         PageParsingReport(text, c.cmbUrl_SubPattern.text(), c.cmbFilePattern.text());

@@ -37,7 +37,7 @@ template <typename Run> void withDownloadWindow(MainWindowModel& model, Run run)
 
 int fetchPageText(const QString& address, QString& text) {
     QString finalUrl;
-    return FetchPage(address, text, finalUrl, RunCancelled);
+    return FetchPage(address, text, finalUrl, CancelledFromNow());
 }
 
 void openHelpPage(HelpPage page) {

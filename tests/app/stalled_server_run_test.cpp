@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace quarrix::test {
 namespace {
 
@@ -60,6 +62,31 @@ TEST(StalledServerRunTest, TheRunEndsByItselfKeepsTheOlderCopyAndSaysTimeOut) {
     const QString log = DecodeFileText(fileBytes(programFolder + u"/log.txt"_s));
     EXPECT_TRUE(log.contains(u"  x Error 57\r\n    "_s + site.url(u"/r2/slow.mp3"_s)))
         << log.toStdString();
+}
+
+// A service stopped while the first root page waits on a server that never answers: the program
+// ends at once, long before the page's own 20-second limit, as a stopped program does.
+TEST(StalledServerRunTest, SigtermDuringAStalledPageEndsTheProgramAtOnce) {
+    ProgramHome home;
+    RawReplyServer silent(silentReply());
+    const QString list = u"1 description = 黙る\r\n1 root = %1\r\n1 file_pattern = .mp3\r\n"
+                         u"1 depth = 1\r\n1 save_path = dl1\r\n"_s.arg(silent.url(u"/stuck/"_s));
+    const QString listPath = home.path(u"sites.dat"_s);
+    plantFile(listPath, EncodeFileText(list));
+    QProcess program;
+    StartProgram(program, home.environment(), {u"-f"_s, listPath, u"-a"_s});
+    for (int round = 0; round < 2400 && silent.connections() == 0; ++round)
+        program.waitForFinished(100);
+    ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().constData();
+    ASSERT_EQ(silent.connections(), 1);
+    // Well into the wait for the page.
+    program.waitForFinished(500);
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    // A bound for a program that ignores the signal until the page gives up, not a measure.
+    const ProgramEnd end = WaitForEnd(program, 10000);
+    ASSERT_TRUE(end.ended) << "still waiting for the page";
+    EXPECT_EQ(end.exitCode, 128 + SIGTERM) << end.errors.constData();
+    EXPECT_EQ(silent.connections(), 1) << "no other route was tried for a page nobody waits for";
 }
 
 } // namespace

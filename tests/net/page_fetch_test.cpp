@@ -17,6 +17,9 @@ namespace {
 using test::Reply;
 using test::TestSite;
 
+// Each step of a fetch waits at most 10 ms for the network: 25 of them are a quarter second.
+constexpr int kStepsToHearCancel = 25;
+
 class PageFetchTest : public ::testing::Test {
 protected:
     PageFetchTest() { runState().CancelRequested = false; }
@@ -75,10 +78,12 @@ TEST_F(PageFetchTest, AnErrorStatusComesFromTheRequestRouteWithoutTheDirectRoute
     }
 }
 
-TEST_F(PageFetchTest, TheDocumentRouteEndsOnlyAtItsTimeOutNotOnCancel) {
+TEST_F(PageFetchTest, TheDocumentRouteEndsAtItsTimeOutOrOnItsOwnCancelCheck) {
     site.page("/fine.html", "<p>fine</p>");
     site.file("/stalled.html", QByteArray(5000, 'a'), {.stallAfter = 100});
     EXPECT_FALSE(LoadHtmlDocument(site.url("/stalled.html"), 1).has_value());
+    EXPECT_FALSE(LoadHtmlDocument(site.url("/fine.html"), 5, [] { return true; }).has_value());
+    // The run's request counts only where the caller passes it as the check.
     runState().CancelRequested = true;
     const std::optional<HtmlDocument> document = LoadHtmlDocument(site.url("/fine.html"), 5);
     ASSERT_TRUE(document.has_value());
@@ -121,8 +126,53 @@ TEST_F(PageFetchTest, TheRequestRouteDecodesTheBodyAndStopsOnCancel) {
         if (count == 20)
             runState().CancelRequested = true;
     };
-    EXPECT_EQ(RequestPageText(site.url("/stalled.html"), text, ""), -1);
+    EXPECT_EQ(RequestPageText(site.url("/stalled.html"), text, "", RunCancelled), -1);
     EXPECT_EQ(text, "");
+    EXPECT_LE(yields.count, 20 + kStepsToHearCancel);
+}
+
+// A server that accepts and never answers, and a Cancel after a while: each route, and the fetch
+// as a whole, ends within a few steps of at most 10 ms each, not at its time-out.
+TEST_F(PageFetchTest, EveryRouteHearsCancelWithinAFewSteps) {
+    using Route = std::function<int(const QString& url, QString& text)>;
+    const struct {
+        const char* name;
+        Route route;
+        int result;
+        int connections;
+    } routes[] = {
+        {"the whole fetch",
+         [](const QString& url, QString& text) {
+             QString finalUrl;
+             return FetchPage(url, text, finalUrl, RunCancelled);
+         },
+         1, 1},
+        {"the request route",
+         [](const QString& url, QString& text) {
+             return RequestPageText(url, text, "", RunCancelled);
+         },
+         -1, 1},
+        {"the direct route",
+         [](const QString& url, QString& text) { return ReadUrlText(url, text, RunCancelled); }, 1,
+         1},
+    };
+    for (const auto& route : routes) {
+        test::RawReplyServer silent(test::silentReply());
+        runState().CancelRequested = false;
+        int cancelledAt = -1;
+        yields.onYield = [&silent, &cancelledAt](int count) {
+            if (cancelledAt < 0 && silent.connections() > 0 && count % 20 == 0) {
+                cancelledAt = count;
+                runState().CancelRequested = true;
+            }
+        };
+        QString text = "x";
+        EXPECT_EQ(route.route(silent.url("/p.html"), text), route.result) << route.name;
+        ASSERT_GE(cancelledAt, 0) << route.name;
+        EXPECT_LE(yields.count - cancelledAt, kStepsToHearCancel) << route.name;
+        EXPECT_EQ(text, "") << route.name;
+        EXPECT_EQ(silent.connections(), route.connections) << route.name;
+    }
 }
 
 TEST_F(PageFetchTest, TheDirectRouteReadsCodePage932) {
