@@ -12,10 +12,13 @@
 #include "download/save_path.h"
 #include "download/site_codes.h"
 #include "files/file_operations.h"
+#include "net/file_error_number.h"
 #include "net/header_query.h"
 
 #include <QDir>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace quarrix {
 namespace {
@@ -33,6 +36,14 @@ bool keepExisting(const QString& path, bool overwrite) {
 QString hostOf(const QString& url) {
     const QUrl parsed(url);
     return parsed.host() + u':' + QString::number(parsed.port(-1));
+}
+
+// The path is the folder or lies below it.
+bool atOrBelow(const QString& path, const QString& folder) {
+    if (!path.startsWith(folder))
+        return false;
+    return path.size() == folder.size() || path[folder.size()] == PathSeparator() ||
+           folder.endsWith(PathSeparator());
 }
 
 int captureStream(const QString& url, const QString& folder, bool overwrite) {
@@ -63,6 +74,20 @@ int captureStream(const QString& url, const QString& folder, bool overwrite) {
 
 } // namespace
 
+bool JobRound::earlierPathIs(const QString& key, size_t hash) const {
+    for (const auto& [earlierHash, earlier] : earlierPaths)
+        if (earlierHash == hash && *earlier == key)
+            return true;
+    return false;
+}
+
+bool JobRound::earlierPathHolds(const QString& folder) const {
+    for (const auto& [hash, earlier] : earlierPaths)
+        if (atOrBelow(folder, *earlier))
+            return true;
+    return false;
+}
+
 FileJob::FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& site,
                  const QString& rootBase)
     : row_(row), fileRow_(fileRow), site_(site) {
@@ -74,6 +99,22 @@ FileJob::FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& 
     stream_ = isStreamAddress(url_);
     host_ = hostOf(url_);
     folder_ = SaveFolderOf(url_, site.savePath, site.treeFolder, rootBase, site.root);
+    saveFolder_ = SaveFolderOf(url_, site.savePath, false, rootBase, site.root);
+}
+
+FileJob::~FileJob() {
+    if (recorded_)
+        return;
+    QStringList made;
+    abandon(made);
+    RemoveEmptyFolders(made);
+}
+
+void FileJob::abandon(QStringList& madeFolders) {
+    recorded_ = true;
+    transfer_.reset();
+    madeFolders += madeFolders_;
+    madeFolders_.clear();
 }
 
 void FileJob::setProgress(TransferProgressPort* progress) {
@@ -95,6 +136,16 @@ void FileJob::complete(int code) {
     stage_ = Stage::Done;
 }
 
+// A save folder that cannot be made stops the run. A folder below it that one address asks for,
+// with a file in its way, fails that file alone, as the file system would any other.
+int FileJob::makeFolder() {
+    if (CreateFolderTree(folder_, &madeFolders_) == 0)
+        return 0;
+    if (folder_ == saveFolder_ || CreateFolderTree(saveFolder_, &madeFolders_) != 0)
+        return CodeNoFolder;
+    return PathFileAccessError;
+}
+
 void FileJob::advance(JobRound& round) {
     step(round);
     const bool named = stage_ == Stage::Waiting || stage_ == Stage::Transferring ||
@@ -103,6 +154,8 @@ void FileJob::advance(JobRound& round) {
         round.earlierPaths.emplace_back(pathHash_, &pathKey_);
     else if (stage_ != Stage::Done)
         round.earlierNamed = false;
+    if (!folderMade_ && stage_ != Stage::Done)
+        round.earlierFoldersMade = false;
     round.head = false;
 }
 
@@ -110,37 +163,52 @@ void FileJob::step(JobRound& round) {
     for (;;) {
         switch (stage_) {
         case Stage::Start:
-            if (CreateFolderTree(folder_) != 0)
-                return complete(CodeNoFolder);
             if (stream_) {
-                if (round.head)
-                    complete(captureStream(url_, folder_, site_.overwrite));
-                return;
+                // Streams run alone.
+                if (!round.head)
+                    return;
+                if (const int code = makeFolder(); code != 0)
+                    return complete(code);
+                return complete(captureStream(url_, folder_, site_.overwrite));
             }
             name_ = SaveFileNameOf(url_);
-            if (name_.isEmpty())
-                return complete(CodeNothing);
-            if (needsDate()) {
+            // The date is asked while earlier files may still hold up the folder.
+            if (!name_.isEmpty() && needsDate()) {
                 if (!round.slots.take(host_))
                     return;
                 date_.emplace(url_, 0);
                 stage_ = Stage::Dating;
             } else {
-                stage_ = Stage::Naming;
+                stage_ = Stage::Folder;
             }
             break;
-        case Stage::Dating: {
+        case Stage::Dating:
             if (!date_->done())
                 return;
             // A file the server gives no date has no prefix.
-            const QString asked = HttpDateText(date_->value(HeaderLastModified));
+            askedDate_ = HttpDateText(date_->value(HeaderLastModified));
             date_.reset();
             round.slots.release(host_);
-            if (!asked.isEmpty())
-                fileRow_[FileRowModified] = asked;
+            stage_ = Stage::Folder;
+            break;
+        case Stage::Folder:
+            // Made in list order, a folder is made by the file that would make it one by one, and
+            // a link to a folder an earlier file made leads there.
+            if (!round.earlierFoldersMade)
+                return;
+            if (folderKey_.isEmpty())
+                folderKey_ = CanonicalPathAsFarAsItExists(folder_);
+            if (round.earlierPathHolds(folderKey_))
+                return;
+            if (const int code = makeFolder(); code != 0)
+                return complete(code);
+            folderMade_ = true;
+            if (name_.isEmpty())
+                return complete(CodeNothing);
+            if (!askedDate_.isEmpty())
+                fileRow_[FileRowModified] = askedDate_;
             stage_ = Stage::Naming;
             break;
-        }
         case Stage::Naming: {
             if (!round.earlierNamed)
                 return;
@@ -151,7 +219,7 @@ void FileJob::step(JobRound& round) {
                 ParseDateText(modified))
                 target += DatePrefix(modified, settings.addDateFormat);
             path_ = target + name_;
-            pathKey_ = QDir::cleanPath(path_);
+            pathKey_ = CanonicalPathAsFarAsItExists(path_);
             pathHash_ = qHash(pathKey_);
             stage_ = Stage::Waiting;
             break;
@@ -186,10 +254,19 @@ void FileJob::step(JobRound& round) {
 }
 
 int FileJob::finish() {
+    recorded_ = true;
     if (code_ == CodeComplete && transfer_)
         code_ = transfer_->commit();
     transfer_.reset();
     return code_;
+}
+
+void RemoveEmptyFolders(QStringList folders) {
+    // A folder is longer than every folder above it.
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : folders)
+        QDir().rmdir(folder);
 }
 
 } // namespace quarrix

@@ -1,9 +1,11 @@
 #pragma once
 // One file of a site download on its way, from its row to its outcome code. Several run at once;
 // each goes as far as it can whenever it is advanced and waits where an earlier file could still
-// change what it would do: for its save path while an earlier file has none yet, and for the file
-// at that path while an earlier file is to be saved there. Its file takes its name only when the
-// run records it, in list order; a job destroyed before that leaves nothing behind.
+// change what it would do: folders are made in list order, a folder waits while an earlier file is
+// to be saved at it or above it, and the file at a path waits while an earlier file is to be saved
+// there. Paths are compared with their existing folders resolved, so a folder reached through a
+// link is the folder it leads to. Its file takes its name only when the run records it, in list
+// order; a job abandoned before that leaves nothing behind, not the folders it made either.
 #include "crawl/file_list_row.h"
 #include "net/file_transfer.h"
 #include "net/header_request.h"
@@ -11,6 +13,7 @@
 #include "sitelist/site_settings.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,23 +23,22 @@ namespace quarrix {
 // What the jobs before this one in list order allow it, gathered as a round goes through them.
 struct JobRound {
     TransferSlots& slots;
-    bool head = true;         // no job comes before it
-    bool earlierNamed = true; // every job before it knows its save path
+    bool head = true;               // no job comes before it
+    bool earlierFoldersMade = true; // every job before it has made its folder, or never will
+    bool earlierNamed = true;       // every job before it knows its save path
     // The save paths of the jobs before it with their hashes: every waiting job asks at every step.
     std::vector<std::pair<size_t, const QString*>> earlierPaths;
 
-    bool earlierPathIs(const QString& key, size_t hash) const {
-        for (const auto& [earlierHash, earlier] : earlierPaths)
-            if (earlierHash == hash && *earlier == key)
-                return true;
-        return false;
-    }
+    bool earlierPathIs(const QString& key, size_t hash) const;
+    // An earlier file may be saved at the folder or above it, in the way of the folder.
+    bool earlierPathHolds(const QString& folder) const;
 };
 
 class FileJob {
 public:
     FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& site,
             const QString& rootBase);
+    ~FileJob();
     FileJob(const FileJob&) = delete;
     FileJob& operator=(const FileJob&) = delete;
 
@@ -58,11 +60,16 @@ public:
 
     void setProgress(TransferProgressPort* progress);
 
+    // Ends the job unrecorded: its partial file goes, and the folders it made join `madeFolders`
+    // for RemoveEmptyFolders.
+    void abandon(QStringList& madeFolders);
+
 private:
-    enum class Stage { Start, Dating, Naming, Waiting, Transferring, Done };
+    enum class Stage { Start, Dating, Folder, Naming, Waiting, Transferring, Done };
 
     void step(JobRound& round);
     bool needsDate() const;
+    int makeFolder();
     void complete(int code);
 
     const qsizetype row_;
@@ -71,16 +78,25 @@ private:
     QString url_;
     QString host_;
     QString folder_;
+    QString saveFolder_; // the site's save folder, which the folder lies in
+    QString folderKey_;  // the folder as two ways to it both give it
+    QStringList madeFolders_;
     QString name_;
+    QString askedDate_; // the modified time the server gave, for the row once the folder is made
     QString path_;
     QString pathKey_; // the path as two links to one file both give it
     size_t pathHash_ = 0;
     bool stream_ = false;
+    bool folderMade_ = false;
+    bool recorded_ = false;
     Stage stage_ = Stage::Start;
     int code_ = 0;
     std::optional<HeaderRequest> date_;
     std::optional<FileTransfer> transfer_;
     TransferProgressPort* progress_ = nullptr;
 };
+
+// Removes those of the folders that are empty, the innermost first.
+void RemoveEmptyFolders(QStringList folders);
 
 } // namespace quarrix

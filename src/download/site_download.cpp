@@ -207,7 +207,7 @@ private:
                 announce(head);
                 announced = true;
             }
-            JobRound round{slots, true, true, {}};
+            JobRound round{.slots = slots, .earlierPaths = {}};
             for (const std::unique_ptr<FileJob>& job : jobs)
                 job->advance(round);
             if (!head.done()) {
@@ -223,7 +223,11 @@ private:
                 if (after != After::NextFile) {
                     // The files after it leave nothing behind, also not on the disk whose free
                     // space the record tells.
+                    QStringList madeFolders;
+                    for (auto job = jobs.begin() + 1; job != jobs.end(); ++job)
+                        (*job)->abandon(madeFolders);
                     jobs.erase(jobs.begin() + 1, jobs.end());
+                    RemoveEmptyFolders(madeFolders);
                     settle(head);
                     return after;
                 }

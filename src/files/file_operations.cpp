@@ -154,7 +154,7 @@ QString ResolveVolumeName(const QString& path) {
     return resolved.isEmpty() ? path : resolved;
 }
 
-int CreateFolderTree(const QString& path) {
+int CreateFolderTree(const QString& path, QStringList* created) {
     if (parentFolderName(path).isEmpty())
         return -1;
     if (isFolder(path))
@@ -169,10 +169,32 @@ int CreateFolderTree(const QString& path) {
         missing.prepend(current);
         current = up;
     }
-    for (const QString& folder : missing)
-        if (!isFolder(folder) && !QDir().mkdir(folder))
+    for (const QString& folder : missing) {
+        if (isFolder(folder))
+            continue;
+        if (!QDir().mkdir(folder))
             return -1;
+        if (created)
+            created->append(folder);
+    }
     return 0;
+}
+
+QString CanonicalPathAsFarAsItExists(const QString& path) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Each round leaves one more segment to the part as written.
+    qsizetype cut = clean.size();
+    for (;;) {
+        const QString existing = cut == 0 ? QString(PathSeparator()) : clean.left(cut);
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return QDir::cleanPath(canonical + PathSeparator() + clean.mid(cut));
+        if (cut == 0)
+            return clean;
+        cut = clean.lastIndexOf(PathSeparator(), cut - 1);
+        if (cut < 0)
+            return clean;
+    }
 }
 
 bool DeleteFileWithRetry(const QString& path) {

@@ -2,6 +2,7 @@
 // Small file, folder and path operations the download engine rests on. Paths are native paths;
 // volume paths ("MUSIC:/x") name a filesystem by its label (see drive_table.h).
 #include <QString>
+#include <QStringList>
 
 namespace quarrix {
 
@@ -37,8 +38,14 @@ QString AbsolutePath(const QString& path, const QString& base);
 QString ResolveVolumeName(const QString& path);
 
 // Creates the folder and its missing parents. 0 on success (also when it exists), -1 when the path
-// has no parent (empty, a root), a file is in the way or the file system refuses.
-int CreateFolderTree(const QString& path);
+// has no parent (empty, a root), a file is in the way or the file system refuses. `created`, when
+// given, gains the folders made, outermost first.
+int CreateFolderTree(const QString& path, QStringList* created = nullptr);
+
+// The absolute path with its longest part that exists in canonical form (symbolic links followed)
+// and the rest as written, cleaned: two ways to one place give one text, also before the place is
+// made.
+QString CanonicalPathAsFarAsItExists(const QString& path);
 
 // Deletes a file, retrying up to 500 rounds 10 ms apart (yielding between rounds) while it remains.
 // True when the file is gone at the end.

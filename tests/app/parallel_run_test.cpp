@@ -7,9 +7,12 @@
 #include "support/test_server.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quarrix::test {
 namespace {
@@ -20,8 +23,42 @@ struct ProgramRun {
     int exitCode = -1;
     QString log;                     // log.txt with the time of each entry left out
     QMap<QString, QByteArray> files; // everything under the save folders
+    QStringList folders;             // the folders and links there
     QByteArray errors;
 };
+
+// One unattended run of `list` from a home of its own; `prepare` plants what the save folder
+// "dl" holds before it.
+ProgramRun RunList(const QString& list, const QStringList& options,
+                   const std::function<void(const ProgramHome&)>& prepare) {
+    ProgramHome home;
+    home.writeText(u"sites.dat"_s, list);
+    prepare(home);
+    const ProgramEnd end = RunProgram(
+        home.environment(), options + QStringList{u"-f"_s, home.path(u"sites.dat"_s), u"-a"_s});
+    EXPECT_TRUE(end.ended) << "the program did not end by itself";
+    ProgramRun seen;
+    seen.exitCode = end.exitCode;
+    seen.errors = end.errors;
+    const QString folder = home.programFolder();
+    seen.log = DecodeFileText(BytesOf(folder + u"/log.txt"_s))
+                   .replace(QRegularExpression(u"^-- [0-9/: ]+ ----\r$"_s,
+                                               QRegularExpression::MultilineOption),
+                            u"-- T ----\r"_s);
+    const QDir saves(folder + u"/dl"_s);
+    QDirIterator it(saves.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    for (int guard = 0; it.hasNext() && guard < 1000; ++guard) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        if (info.isFile() && !info.isSymLink())
+            seen.files.insert(saves.relativeFilePath(path), BytesOf(path));
+        else
+            seen.folders.append(saves.relativeFilePath(path));
+    }
+    seen.folders.sort();
+    return seen;
+}
 
 class ParallelRunTest : public ::testing::Test {
 protected:
@@ -52,27 +89,9 @@ protected:
     }
 
     ProgramRun run(const QStringList& options) {
-        ProgramHome home;
-        home.writeText(u"sites.dat"_s, list);
-        home.write(u"data/Quarrix/dl/there.mp3"_s, "old");
-        const ProgramEnd end = RunProgram(
-            home.environment(), options + QStringList{u"-f"_s, home.path(u"sites.dat"_s), u"-a"_s});
-        EXPECT_TRUE(end.ended) << "the program did not end by itself";
-        ProgramRun seen;
-        seen.exitCode = end.exitCode;
-        seen.errors = end.errors;
-        const QString folder = home.programFolder();
-        seen.log = DecodeFileText(BytesOf(folder + u"/log.txt"_s))
-                       .replace(QRegularExpression(u"^-- [0-9/: ]+ ----\r$"_s,
-                                                   QRegularExpression::MultilineOption),
-                                u"-- T ----\r"_s);
-        const QDir saves(folder + u"/dl"_s);
-        QDirIterator it(saves.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        for (int guard = 0; it.hasNext() && guard < 1000; ++guard) {
-            const QString path = it.next();
-            seen.files.insert(saves.relativeFilePath(path), BytesOf(path));
-        }
-        return seen;
+        return RunList(list, options, [](const ProgramHome& home) {
+            home.write(u"data/Quarrix/dl/there.mp3"_s, "old");
+        });
     }
 
     TestSite site;
@@ -97,6 +116,53 @@ TEST_F(ParallelRunTest, OneAtATimeAndTheDefaultLeaveTheSameLogAndFiles) {
     // In each run the crawl asked once for a file's date and size, and the download fetched it.
     EXPECT_EQ(site.requests(u"/s/f3.mp3"_s), 4);
     EXPECT_EQ(site.requests(u"/s/there.mp3"_s), 2);
+}
+
+// Links whose tree folders collide: a file in the way of a later link's folder, a folder in the
+// way of a later link's file, and one file reached through a linked folder. Each waits for the
+// link before it, as one by one.
+TEST(ParallelTreeRunTest, CollidingSavePathsEndAsOneByOne) {
+    TestSite site;
+    const QStringList links{u"z.bin"_s,      u"z.bin/w.bin"_s,     u"yb.bin/w.bin"_s, u"yb.bin"_s,
+                            u"real/a.bin"_s, u"alias.bin/a.bin"_s, u"last.bin"_s};
+    QString html;
+    for (const QString& link : links) {
+        Reply reply;
+        // The first of each pair is slow, so the second could overtake it.
+        if (link == u"z.bin"_s || link == u"yb.bin/w.bin"_s || link == u"real/a.bin"_s) {
+            reply.pieceBytes = 2000;
+            reply.pieceDelayMs = 10;
+        }
+        site.file(u"/t/"_s + link, ("body of " + link.toUtf8()).repeated(1000), reply);
+        html += u"<a href=\"%1\">x</a>\n"_s.arg(link);
+    }
+    site.page(u"/t/index.html"_s, html);
+    const QString list =
+        u"1 description = 木\r\n1 root = %1\r\n1 file_pattern = <a href=\"(.+?\\.bin)\"\r\n1 depth "
+        u"= 1\r\n"
+        u"1 save_path = dl\r\n1 tree_folder = 1\r\n"_s.arg(site.url(u"/t/index.html"_s));
+    const auto prepare = [](const ProgramHome& home) {
+        ASSERT_TRUE(QDir().mkpath(home.path(u"data/Quarrix/dl/real"_s)));
+        ASSERT_TRUE(QFile::link(u"real"_s, home.path(u"data/Quarrix/dl/alias.bin"_s)));
+    };
+
+    const ProgramRun oneByOne = RunList(list, {u"--parallel"_s, u"1"_s}, prepare);
+    const ProgramRun parallel = RunList(list, {}, prepare);
+
+    EXPECT_EQ(parallel.log, oneByOne.log);
+    EXPECT_EQ(parallel.files, oneByOne.files);
+    EXPECT_EQ(parallel.folders, oneByOne.folders);
+    EXPECT_EQ(parallel.exitCode, oneByOne.exitCode);
+    EXPECT_EQ(parallel.errors, oneByOne.errors);
+    // What both did: the folder in the way failed its file alone, the run went on to the end.
+    EXPECT_EQ(QStringList(oneByOne.files.keys()),
+              QStringList({u"last.bin"_s, u"real/a.bin"_s, u"yb.bin/w.bin"_s, u"z.bin"_s}))
+        << oneByOne.log.toStdString();
+    EXPECT_EQ(oneByOne.log.count(u"  x Error 75\r\n"_s), 2) << oneByOne.log.toStdString();
+    EXPECT_TRUE(oneByOne.log.contains(u"  - Skip - already existed\r\n    "_s +
+                                      site.url(u"/t/alias.bin/a.bin"_s)))
+        << oneByOne.log.toStdString();
+    EXPECT_EQ(oneByOne.files.value(u"real/a.bin"_s), "body of real/a.bin"_ba.repeated(1000));
 }
 
 // One site of slow files: the default keeps four going to it, a total of 16 gives it eight. The

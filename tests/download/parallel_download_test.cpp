@@ -5,6 +5,7 @@
 #include "support/file_rows.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
 namespace quarrix {
@@ -51,12 +52,18 @@ protected:
         });
     }
 
-    // One run from a save folder holding only `planted`, with a fresh log.
-    SeenRun run(int parallel, const QStringList& links, const QMap<QString, QByteArray>& planted) {
+    // One run from a save folder holding only `planted` and the links of `linked` (name, target),
+    // with a fresh log.
+    SeenRun run(int parallel, const QStringList& links, const QMap<QString, QByteArray>& planted,
+                const QMap<QString, QString>& linked = {}) {
         QDir(saveDir.path()).removeRecursively();
         QDir().mkpath(saveDir.path());
-        for (auto it = planted.begin(); it != planted.end(); ++it)
+        for (auto it = planted.begin(); it != planted.end(); ++it) {
+            QDir().mkpath(QFileInfo(saved(it.key())).path());
             test::plantFile(saved(it.key()), it.value());
+        }
+        for (auto it = linked.begin(); it != linked.end(); ++it)
+            EXPECT_TRUE(QFile::link(it.value(), saved(it.key())));
         QFile::remove(RunLogPath());
         runState() = RunState{};
         runStatus().lblFile.clear();
@@ -163,6 +170,114 @@ INSTANTIATE_TEST_SUITE_P(Settings, MixedOutcomesTest,
                                            MixedCase{"Overwrite", true, false},
                                            MixedCase{"OverwriteWithDatePrefix", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct TreeCase {
+    const char* name;
+    bool overwrite;
+    QStringList links;                       // the first is slow, so later ones could overtake it
+    QMap<QString, QString> linked = {};      // symbolic links in the save folder
+    QMap<QString, QByteArray> planted = {};  // files there before the run
+    QMap<QString, QByteArray> expected = {}; // the files one by one leaves
+    QStringList records = {};                // the outcome lines one by one logs
+};
+
+void PrintTo(const TreeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TreeCollisionTest : public ParallelDownloadTest,
+                          public ::testing::WithParamInterface<TreeCase> {};
+
+// With tree folders one address's file can be in the way of another's folder, or the same file
+// can be reached through a linked folder: files after it wait as for the same path.
+TEST_P(TreeCollisionTest, MatchTheRunOneAfterTheOther) {
+    const TreeCase& tree = GetParam();
+    urlList.controls.ChkTreeFolder.setChecked(true);
+    urlList.controls.ChkOverWrite.setChecked(tree.overwrite);
+    for (qsizetype i = 0; i < tree.links.size(); ++i) {
+        const QByteArray body = "body of " + tree.links[i].toUtf8();
+        if (i == 0)
+            site.file("/a/" + tree.links[i], body.repeated(2000),
+                      {.pieceBytes = 2000, .pieceDelayMs = 10});
+        else
+            site.file("/a/" + tree.links[i], body);
+    }
+
+    const SeenRun oneByOne = run(1, tree.links, tree.planted, tree.linked);
+    const SeenRun parallel = run(kDefaultParallelTransfers, tree.links, tree.planted, tree.linked);
+
+    ExpectSameRun(parallel, oneByOne);
+    QMap<QString, QByteArray> files;
+    for (auto it = oneByOne.files.begin(); it != oneByOne.files.end(); ++it)
+        if (QFileInfo(saved(it.key())).isFile() && !QFileInfo(saved(it.key())).isSymLink())
+            files.insert(it.key(), it.value().left(30));
+    EXPECT_EQ(files, tree.expected) << QStringList(files.keys()).join(", ").toStdString();
+    QStringList records;
+    for (const QString& line : QString::fromUtf8(oneByOne.log).split("\r\n"))
+        if (line.startsWith("  ") && !line.startsWith("    "))
+            records.append(line);
+    EXPECT_EQ(records, tree.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TreeCollisionTest,
+    ::testing::Values(
+        TreeCase{.name = "AFileInTheWayOfALaterFolder",
+                 .overwrite = false,
+                 .links = {"z.bin", "z.bin/w.bin", "after.bin"},
+                 .expected = {{"z.bin", "body of z.binbody of z.binbody"},
+                              {"after.bin", "body of after.bin"}},
+                 .records = {"  o Complete", "  x Error 75", "  o Complete"}},
+        TreeCase{.name = "AFolderInTheWayOfALaterFile",
+                 .overwrite = true,
+                 .links = {"y.d/w.bin", "y.d", "after.bin"},
+                 .expected = {{"y.d/w.bin", "body of y.d/w.binbody of y.d/w"},
+                              {"after.bin", "body of after.bin"}},
+                 .records = {"  o Complete", "  x Error 75", "  o Complete"}},
+        // The link leads to a folder the first file makes.
+        TreeCase{.name = "TheSameFileThroughALinkToALaterFolderIsKept",
+                 .overwrite = false,
+                 .links = {"real/a.bin", "alias/a.bin"},
+                 .linked = {{"alias", "real"}},
+                 .expected = {{"real/a.bin", "body of real/a.binbody of real"}},
+                 .records = {"  o Complete", "  - Skip - already existed"}},
+        TreeCase{.name = "TheSameFileThroughALinkedFolderIsReplaced",
+                 .overwrite = true,
+                 .links = {"real/a.bin", "alias/a.bin"},
+                 .linked = {{"alias", "real"}},
+                 .planted = {{"real/old.txt", "old"}},
+                 .expected = {{"real/a.bin", "body of alias/a.bin"}, {"real/old.txt", "old"}},
+                 .records = {"  o Complete", "  o Complete"}},
+        // The file replaces the link; one by one the folder below it is then no folder.
+        TreeCase{
+            .name = "AFileReplacingALinkedFolderIsInTheWayOfALaterFolder",
+            .overwrite = true,
+            .links = {"alias.d", "alias.d/sub/w.bin"},
+            .linked = {{"alias.d", "real"}},
+            .planted = {{"real/old.txt", "old"}},
+            .expected = {{"alias.d", "body of alias.dbody of alias.d"}, {"real/old.txt", "old"}},
+            .records = {"  o Complete", "  x Error 75"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files after the one the cancel stops leave no folder either: one by one they never began.
+TEST_F(ParallelDownloadTest, CancelLeavesNoFolderOfALaterFile) {
+    urlList.controls.ChkTreeFolder.setChecked(true);
+    const QStringList links{"1.mp3", "sub/2.mp3", "deep/er/3.mp3"};
+    site.file("/a/1.mp3", QByteArray(200000, 'x'), {.stallAfter = 1000});
+    site.file("/a/sub/2.mp3", QByteArray(200000, 'x'), {.stallAfter = 1000});
+    site.file("/a/deep/er/3.mp3", "3");
+    yields.onYield = [&](int) {
+        if (!runState().CancelRequested && site.streamedBytes("/a/1.mp3") >= 1000 &&
+            site.streamedBytes("/a/sub/2.mp3") >= 1000 && site.requests("/a/deep/er/3.mp3") > 0)
+            cmdCancel_Click();
+    };
+
+    const SeenRun seen = run(kDefaultParallelTransfers, links, {});
+
+    EXPECT_TRUE(seen.cancelled);
+    EXPECT_EQ(mark(0), " ");
+    EXPECT_EQ(QStringList(seen.files.keys()), QStringList());
+}
 
 TEST_F(ParallelDownloadTest, CancelStopsEveryTransferAndKeepsOnlyWhatWasRecorded) {
     // Four stall at once (the most one host gets); the small file between them is complete at

@@ -6,6 +6,7 @@
 #include "support/scripted_ports.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -153,6 +154,43 @@ TEST_F(FileOperationsTest, CreateFolderTreeMakesTheMissingLevels) {
     EXPECT_TRUE(QFileInfo(at("a/p/q")).isDir());
     EXPECT_EQ(CreateFolderTree(at("a/sp ace/日本語")), 0);
     EXPECT_TRUE(QFileInfo(at("a/sp ace/日本語")).isDir());
+}
+
+TEST_F(FileOperationsTest, CreateFolderTreeTellsTheFoldersItMade) {
+    ASSERT_EQ(CreateFolderTree(at("a/x")), 0);
+    QStringList made;
+    EXPECT_EQ(CreateFolderTree(at("a/x/y/z"), &made), 0);
+    EXPECT_EQ(made, QStringList({at("a/x/y"), at("a/x/y/z")}));
+    EXPECT_EQ(CreateFolderTree(at("a/x/y/z"), &made), 0);
+    EXPECT_EQ(made.size(), 2) << "nothing more was made";
+    test::plantFile(at("a/file"), "x");
+    EXPECT_EQ(CreateFolderTree(at("a/file/sub"), &made), -1);
+    EXPECT_EQ(made.size(), 2);
+}
+
+TEST_F(FileOperationsTest, CanonicalPathAsFarAsItExistsFollowsLinksOfTheExistingPart) {
+    ASSERT_TRUE(QDir().mkpath(at("real/sub")));
+    ASSERT_TRUE(QFile::link("real", at("alias")));       // relative to its folder
+    ASSERT_TRUE(QFile::link("missing", at("dangling"))); // leads nowhere yet
+    test::plantFile(at("real/f.txt"), "x");
+    ASSERT_TRUE(QFile::link("f.txt", at("real/f-link.txt")));
+    const QString real = QFileInfo(at("real")).canonicalFilePath();
+    const struct {
+        QString path;
+        QString canonical;
+    } cases[] = {
+        {at("real/sub"), real + "/sub"},
+        {at("alias/sub"), real + "/sub"},
+        {at("alias/not/yet/made"), real + "/not/yet/made"},
+        {at("alias/../alias/./sub/"), real + "/sub"},
+        {at("alias/f-link.txt"), real + "/f.txt"},
+        {at("real/f.txt/below"), real + "/f.txt/below"},
+        {at("dangling/x"), QFileInfo(at("")).canonicalFilePath() + "/dangling/x"},
+        {"/", "/"},
+        {"/no-such-top-folder-q7/x", "/no-such-top-folder-q7/x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CanonicalPathAsFarAsItExists(c.path), c.canonical) << c.path.toStdString();
 }
 
 TEST_F(FileOperationsTest, CreateFolderTreeFailures) {
