@@ -39,6 +39,8 @@ protected:
         runState() = RunState{};
         runStatus() = RunStatus{};
     }
+    // A cancel left set would stop the next test's page fetches.
+    void TearDown() override { runState() = RunState{}; }
     // The clock of the watch is its own pauses: the scripted yield adds them up without waiting.
     test::CountingYield clock;
 };
