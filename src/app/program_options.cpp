@@ -99,8 +99,7 @@ QString HelpText() {
 }
 
 QString VersionLine() {
-    return ProgramTitle() + QStringLiteral(" (") + QStringLiteral(QUARRIX_VERSION) +
-           QStringLiteral(")\n");
+    return ProgramTitle() + QStringLiteral("\n");
 }
 
 } // namespace quarrix

@@ -4,20 +4,19 @@
 #include "core/desktop_port.h"
 #include "core/message_port.h"
 #include "core/quotes.h"
+#include "core/version_text.h"
 #include "desktop/command_splitting.h"
 #include "desktop/launching.h"
 #include "desktop/shipped_files.h"
+#include "desktop/text_in_editor.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace quarrix {
 
 QString VersionLabel(const QString& version) {
-    const QStringList parts = version.split(QLatin1Char('.'));
-    QStringList numbers;
-    for (int i = 0; i < 3; ++i)
-        numbers.append(QString::number(i < parts.size() ? parts.at(i).trimmed().toInt() : 0));
-    return QStringLiteral("バージョン　") + numbers.join(QLatin1Char('.'));
+    return QStringLiteral("バージョン　") + VersionText(version);
 }
 
 void AboutBoxModel::lblUrl_Click() const {

@@ -7,8 +7,8 @@
 
 namespace quarrix {
 
-// "バージョン　" (with a full-width space) and the version as whole numbers without leading
-// zeros: "0.08.1" reads "バージョン　0.8.1". Missing parts count as 0.
+// "バージョン　" (with a full-width space) and the version text: "0.08.1" reads
+// "バージョン　0.8.1".
 QString VersionLabel(const QString& version);
 
 // The display names a system information program is installed under on the desktops we know.

@@ -4,10 +4,7 @@
 
 namespace quarrix {
 
-// "major.minorrevision": version 0.0.8 reads 0.08.
-QString VersionText(const QString& version = QStringLiteral(QUARRIX_VERSION));
-
-// "Quarrix 0.10", the plain title also shown after an unattended run.
+// "Quarrix 0.1.0", the plain title also shown after an unattended run.
 QString ProgramTitle();
 
 // The plain title, then "　-　" and the list's file name when a list file is current.

@@ -94,9 +94,8 @@ TEST(ProgramOptions, HelpAndVersionPrintAndEndWithoutStartingAnything) {
 
     const ProgramEnd version = RunProgram(home.environment(), {u"--version"_s}, 60000);
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(
-        QString::fromUtf8(version.output)
-            .contains(QRegularExpression(u"^Quarrix \\d+\\.\\d+ \\(\\d+\\.\\d+\\.\\d+\\)\n$"_s)))
+    EXPECT_TRUE(QString::fromUtf8(version.output)
+                    .contains(QRegularExpression(u"^Quarrix \\d+\\.\\d+\\.\\d+\n$"_s)))
         << version.output.constData();
     EXPECT_FALSE(QFileInfo::exists(home.programFolder())) << "the program started after all";
 }

@@ -1,3 +1,4 @@
+#include "core/version_text.h"
 #include "sitelist/auto_run.h"
 #include "sitelist/command_line.h"
 #include "sitelist/window_caption.h"
@@ -199,8 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "59:59 - 開始までの時間"}));
 
 TEST(WindowCaption, NamesVersionAndListFile) {
-    EXPECT_EQ(VersionText(QStringLiteral("0.0.8")), QStringLiteral("0.08"));
-    EXPECT_EQ(VersionText(QStringLiteral("2.1.13")), QStringLiteral("2.113"));
+    // One form everywhere: the title's version reads as the about box's and the package's.
+    EXPECT_EQ(VersionText(QStringLiteral("0.0.8")), QStringLiteral("0.0.8"));
+    EXPECT_EQ(VersionText(QStringLiteral("2.1.13")), QStringLiteral("2.1.13"));
+    EXPECT_EQ(VersionText(QStringLiteral("0.08.1")), QStringLiteral("0.8.1"));
+    EXPECT_EQ(VersionText(QStringLiteral("1")), QStringLiteral("1.0.0"));
+    EXPECT_EQ(ProgramTitle(), QStringLiteral("Quarrix " QUARRIX_VERSION));
     EXPECT_EQ(ProgramTitle(),
               QStringLiteral("Quarrix ") + VersionText(QStringLiteral(QUARRIX_VERSION)));
     EXPECT_EQ(MainWindowCaption(QString()), ProgramTitle());
