@@ -28,11 +28,16 @@ void AboutBoxModel::lblMail_Click() const {
 }
 
 void AboutBoxModel::lblRecord_Click() const {
-    // The history ships beside the executable; the bare name makes the launcher look in the
-    // program's folder, and report the file missing there.
+    // The route of the log view: a terminal editor gets its terminal, and without any editor the
+    // program's own window shows the history.
     const QString path = ShippedFilePath(ChangeHistoryFileName);
-    LaunchProgram(path.isEmpty() ? ChangeHistoryFileName : path, QString(), 0, false, QString(),
-                  QString());
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        ShowTextInNotepad(QString::fromUtf8(file.readAll()), lblRecord);
+        return;
+    }
+    // The bare name makes the launcher look in the program's folder, and report the file missing.
+    LaunchProgram(ChangeHistoryFileName, QString(), 0, false, QString(), QString());
 }
 
 bool StartSysInfo(const UninstallLookup& lookup) {

@@ -1,5 +1,7 @@
+#include "core/text_window_port.h"
 #include "desktop/about_box_model.h"
 #include "desktop/shipped_files.h"
+#include "desktop/text_in_editor.h"
 #include "platform/desktop_entries.h"
 #include "support/fake_desktop.h"
 #include "support/qt_printers.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +20,18 @@ void touch(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+void writeText(const QString& path, const char* utf8) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(utf8);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 TEST(AboutBox, VersionLabelWritesWholeNumbers) {
@@ -54,7 +69,7 @@ TEST(AboutBox, LinksGoToTheBrowserTheMailProgramAndTheChangeHistory) {
     desktop.setDefaultApplication(QStringLiteral("text/plain"),
                                   QStringLiteral("fake-editor.desktop"));
     const QString history = desktop.programFolder() + QStringLiteral("/変更履歴.txt");
-    touch(history);
+    writeText(history, "0.1.0\n最初の版\n");
 
     AboutBoxModel model;
     model.lblUrl_Click();
@@ -64,9 +79,52 @@ TEST(AboutBox, LinksGoToTheBrowserTheMailProgramAndTheChangeHistory) {
               QStringList{model.lblUrl});
     EXPECT_EQ(desktop.waitForStarts(QStringLiteral("fake-mail")).value(0).arguments,
               QStringList{QStringLiteral("mailto:") + model.lblMail});
-    EXPECT_EQ(desktop.waitForStarts(QStringLiteral("fake-editor")).value(0).arguments,
-              QStringList{history});
+    // The history goes the log view's way: a copy under the shown texts, with CR LF line ends.
+    const QStringList editorArguments =
+        desktop.waitForStarts(QStringLiteral("fake-editor")).value(0).arguments;
+    ASSERT_EQ(editorArguments.size(), 1);
+    EXPECT_TRUE(editorArguments[0].startsWith(ShownTextFolder() + u'/'));
+    EXPECT_EQ(QFileInfo(editorArguments[0]).fileName(), QStringLiteral("変更履歴.txt"));
+    EXPECT_EQ(bytesOf(editorArguments[0]), QByteArray("0.1.0\r\n最初の版\r\n"));
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+class RecordingTextWindow final : public TextWindowPort {
+public:
+    void showText(const QString& text, const QString& title) override {
+        shown.append({text, title});
+    }
+    QList<QStringList> shown;
+};
+
+TEST(AboutBox, ChangeHistoryWithoutAnEditorOrWithATerminalOneIsStillShown) {
+    test::FakeDesktop desktop;
+    test::ScriptedMessages messages;
+    RecordingTextWindow window;
+    setTextWindowPort(&window);
+    writeText(desktop.programFolder() + QStringLiteral("/変更履歴.txt"), "履歴\n");
+
+    // No text/plain handler: the program's own window, no error box.
+    AboutBoxModel().lblRecord_Click();
+    ASSERT_EQ(window.shown.size(), 1);
+    EXPECT_EQ(window.shown[0], (QStringList{QStringLiteral("履歴\n"), QStringLiteral("変更履歴")}));
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    // A terminal editor runs inside a terminal instead of without one.
+    desktop.addRecordingProgram(QStringLiteral("x-terminal-emulator"));
+    const QString vim = desktop.addRecordingProgram(QStringLiteral("fake-vim"));
+    desktop.addApplication(QStringLiteral("vim.desktop"), QStringLiteral("Vim"),
+                           QStringLiteral("fake-vim %F"), QStringLiteral("Terminal=true\n"));
+    desktop.setDefaultApplication(QStringLiteral("text/plain"), QStringLiteral("vim.desktop"));
+    AboutBoxModel().lblRecord_Click();
+    const QStringList arguments =
+        desktop.waitForStarts(QStringLiteral("x-terminal-emulator")).value(0).arguments;
+    ASSERT_EQ(arguments.size(), 3) << arguments.join(u' ').toStdString();
+    EXPECT_EQ(arguments[1], vim);
+    EXPECT_TRUE(desktop.starts(QStringLiteral("fake-vim")).isEmpty());
+    EXPECT_EQ(window.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    setTextWindowPort(nullptr);
 }
 
 TEST(AboutBox, SystemInformationStartsTheInstalledProgramOrSaysItCannot) {
