@@ -1,5 +1,6 @@
 #include "ui/about_box.h"
 
+#include "ui/readable_colour.h"
 #include "ui/topmost.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ public:
         setObjectName(name);
         setCursor(Qt::PointingHandCursor);
         QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, Qt::blue);
+        palette.setColor(QPalette::WindowText, ReadableColour(StatusBlue, palette));
         setPalette(palette);
     }
 

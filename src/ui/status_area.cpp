@@ -1,7 +1,9 @@
 #include "ui/status_area.h"
 
 #include "core/run_status.h"
+#include "ui/readable_colour.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -140,8 +142,10 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
 void StatusArea::mirrorRunStatus() const {
     const RunStatus& status = runStatus();
     lblStatus->setText(status.statusText);
-    const StatusColour c = status.statusColour;
-    const QColor colour(c.red, c.green, c.blue);
+    // The surrounding palette: the label's own holds the colour it was given last.
+    const QWidget* surface = lblStatus->parentWidget();
+    const QColor colour = ReadableColour(
+        status.statusColour, surface ? surface->palette() : QApplication::palette(lblStatus));
     // A new palette spreads to the label's children and relays it out, also when nothing changed.
     if (lblStatus->palette().color(QPalette::WindowText) != colour) {
         QPalette palette = lblStatus->palette();

@@ -1,6 +1,8 @@
 // The bottom of the main window shows a download's readable progress without widening the window.
 #include "main_window_fixture.h"
 
+#include "ui/readable_colour.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -54,10 +56,46 @@ TEST_F(MainWindowTest, AHiddenWindowShowsTheLatestStatusOnceShown) {
         auto* line = named<QLabel>(u"lblStatus"_s);
         EXPECT_EQ(line->text(), QString::fromUtf8(state.line));
         EXPECT_EQ(line->palette().color(QPalette::WindowText),
-                  QColor(state.colour.red, state.colour.green, state.colour.blue));
+                  ReadableColour(state.colour, window->palette()));
         EXPECT_EQ(named<QLabel>(u"lblFile"_s)->text(), QString::fromUtf8(state.file));
         EXPECT_EQ(named<QAbstractButton>(u"cmdCancel"_s)->isVisible(), state.cancel);
     }
+}
+
+QPalette themePalette(const QColor& window, const QColor& text) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    return palette;
+}
+
+// A dark theme: "black" is the theme's text, red and blue are lightened until they read, and still
+// look red and blue. A light theme keeps the plain colours.
+TEST_F(MainWindowTest, TheStatusLineReadsOnDarkAndLightThemes) {
+    const QPalette dark = themePalette(QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xee));
+    const QPalette light = themePalette(QColor(0xef, 0xef, 0xef), QColor(0x20, 0x20, 0x20));
+    window->setPalette(dark);
+    showWindow();
+    auto* line = named<QLabel>(u"lblStatus"_s);
+    const auto shown = [&](StatusColour colour) {
+        SetStatus(u"ダウンロード中"_s, colour);
+        return line->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(shown(StatusBlack), QColor(0xee, 0xee, 0xee));
+    const QColor red = shown(StatusRed);
+    const QColor blue = shown(StatusBlue);
+    for (const QColor& colour : {red, blue})
+        EXPECT_GE(ContrastRatio(colour, dark.color(QPalette::Window)), 4.5)
+            << printable(colour.name());
+    EXPECT_GT(red.red(), red.green() + 60) << printable(red.name());
+    EXPECT_GT(blue.blue(), blue.red() + 60) << printable(blue.name());
+    // Back to black after red: not the red left in the label's own palette.
+    EXPECT_EQ(shown(StatusBlack), QColor(0xee, 0xee, 0xee));
+
+    window->setPalette(light);
+    EXPECT_EQ(shown(StatusBlack), QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(shown(StatusRed), QColor(255, 0, 0));
+    EXPECT_EQ(shown(StatusBlue), QColor(0, 0, 255));
 }
 
 } // namespace
