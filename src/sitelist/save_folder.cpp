@@ -1,5 +1,6 @@
 #include "sitelist/save_folder.h"
 
+#include "core/app_settings.h"
 #include "core/desktop_port.h"
 #include "core/file_dialog_port.h"
 #include "core/path_rules.h"
@@ -7,7 +8,19 @@
 #include "files/file_operations.h"
 #include "sitelist/relative_path.h"
 
+#include <QStandardPaths>
+
 namespace quarrix {
+
+QString UserDownloadFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + PathSeparator() +
+           QStringLiteral("Quarrix");
+}
+
+QString NewRowSaveFolder() {
+    const QString configured = appSettings().defaultSavePath;
+    return configured.isEmpty() ? UserDownloadFolder() : configured;
+}
 
 QString SaveFolderChooserStart(const QString& typed) {
     QString folder = typed;

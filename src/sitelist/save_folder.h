@@ -6,6 +6,13 @@
 
 namespace quarrix {
 
+// "Quarrix" in the user's download folder (XDG_DOWNLOAD_DIR of user-dirs.dirs, else ~/Downloads).
+QString UserDownloadFolder();
+
+// The save folder a new row gets: the settings' default save path, else UserDownloadFolder(), so
+// that files do not land in the hidden program folder.
+QString NewRowSaveFolder();
+
 // Where the folder chooser starts for a typed save folder: the folder made absolute against the
 // program's folder.
 QString SaveFolderChooserStart(const QString& typed);

@@ -3,7 +3,10 @@
 #include "core/file_dialog_port.h"
 #include "core/message_port.h"
 #include "core/path_rules.h"
-#include "core/program_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace quarrix {
 namespace {
@@ -23,6 +26,13 @@ bool mayDiscardChanges(const UrlListModel& model, const QString& question) {
 
 } // namespace
 
+QString UrlListDialogFolder(const UrlListModel& model) {
+    if (!model.lastListFolder().isEmpty())
+        return model.lastListFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 void NewUrlList(UrlListModel& model) {
     if (!mayDiscardChanges(model, QStringLiteral("破棄して新規に作成しますか？")))
         return;
@@ -36,8 +46,9 @@ void OpenUrlList(UrlListModel& model) {
     // Opening over unsaved changes would lose them as New would, so it asks as New does.
     if (!mayDiscardChanges(model, QStringLiteral("破棄して開きますか？")))
         return;
-    const std::optional<ChosenFile> chosen = fileDialogPort().openFile(
-        QStringLiteral("ＵＲＬリストファイルの選択"), ProgramFolder(), {kDataFiles, kAllFiles}, 0);
+    const std::optional<ChosenFile> chosen =
+        fileDialogPort().openFile(QStringLiteral("ＵＲＬリストファイルの選択"),
+                                  UrlListDialogFolder(model), {kDataFiles, kAllFiles}, 0);
     if (!chosen)
         return;
     if (model.ReadUrlListFile(chosen->path) != UrlListReadStatus::Loaded) {
@@ -63,9 +74,10 @@ bool SaveUrlList(UrlListModel& model) {
 }
 
 bool SaveUrlListAs(UrlListModel& model) {
-    const QString proposed = model.UrlListPath().isEmpty()
-                                 ? ProgramFolder() + PathSeparator() + QStringLiteral("無題.dat")
-                                 : model.UrlListPath();
+    const QString proposed =
+        model.UrlListPath().isEmpty()
+            ? UrlListDialogFolder(model) + PathSeparator() + QStringLiteral("無題.dat")
+            : model.UrlListPath();
     const QList<FileFilter> filters{kDataFiles, kExeFiles, kAllFiles};
     const std::optional<ChosenFile> chosen =
         fileDialogPort().saveFile(QStringLiteral("名前を付けて保存"), proposed, filters, 0);

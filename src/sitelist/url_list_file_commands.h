@@ -17,7 +17,11 @@ void OpenUrlList(UrlListModel& model);
 // list was written; the changed mark is then cleared.
 bool SaveUrlList(UrlListModel& model);
 
-// "名前を付けて保存": asks for a file (the list's own, or "無題.dat" in the program's folder, is
+// Where the list dialogs start: the folder of the list open now, else of the list opened or saved
+// last, else the user's documents folder.
+QString UrlListDialogFolder(const UrlListModel& model);
+
+// "名前を付けて保存": asks for a file (the list's own, or "無題.dat" in UrlListDialogFolder, is
 // proposed) and writes the list there. True when it was written; the list then names that file.
 bool SaveUrlListAs(UrlListModel& model);
 

@@ -1,10 +1,11 @@
 #include "sitelist/url_list_model.h"
 
-#include "core/app_settings.h"
 #include "core/clipboard_port.h"
 #include "core/message_port.h"
+#include "sitelist/save_folder.h"
 #include "sitelist/url_list_entry.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace quarrix {
@@ -101,6 +102,8 @@ void UrlListModel::setUrlListPath(const QString& path) {
     if (urlListPath_ == path)
         return;
     urlListPath_ = path;
+    if (!path.isEmpty())
+        lastListFolder_ = QFileInfo(path).absolutePath();
     notify([](UrlListObserver& o) { o.urlListPathChanged(); });
 }
 
@@ -121,7 +124,7 @@ void UrlListModel::addRowBelow() {
     rows_.insert(index, QString());
     notify([](UrlListObserver& o) { o.rowsReset(); });
     setCurrentIndex(index);
-    controls.txtSavePath.setText(appSettings().defaultSavePath);
+    controls.txtSavePath.setText(NewRowSaveFolder());
     StoreEditsInRow();
     for (int below = index + 1; below < rowCount(); ++below)
         RenumberRow(below);

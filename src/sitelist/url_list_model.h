@@ -52,6 +52,8 @@ public:
     // The list's file, "" for an untitled list.
     const QString& UrlListPath() const { return urlListPath_; }
     void setUrlListPath(const QString& path);
+    // The folder of the last list file this model named, also after 新規 untitled it.
+    const QString& lastListFolder() const { return lastListFolder_; }
 
     // Replaces the rows with the file's (no row current afterwards) when it could be read; leaves
     // the changed mark and UrlListPath alone.
@@ -88,6 +90,7 @@ private:
     bool loadingRow_ = false;
     bool dirty_ = false;
     QString urlListPath_;
+    QString lastListFolder_;
     std::vector<UrlListObserver*> observers_;
 };
 

@@ -132,5 +132,24 @@ TEST_F(SaveFolderTest, OpeningTheSaveFolderShowsItsAbsolutePath) {
     EXPECT_EQ(QDir::cleanPath(desktop.opened[1]), program);
 }
 
+// Without a default save path a new row saves into the user's download folder, not the hidden
+// program folder; a default keeps its meaning, relative to the program folder.
+TEST_F(SaveFolderTest, ANewRowSavesInTheUsersDownloadFolderWithoutADefault) {
+    SetProgramFolderOverride(program);
+    appSettings().defaultSavePath.clear();
+    model.addRowBelow();
+    EXPECT_EQ(field(0, FieldSavePath), downloadFolder() + "/Quarrix");
+    EXPECT_EQ(model.controls.txtSavePath.text(), downloadFolder() + "/Quarrix");
+
+    appSettings().defaultSavePath = "saves";
+    model.addRowBelow();
+    EXPECT_EQ(field(1, FieldSavePath), "saves");
+    EXPECT_EQ(SaveFolderChooserStart("saves"), program + "/saves/");
+
+    // No user-dirs.dirs: the download folder is ~/Downloads.
+    QFile::remove(home.path() + "/.config/user-dirs.dirs");
+    EXPECT_EQ(UserDownloadFolder(), home.path() + "/Downloads/Quarrix");
+}
+
 } // namespace
 } // namespace quarrix

@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(UrlListFileCommandsTest, SavingAnUntitledListProposesUntitledInTheProgramFolder) {
+TEST_F(UrlListFileCommandsTest, SavingAnUntitledListProposesUntitledInTheDocumentsFolder) {
     loadNumbered(2);
     model.setDirty(true);
     choose(inFolder("sites"));
@@ -28,7 +28,7 @@ TEST_F(UrlListFileCommandsTest, SavingAnUntitledListProposesUntitledInTheProgram
     const test::ShownFileDialog& shown = dialogs.shown[0];
     EXPECT_EQ(shown.kind, QStringLiteral("save"));
     EXPECT_EQ(shown.title, QStringLiteral("名前を付けて保存"));
-    EXPECT_EQ(shown.start, inFolder(QStringLiteral("無題.dat")));
+    EXPECT_EQ(shown.start, documentsFolder() + QStringLiteral("/無題.dat"));
     ASSERT_EQ(shown.filters.size(), 3);
     EXPECT_EQ(shown.filters[0].caption, QStringLiteral("データファイル(*.dat)"));
     EXPECT_EQ(shown.filters[1].caption, QStringLiteral("Exeファイル(*.exe)"));
@@ -129,7 +129,7 @@ TEST_F(UrlListFileCommandsTest, OpenLoadsTheChosenFileWithNoRowCurrent) {
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("open"));
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("ＵＲＬリストファイルの選択"));
-    EXPECT_EQ(dialogs.shown[0].start, folder.path());
+    EXPECT_EQ(dialogs.shown[0].start, documentsFolder());
     ASSERT_EQ(dialogs.shown[0].filters.size(), 2);
     EXPECT_EQ(dialogs.shown[0].filters[0].pattern, QStringLiteral("*.dat"));
     EXPECT_EQ(dialogs.shown[0].filters[1].caption, QStringLiteral("すべてのファイル(*.*)"));
@@ -139,6 +139,31 @@ TEST_F(UrlListFileCommandsTest, OpenLoadsTheChosenFileWithNoRowCurrent) {
     EXPECT_EQ(model.controls.txtDescription.text(), QString());
     EXPECT_EQ(model.UrlListPath(), file);
     EXPECT_FALSE(model.isDirty());
+}
+
+// Not the hidden program folder: the folder of the list used last, else the documents folder.
+TEST_F(UrlListFileCommandsTest, ListDialogsStartWhereTheLastListWas) {
+    QDir(folder.path()).mkpath("lists");
+    const QString file = inFolder("lists/a.dat");
+    test::plantFile(file, "1 root = http://one.example/\r\n");
+    choose(file);
+    OpenUrlList(model);
+    choose(file);
+    OpenUrlList(model);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0].start, documentsFolder());
+    EXPECT_EQ(dialogs.shown[1].start, inFolder("lists"));
+
+    // 新規 leaves the list untitled; its folder is still the one to come back to.
+    NewUrlList(model);
+    choose(inFolder("lists/b.dat"));
+    EXPECT_TRUE(SaveUrlListAs(model));
+    EXPECT_EQ(dialogs.shown[2].start, inFolder("lists/無題.dat"));
+
+    // Without a documents folder, the home folder.
+    UrlListModel fresh;
+    QDir(documentsFolder()).removeRecursively();
+    EXPECT_EQ(UrlListDialogFolder(fresh), home.path());
 }
 
 TEST_F(UrlListFileCommandsTest, OpenOverUnsavedChangesAsksFirst) {

@@ -6,9 +6,12 @@
 #include "sitelist/url_list_entry.h"
 #include "sitelist/url_list_model.h"
 #include "support/qt_printers.h"
+#include "support/scoped_env.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_ports.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -74,6 +77,15 @@ inline QString emptyRow(int number, const QString& savePath = QString()) {
 class UrlListFixture : public ::testing::Test {
 protected:
     UrlListFixture() {
+        // A home of the test's own, with the user's folders named in user-dirs.dirs.
+        env.set("HOME", home.path().toUtf8());
+        env.set("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        QDir(home.path()).mkpath(QStringLiteral(".config"));
+        QDir(home.path()).mkpath(QStringLiteral("文書"));
+        QFile dirs(home.path() + QStringLiteral("/.config/user-dirs.dirs"));
+        EXPECT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/文書\"\nXDG_DOWNLOAD_DIR=\"$HOME/ダウンロード\"\n");
+        dirs.close();
         SetProgramFolderOverride(folder.path());
         savedSettings = appSettings();
         appSettings().defaultSavePath = QStringLiteral("downloads");
@@ -104,7 +116,12 @@ protected:
     }
     QString field(int row, RowField f) const { return SplitRow(model.rows().value(row))[f]; }
 
+    QString documentsFolder() const { return home.path() + QStringLiteral("/文書"); }
+    QString downloadFolder() const { return home.path() + QStringLiteral("/ダウンロード"); }
+
     QTemporaryDir folder;
+    QTemporaryDir home;
+    test::ScopedEnv env;
     AppSettings savedSettings;
     ScriptedMessages messages;
     ScriptedFileDialogs dialogs;
