@@ -12,6 +12,12 @@ public:
     qint64 startProgram(const QString& program, const QStringList& arguments) override;
 };
 
+// xdg-open opens addresses, documents and folders; when it finds no program for one, a box says
+// which kind is missing (the browser, the mail program, a program for the document), or the status
+// line while a run goes on. A missing file manager is said once per run of the program, since every
+// download from the window opens its folder; ForgetMissingOpenersSaid starts that over, for tests.
+void ForgetMissingOpenersSaid();
+
 // Makes the process-wide desktop port the session's desktop; the program calls it at start-up.
 void installPlatformDesktop();
 
