@@ -1,5 +1,7 @@
 #include "ui/file_dialogs.h"
 
+#include "ui/screen_fit.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -14,7 +16,15 @@ QStringList nameFilters(const QList<FileFilter>& filters) {
     return names;
 }
 
-std::optional<ChosenFile> run(QFileDialog& dialog, const QList<FileFilter>& filters) {
+// Qt's own dialog opens too narrow for its name, size, type and date columns.
+void sizeToShowColumns(QFileDialog& dialog, const QWidget* owner) {
+    dialog.resize(860, 520);
+    FitIntoScreen(&dialog, owner);
+}
+
+std::optional<ChosenFile> run(QFileDialog& dialog, const QList<FileFilter>& filters,
+                              const QWidget* owner) {
+    sizeToShowColumns(dialog, owner);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const int index = int(nameFilters(filters).indexOf(dialog.selectedNameFilter()));
@@ -32,7 +42,7 @@ std::optional<ChosenFile> SystemFileDialogs::openFile(const QString& title,
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(nameFilters(filters));
     dialog.selectNameFilter(filters.value(selectedFilter).caption);
-    return run(dialog, filters);
+    return run(dialog, filters, owner_);
 }
 
 std::optional<ChosenFile> SystemFileDialogs::saveFile(const QString& title,
@@ -51,7 +61,7 @@ std::optional<ChosenFile> SystemFileDialogs::saveFile(const QString& title,
         dialog.setNameFilters(nameFilters(filters));
         dialog.selectNameFilter(filters.value(filter).caption);
         dialog.selectFile(proposal);
-        std::optional<ChosenFile> chosen = run(dialog, filters);
+        std::optional<ChosenFile> chosen = run(dialog, filters, owner_);
         if (!chosen)
             return std::nullopt;
         const QString target =
@@ -71,10 +81,13 @@ std::optional<ChosenFile> SystemFileDialogs::saveFile(const QString& title,
 
 std::optional<QString> SystemFileDialogs::chooseFolder(const QString& title,
                                                        const QString& startFolder) {
-    const QString folder = QFileDialog::getExistingDirectory(owner_, title, startFolder);
-    if (folder.isEmpty())
+    QFileDialog dialog(owner_, title, startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    sizeToShowColumns(dialog, owner_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return folder;
+    return dialog.selectedFiles().first();
 }
 
 } // namespace quarrix

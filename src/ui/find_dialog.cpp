@@ -1,5 +1,6 @@
 #include "ui/find_dialog.h"
 
+#include "ui/screen_fit.h"
 #include "ui/topmost.h"
 
 #include <QGridLayout>
@@ -18,6 +19,7 @@ FindDialog* FindDialog::open(FileListBox& list) {
         openDialog = new FindDialog(list);
         openDialog->setAttribute(Qt::WA_DeleteOnClose);
     }
+    FitIntoScreen(openDialog);
     openDialog->show();
     openDialog->raise();
     openDialog->activateWindow();

@@ -1,5 +1,7 @@
 #include "ui/report_window.h"
 
+#include "ui/screen_fit.h"
+
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -20,6 +22,7 @@ QWidget* ShowReportWindow(QWidget* owner, const QString& title, const QString& t
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     window->resize(700, 500);
+    FitIntoScreen(window, owner);
     window->show();
     return window;
 }

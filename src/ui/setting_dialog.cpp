@@ -1,6 +1,7 @@
 #include "ui/setting_dialog.h"
 
 #include "platform/desktop_entries.h"
+#include "ui/screen_fit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@ SettingDialog* SettingDialog::open(AppSettings& settings, UninstallLookup lookup
         openDialog = new SettingDialog(settings, lookup ? std::move(lookup) : FindUninstallString);
         openDialog->setAttribute(Qt::WA_DeleteOnClose);
     }
+    FitIntoScreen(openDialog);
     openDialog->show();
     openDialog->raise();
     openDialog->activateWindow();

@@ -1,5 +1,7 @@
 #include "ui/shown_text_window.h"
 
+#include "ui/screen_fit.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -46,6 +48,7 @@ void ShownTextWindows::showText(const QString& text, const QString& title) {
     const QSize available = screen ? screen->availableSize() : QSize(1024, 768);
     window->resize(std::min(800, available.width() * 3 / 4),
                    std::min(600, available.height() * 3 / 4));
+    FitIntoScreen(window);
     window->show();
     last = window;
 }

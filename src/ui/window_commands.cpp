@@ -15,6 +15,7 @@
 #include "shell/run_wiring.h"
 #include "ui/about_box.h"
 #include "ui/find_dialog.h"
+#include "ui/screen_fit.h"
 #include "ui/setting_dialog.h"
 #include "ui/text_viewer_window.h"
 
@@ -73,6 +74,7 @@ WindowCommands DefaultWindowCommands() {
     c.ShowSettingDialog = [](QWidget*) { SettingDialog::open(); };
     c.ShowAboutBox = [](QWidget* owner) {
         AboutBox box(FindUninstallString, owner);
+        FitIntoScreen(&box, owner);
         box.exec();
     };
     c.ShowFindDialog = [](QWidget*, FileList& list) { FindDialog::open(list.lstUrl_All); };

@@ -53,7 +53,7 @@ template <typename Ready> bool waitUntil(Ready ready) {
 
 } // namespace
 
-XSession::XSession(bool withWindowManager) {
+XSession::XSession(bool withWindowManager, QSize screen) {
     // Nothing of the machine's own session may leak in.
     for (const char* name : {"WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "XAUTHORITY",
                              "SESSION_MANAGER", "XDG_CURRENT_DESKTOP"})
@@ -66,7 +66,7 @@ XSession::XSession(bool withWindowManager) {
     env_.set("QT_QPA_PLATFORM", "xcb");
     env_.set("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     env_.set("NO_AT_BRIDGE", "0");
-    if (!startDisplay() || !startSessionBus() || !startAccessibilityBus())
+    if (!startDisplay(screen) || !startSessionBus() || !startAccessibilityBus())
         return;
     if (withWindowManager)
         startWindowManager();
@@ -110,16 +110,17 @@ QString XSession::firstLine(QProcess& process) {
     return QString();
 }
 
-bool XSession::startDisplay() {
+bool XSession::startDisplay(QSize screen) {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
         failure_ = QStringLiteral("Xvfb is not installed: no display to test on");
         displayMissing_ = true;
         return false;
     }
     // -displayfd picks a free display number and writes it out, so parallel tests never meet.
-    QProcess* display =
-        start(QStringLiteral("Xvfb"),
-              {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+    QProcess* display = start(QStringLiteral("Xvfb"),
+                              {"-displayfd", "1", "-screen", "0",
+                               QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                               "-nolisten", "tcp", "-noreset"});
     const QString number = display ? firstLine(*display) : QString();
     if (number.isEmpty()) {
         failure_ = QStringLiteral("Xvfb did not start: no display to test on");

@@ -7,6 +7,7 @@
 #include "support/scoped_env.h"
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,7 +18,7 @@ namespace quarrix::test {
 
 class XSession {
 public:
-    explicit XSession(bool withWindowManager);
+    explicit XSession(bool withWindowManager, QSize screen = QSize(1280, 1024));
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -32,7 +33,7 @@ private:
     QProcess* start(const QString& program, const QStringList& arguments);
     // The first line the process writes to its standard output; "" when none comes in time.
     static QString firstLine(QProcess& process);
-    bool startDisplay();
+    bool startDisplay(QSize screen);
     bool startSessionBus();
     bool startAccessibilityBus();
     bool startWindowManager();

@@ -1,0 +1,93 @@
+// On a 1024x768 screen under openbox, every window the program opens stands inside the screen with
+// its title bar, also when the fonts are scaled up; the file dialog is wide enough for its columns.
+#include "platform/x11_windows.h"
+#include "program_process.h"
+#include "support/x_session.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace quarrix::test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+struct PlacementCase {
+    const char* name;  // the screenshot option's window name
+    const char* title; // the window's title
+    const char* fontDpi;
+};
+
+class WindowPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+// The window of that process and title once it has been visible a moment (the placement is
+// checked again after the window manager has framed it); an empty rectangle when it never shows.
+QRect settledRectangle(X11Windows& x11, qint64 pid, const QString& title, QProcess& program) {
+    QDeadlineTimer deadline(60000);
+    std::optional<QDeadlineTimer> settled;
+    std::uint32_t found = 0;
+    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+        if (!found) {
+            for (std::uint32_t window : x11.topLevelWindows()) {
+                if (x11.processId(window) == pid && x11.title(window) == title &&
+                    x11.isVisible(window))
+                    found = window;
+            }
+            if (found)
+                settled.emplace(500);
+        } else if (settled->hasExpired()) {
+            return x11.exists(found) ? x11.rectangle(found) : QRect();
+        }
+        QThread::msleep(20);
+    }
+    return QRect();
+}
+
+TEST_P(WindowPlacementTest, TheWindowOpensInsideTheScreen) {
+    const PlacementCase& c = GetParam();
+    XSession session(true, QSize(1024, 768));
+    if (session.displayMissing())
+        GTEST_SKIP() << session.failure().toStdString();
+    ASSERT_TRUE(session.failure().isEmpty()) << session.failure().toStdString();
+
+    ProgramHome home;
+    QProcessEnvironment env = home.environment();
+    for (const char* name : {"DISPLAY", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"})
+        env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"QT_FONT_DPI"_s, QString::fromLatin1(c.fontDpi));
+    QProcess program;
+    StartProgram(program, env,
+                 {u"--screenshot-of="_s + QString::fromLatin1(c.name),
+                  u"--screenshot="_s + home.path(u"shot.png"_s)});
+    X11Windows x11;
+    ASSERT_TRUE(x11.connected());
+    const QRect shown =
+        settledRectangle(x11, program.processId(), QString::fromUtf8(c.title), program);
+    const ProgramEnd end = WaitForEnd(program);
+    EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
+    ASSERT_FALSE(shown.isEmpty()) << "the window never showed: " << end.errors.constData();
+    // The title bar above the client is on the screen too.
+    EXPECT_GE(shown.top(), 10) << c.name << " at " << shown.x() << "," << shown.y();
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(shown))
+        << c.name << ": " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+        << shown.height();
+    if (QByteArray(c.name) == "open") {
+        EXPECT_GE(shown.width(), 800) << "too narrow for the file list's columns";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowPlacementTest,
+    ::testing::Values(PlacementCase{"settings", "設定", "96"}, PlacementCase{"find", "検索", "96"},
+                      PlacementCase{"log", "log", "96"},
+                      PlacementCase{"about", "Quarrixのバージョン情報", "96"},
+                      PlacementCase{"open", "ＵＲＬリストファイルの選択", "96"},
+                      PlacementCase{"settings", "設定", "120"}, PlacementCase{"log", "log", "120"},
+                      PlacementCase{"open", "ＵＲＬリストファイルの選択", "120"}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) {
+        return std::string(info.param.name) + "_at_" + info.param.fontDpi + "dpi";
+    });
+
+} // namespace
+} // namespace quarrix::test
