@@ -1,12 +1,15 @@
 #include "screenshot_dialogs.h"
 
 #include "core/message_port.h"
+#include "core/text_window_port.h"
 #include "ui/main_window.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -32,11 +35,21 @@ QWidget* windowInFront(MainWindow& main) {
     return &main;
 }
 
+// A log of a few runs, longer than the window.
+QString sampleLog() {
+    QString log;
+    for (int run = 1; run <= 40; ++run)
+        log += QStringLiteral("2026/12/%1 03:30:00 ダウンロード開始\r\n  http://127.0.0.1/radio/"
+                              "broadcast-2026-12-%1.mp3  - 完了\r\n")
+                   .arg(run % 28 + 1, 2, 10, QLatin1Char('0'));
+    return log;
+}
+
 // Grabs what is in front after `delayMs`, closes it and then the program.
-void grabLater(MainWindow& main, const QString& file, int delayMs) {
-    QTimer::singleShot(delayMs, &main, [&main, file] {
+void grabLater(MainWindow& main, const QString& file, int delayMs, bool wholeScreen) {
+    QTimer::singleShot(delayMs, &main, [&main, file, wholeScreen] {
         QWidget* front = windowInFront(main);
-        if (!front->grab().save(file, "PNG"))
+        if (!PictureOf(front, wholeScreen).save(file, "PNG"))
             std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(file));
         if (front != &main)
             front->close();
@@ -46,7 +59,14 @@ void grabLater(MainWindow& main, const QString& file, int delayMs) {
 
 } // namespace
 
-bool ShootWindow(MainWindow& window, const QString& name, const QString& file) {
+QPixmap PictureOf(QWidget* window, bool wholeScreen) {
+    if (!wholeScreen)
+        return window->grab();
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0) : QPixmap();
+}
+
+bool ShootWindow(MainWindow& window, const QString& name, const QString& file, bool wholeScreen) {
     const std::function<void()> open = [&window, name]() -> std::function<void()> {
         WindowCommands& commands = window.commands();
         MainWindowModel& model = window.model();
@@ -67,6 +87,11 @@ bool ShootWindow(MainWindow& window, const QString& name, const QString& file) {
             return [&window, &commands] { commands.ShowSettingDialog(&window); };
         if (name == u"about")
             return [&window, &commands] { commands.ShowAboutBox(&window); };
+        if (name == u"find")
+            return
+                [&window, &commands, &model] { commands.ShowFindDialog(&window, model.fileList); };
+        if (name == u"log")
+            return [] { textWindowPort().showText(sampleLog(), QStringLiteral("log")); };
         if (name == u"tray")
             return [&window] {
                 window.trayIcon().menu()->popup(window.mapToGlobal(window.rect().center()));
@@ -82,7 +107,8 @@ bool ShootWindow(MainWindow& window, const QString& name, const QString& file) {
     }();
     if (!open)
         return false;
-    grabLater(window, file, kSettleMs + (name == u"progress" ? kDownloadMs : kSettleMs));
+    grabLater(window, file, kSettleMs + (name == u"progress" ? kDownloadMs : kSettleMs),
+              wholeScreen);
     QTimer::singleShot(kSettleMs, &window, open);
     return true;
 }

@@ -27,6 +27,9 @@ ScreenshotRequest TakeScreenshotOptions(QStringList& arguments) {
         } else if (arguments[i].startsWith(prefix)) {
             request.file = arguments[i].mid(prefix.size());
             arguments.removeAt(i);
+        } else if (arguments[i] == u"--screenshot-screen") {
+            request.wholeScreen = true;
+            arguments.removeAt(i);
         } else if (arguments[i] == u"--generate") {
             request.generate = true;
             arguments.removeAt(i);
@@ -42,7 +45,7 @@ void ScheduleScreenshot(MainWindow& window, const ScreenshotRequest& request) {
         MainWindowModel& model = window.model();
         model.urlList.setCurrentIndex(0);
         if (!request.of.isEmpty()) {
-            if (!ShootWindow(window, request.of, request.file)) {
+            if (!ShootWindow(window, request.of, request.file, request.wholeScreen)) {
                 std::fprintf(stderr, "screenshot: no window %s\n", qPrintable(request.of));
                 window.closeWithoutQuestions();
             }
@@ -51,7 +54,7 @@ void ScheduleScreenshot(MainWindow& window, const ScreenshotRequest& request) {
         if (request.generate)
             window.commands().GenerateList(model, ListMode::Files);
         QTimer::singleShot(kSettleMs, &window, [&window, request] {
-            if (!window.grab().save(request.file, "PNG"))
+            if (!PictureOf(&window, request.wholeScreen).save(request.file, "PNG"))
                 std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(request.file));
             window.close();
         });

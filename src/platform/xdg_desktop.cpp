@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 
 #include <cstdio>
 
@@ -69,7 +70,10 @@ void reportMissingOpener(Opener opener, const QString& target) {
 // target) is said once the process ends. The process is not ended with the program: it may be
 // the browser's parent.
 bool openWatched(const QString& target, const QString& operand) {
+    // Held from a global and never destroyed at exit: destroying a running QProcess ends it.
+    static auto* running = new QSet<QProcess*>;
     auto* process = new QProcess;
+    running->insert(process);
     process->setProgram(QStringLiteral("xdg-open"));
     process->setArguments({operand});
     process->setStandardInputFile(QProcess::nullDevice());
@@ -80,12 +84,14 @@ bool openWatched(const QString& target, const QString& operand) {
                      [process, opener, target](int exitCode, QProcess::ExitStatus status) {
                          if (status == QProcess::NormalExit && exitCode != 0)
                              reportMissingOpener(opener, target);
+                         running->remove(process);
                          process->deleteLater();
                      });
     process->start();
     if (!process->waitForStarted()) {
         std::fprintf(stderr, "cannot start xdg-open: %s\n",
                      process->errorString().toLocal8Bit().constData());
+        running->remove(process);
         delete process;
         return false;
     }
