@@ -31,4 +31,8 @@ void ClearCaptureEndRequest() {
     endRequested = false;
 }
 
+bool CaptureKeptOnStop() {
+    return endRequested && programSettings().captureLimitMinutes > 0;
+}
+
 } // namespace quarrix

@@ -23,5 +23,7 @@ private:
 // has no effect, and the stop cancels the capture as before. It holds until cleared.
 void EndCaptureAsAtLimit();
 void ClearCaptureEndRequest();
+// That request was made and a limit is set: the capture is kept, however its tool then ended.
+bool CaptureKeptOnStop();
 
 } // namespace quarrix

@@ -4,6 +4,7 @@
 #include "automation/window_closing.h"
 #include "automation/window_text.h"
 #include "capture/asf_capture.h"
+#include "capture/capture_limit.h"
 #include "capture/capture_port.h"
 #include "capture/capture_tool_window.h"
 #include "capture/captured_file.h"
@@ -59,9 +60,10 @@ private:
 
 // A cancelled capture is never complete, whatever part of the stream its file holds: the download
 // deletes that file. One ended at the capture limit is kept when it plays, even when a stop came
-// with it.
+// with it (the closing main window may have closed a windowed tool first).
 int checkedResult(const QString& saveFile, WatchEnd end) {
-    if (runState().CancelRequested && end != WatchEnd::LimitReached)
+    const bool kept = end == WatchEnd::LimitReached || CaptureKeptOnStop();
+    if (runState().CancelRequested && !kept)
         return CaptureImperfect;
     return CheckCapturedFile(saveFile);
 }

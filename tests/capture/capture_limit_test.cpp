@@ -52,6 +52,7 @@ TEST_F(CaptureLimitTest, AStopThatKeepsTheCaptureWinsOverItsCancelOnlyWithALimit
         EXPECT_EQ(WatchCapture(tool), *limit == '0' ? WatchEnd::Cancelled : WatchEnd::LimitReached)
             << limit;
         EXPECT_EQ(tool.passes, 1);
+        EXPECT_EQ(CaptureKeptOnStop(), *limit != '0') << limit;
     }
 }
 
