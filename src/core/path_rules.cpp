@@ -19,4 +19,16 @@ int VolumePrefixLength(const QString& path) {
     return int(colon + 1);
 }
 
+const QString& NameUnsafeCharacters() {
+    static const QString characters = QStringLiteral("/:*?\"|<>\\");
+    return characters;
+}
+
+QString WithUnsafeCharactersReplaced(QString name) {
+    for (QChar& c : name)
+        if (NameUnsafeCharacters().contains(c))
+            c = u'_';
+    return name;
+}
+
 } // namespace quarrix

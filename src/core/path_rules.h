@@ -17,4 +17,11 @@ bool IsAbsolutePath(const QString& path);
 // a filesystem by its label; a colon later in a name ("a:b") is an ordinary character.
 int VolumePrefixLength(const QString& path);
 
+// The characters a file or folder name may not hold, as the date-format box names them: "/", ":",
+// "*", "?", '"', "|", "<", ">" and "\".
+const QString& NameUnsafeCharacters();
+
+// The name with each character of NameUnsafeCharacters replaced by "_".
+QString WithUnsafeCharactersReplaced(QString name);
+
 } // namespace quarrix

@@ -30,6 +30,12 @@ constexpr int kHeaderTimeout = 0;
 // How far the header queries may run ahead of the row listed next, per query under way.
 constexpr qsizetype kCandidatesAheadPerQuery = 4;
 
+// A file link as its row holds it: without backslashes. The repeat test compares this form, or a
+// link holding one would be listed, and fetched, once for each time it is found.
+QString linkAsListed(const QString& link) {
+    return QString(link).remove(u'\\');
+}
+
 void showPageError(const QString& pageAddress) {
     messagePort().show(pageAddress, QStringLiteral("エラー発生"), MessageButtons::Ok,
                        MessageIcon::Critical);
@@ -280,7 +286,7 @@ QString SiteCrawl::fileBase(const FetchedPage& page, const QString& pageAddress)
 std::optional<SiteCrawl::FileCandidate> SiteCrawl::fileCandidate(const QString& candidate,
                                                                  const QString& base) const {
     const std::optional<QString> link = CleanFileLink(candidate);
-    if (!link || listedLinks_.anyEndsWith(*link))
+    if (!link || listedLinks_.anyEndsWith(linkAsListed(*link)))
         return std::nullopt;
     // The scope test needs no server, so a file outside the root costs no header query.
     if (site_.onlyInSite && !FileLinkInScope(rootBase_, *link))
@@ -290,8 +296,9 @@ std::optional<SiteCrawl::FileCandidate> SiteCrawl::fileCandidate(const QString& 
 
 std::optional<FileListRow> SiteCrawl::fileRow(const FileCandidate& file, const FileHeaders& headers,
                                               const QString& base, const QString& pageAddress) {
+    const QString written = linkAsListed(file.link);
     // Files listed while this one was asked about may have made it a repeat.
-    if (listedLinks_.anyEndsWith(file.link))
+    if (listedLinks_.anyEndsWith(written))
         return std::nullopt;
     const QString modified =
         ShiftToClockZone(HttpDateText(headers.lastModified), site_.gmtUse, site_.gmtDiff);
@@ -299,7 +306,6 @@ std::optional<FileListRow> SiteCrawl::fileRow(const FileCandidate& file, const F
     if (site_.dateFilter && DateFilterHasDays(days) && ModifiedTooOld(modified, now_, days))
         return std::nullopt;
     const QString size = SizeFieldText(TrimSpaces(headers.contentLength));
-    const QString written = QString(file.link).remove(u'\\');
     listedLinks_.add(written);
     // Without backslashes the address is the one the headers were asked for.
     return CrawlFileRow(modified, size, written, base, pageAddress,

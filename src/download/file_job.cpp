@@ -46,7 +46,8 @@ bool atOrBelow(const QString& path, const QString& folder) {
            folder.endsWith(PathSeparator());
 }
 
-int captureStream(const QString& url, const QString& folder, bool overwrite) {
+int captureStream(const QString& url, const QString& folder, const QString& saveFolder,
+                  bool overwrite) {
     QString nameUrl = url;
     if (ExtensionOf(url).toLower() == u".asx") {
         nameUrl = ResolveStreamAddress(url);
@@ -62,6 +63,8 @@ int captureStream(const QString& url, const QString& folder, bool overwrite) {
     if (appSettings().vlcWmaToMp3 == 1 &&
         ExtensionOf(path).compare(u".wma", Qt::CaseInsensitive) == 0)
         path = path.chopped(4) + QStringLiteral(".mp3");
+    if (!LiesInSaveFolder(path, saveFolder))
+        return CodeOutsideSaveFolder;
     if (keepExisting(path, overwrite))
         return CodeExists;
     // The tool is given the listed address; the name comes from the stream it names.
@@ -136,6 +139,14 @@ void FileJob::complete(int code) {
     stage_ = Stage::Done;
 }
 
+// Before any folder is made: a save folder that is no path on this system names no folder (nothing
+// is made against the process's current folder), and a link inside the save folder may lead out.
+int FileJob::folderOutcome() const {
+    if (!IsAbsolutePath(saveFolder_))
+        return CodeNoFolder;
+    return LiesInSaveFolder(folder_, saveFolder_) ? 0 : CodeOutsideSaveFolder;
+}
+
 // A save folder that cannot be made stops the run. A folder below it that one address asks for,
 // with a file in its way, fails that file alone, as the file system would any other.
 int FileJob::makeFolder() {
@@ -167,9 +178,11 @@ void FileJob::step(JobRound& round) {
                 // Streams run alone.
                 if (!round.head)
                     return;
+                if (const int code = folderOutcome(); code != 0)
+                    return complete(code);
                 if (const int code = makeFolder(); code != 0)
                     return complete(code);
-                return complete(captureStream(url_, folder_, site_.overwrite));
+                return complete(captureStream(url_, folder_, saveFolder_, site_.overwrite));
             }
             name_ = SaveFileNameOf(url_);
             // The date is asked while earlier files may still hold up the folder.
@@ -200,6 +213,8 @@ void FileJob::step(JobRound& round) {
                 folderKey_ = CanonicalPathAsFarAsItExists(folder_);
             if (round.earlierPathHolds(folderKey_))
                 return;
+            if (const int code = folderOutcome(); code != 0)
+                return complete(code);
             if (const int code = makeFolder(); code != 0)
                 return complete(code);
             folderMade_ = true;
@@ -219,6 +234,12 @@ void FileJob::step(JobRound& round) {
                 ParseDateText(modified))
                 target += DatePrefix(modified, settings.addDateFormat);
             path_ = target + name_;
+            // The date prefix, made of the settings and the server's time, can hold steps of its
+            // own.
+            if (!LiesInSaveFolder(path_, saveFolder_)) {
+                path_.clear();
+                return complete(CodeOutsideSaveFolder);
+            }
             pathKey_ = CanonicalPathAsFarAsItExists(path_);
             pathHash_ = qHash(pathKey_);
             stage_ = Stage::Waiting;

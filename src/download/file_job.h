@@ -69,6 +69,7 @@ private:
 
     void step(JobRound& round);
     bool needsDate() const;
+    int folderOutcome() const;
     int makeFolder();
     void complete(int code);
 

@@ -47,6 +47,8 @@ QString OutcomeLine(int code, bool cancelRequested) {
         return QStringLiteral("  x Error - failure to create folder ");
     case -5:
         return QStringLiteral("  x Error - VLC not installed ");
+    case -6:
+        return QStringLiteral("  x Error - outside the save folder ");
     case 61:
         return QStringLiteral("  x out of disk space ");
     default:

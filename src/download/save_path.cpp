@@ -5,7 +5,9 @@
 #include "core/program_folder.h"
 #include "crawl/file_list_row.h"
 #include "crawl/url_resolution.h"
+
 #include "files/file_operations.h"
+#include <QStringList>
 
 namespace quarrix {
 namespace {
@@ -16,12 +18,14 @@ bool namesNoEntry(QStringView segment) {
     return segment.isEmpty() || segment == u"." || segment == u"..";
 }
 
-// Link texts and host names can carry ".." that the address rules collapse only once.
-QString withoutStepsOut(const QString& folder) {
+// A folder text of an address as folder names: each segment between "/" a name of its own, so
+// that no "\", ":" or step out in it can lead anywhere; a segment that is a step out once its
+// blanks are gone is dropped too, as something on the way may trim it.
+QString folderNamesOf(const QString& folder) {
     QStringList kept;
     for (const QStringView segment : QStringView(folder).split(u'/'))
-        if (!namesNoEntry(segment))
-            kept.append(segment.toString());
+        if (!namesNoEntry(segment.trimmed()))
+            kept.append(WithUnsafeCharactersReplaced(segment.toString()));
     return kept.join(PathSeparator());
 }
 
@@ -48,30 +52,40 @@ QString FileUrlOf(const FileListRow& row, const QString& rootUrl) {
 
 QString TreeSubFolder(const QString& url, const QString& rootBase, const QString& rootUrl) {
     if (const auto below = FolderBelowRoots(url, rootBase, rootUrl))
-        return withoutStepsOut(*below);
+        return folderNamesOf(*below);
     const qsizetype scheme = url.indexOf(QStringLiteral("://"));
     if (scheme < 0)
         return kExternalFolder;
-    const QString place = withoutStepsOut(DirectoryOf(url).mid(scheme + 3));
+    const QString place = folderNamesOf(DirectoryOf(url).mid(scheme + 3));
     return place.isEmpty() ? kExternalFolder : kExternalFolder + PathSeparator() + place;
+}
+
+QString SaveRootOf(const QString& savePath) {
+    return AbsolutePath(ResolveVolumeName(savePath), ProgramFolder());
 }
 
 QString SaveFolderOf(const QString& url, const QString& savePath, bool treeFolder,
                      const QString& rootBase, const QString& rootUrl) {
-    QString folder = ResolveVolumeName(savePath);
-    if (treeFolder) {
-        // Joined as a path below a folder, so no segment can pass for a drive or a server.
-        const QString sub = TreeSubFolder(url, rootBase, rootUrl);
-        if (!sub.isEmpty())
-            folder = folder.isEmpty() ? QStringLiteral("./") + sub
-                                      : JoinLocalPath(folder, PathSeparator() + sub);
-    }
-    return AbsolutePath(folder, ProgramFolder());
+    QString folder = SaveRootOf(savePath);
+    if (!treeFolder || folder.isEmpty())
+        return folder;
+    // Appended as names below the absolute folder: no path rule reads the names again.
+    const QString sub = TreeSubFolder(url, rootBase, rootUrl);
+    if (sub.isEmpty())
+        return folder;
+    while (folder.endsWith(PathSeparator()))
+        folder.chop(1);
+    return folder + PathSeparator() + sub;
+}
+
+bool LiesInSaveFolder(const QString& path, const QString& saveRoot) {
+    return !saveRoot.isEmpty() && LiesWithinFolder(path, saveRoot);
 }
 
 QString SaveFileNameOf(const QString& url) {
     const QString name = FileNameOf(url, QStringLiteral("/"));
-    return namesNoEntry(name) ? QString() : name;
+    // A "\" is a separator to the tools that read the name the other system's way.
+    return namesNoEntry(name.trimmed()) ? QString() : QString(name).replace(u'\\', u'_');
 }
 
 QString DatePrefix(const QString& modified, const QString& picture) {

@@ -13,16 +13,26 @@ QString FileUrlOf(const FileListRow& row, const QString& rootUrl);
 
 // The folder below the save folder that keeps a file's place on its site: its directory below the
 // root ("" for the root's own directory), or "zz-External/" + host and path for a file elsewhere.
-// Empty, "." and ".." segments are dropped, so the result never leads out of the save folder.
+// Each segment between "/" becomes one folder name: segments that are empty, "." or ".." (blanks
+// aside) are dropped and the characters of NameUnsafeCharacters become "_", so the result never
+// leads out of the save folder.
 QString TreeSubFolder(const QString& url, const QString& rootBase, const QString& rootUrl);
 
-// The absolute save folder of a file: the save path with its volume name resolved, the tree sub
-// folder below it when asked for, made absolute against the program's folder.
+// The absolute save folder of a row: the save path with its volume name resolved, made absolute
+// against the program's folder; "" when the save path cannot be read as a path.
+QString SaveRootOf(const QString& savePath);
+
+// The absolute save folder of a file: the save root, with the tree sub folder below it when asked
+// for.
 QString SaveFolderOf(const QString& url, const QString& savePath, bool treeFolder,
                      const QString& rootBase, const QString& rootUrl);
 
-// The name a file is saved under: the URL's last segment; "" when that is empty, "." or "..", which
-// name no file.
+// Whether a folder or file the download would make lies in the save root, as the file system
+// reaches it (symbolic links followed).
+bool LiesInSaveFolder(const QString& path, const QString& saveRoot);
+
+// The name a file is saved under: the URL's last segment with "\" as "_"; "" when that is empty,
+// "." or ".." (blanks aside), which name no file.
 QString SaveFileNameOf(const QString& url);
 
 // The file-name prefix for a modified time: the time in the date picture; a text that is no date

@@ -11,6 +11,7 @@ enum SiteCode : int {
     CodeCaptureSkipped = 4,
     CodeFailedDownload = -2,
     CodeNoFolder = -4,
+    CodeOutsideSaveFolder = -6, // the save path would lie outside the save folder
     CodeDiskFull = 61,
 };
 

@@ -181,20 +181,48 @@ int CreateFolderTree(const QString& path, QStringList* created) {
 }
 
 QString CanonicalPathAsFarAsItExists(const QString& path) {
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    // Each round leaves one more segment to the part as written.
-    qsizetype cut = clean.size();
-    for (;;) {
-        const QString existing = cut == 0 ? QString(PathSeparator()) : clean.left(cut);
-        const QString canonical = QFileInfo(existing).canonicalFilePath();
-        if (!canonical.isEmpty())
-            return QDir::cleanPath(canonical + PathSeparator() + clean.mid(cut));
-        if (cut == 0)
-            return clean;
-        cut = clean.lastIndexOf(PathSeparator(), cut - 1);
-        if (cut < 0)
-            return clean;
+    // Segment by segment, as the system walks a path: a ".." after a link steps up from where the
+    // link leads, and the part after the first missing segment is taken as written.
+    QStringList resolved;
+    bool existing = true;
+    for (const QString& segment :
+         QFileInfo(path).absoluteFilePath().split(PathSeparator(), Qt::SkipEmptyParts)) {
+        if (segment == u".")
+            continue;
+        if (segment == u"..") {
+            if (!resolved.isEmpty())
+                resolved.removeLast();
+            existing = true;
+            continue;
+        }
+        resolved.append(segment);
+        if (!existing)
+            continue;
+        const QString sofar = PathSeparator() + resolved.join(PathSeparator());
+        const QByteArray name = QFile::encodeName(sofar);
+        struct stat entry {};
+        if (::lstat(name.constData(), &entry) != 0) {
+            existing = false;
+        } else if (S_ISLNK(entry.st_mode)) {
+            // A dangling link is a name like any other: writing at it replaces the link.
+            const QString target = QFileInfo(sofar).canonicalFilePath();
+            if (target.isEmpty())
+                existing = false;
+            else
+                resolved = target.split(PathSeparator(), Qt::SkipEmptyParts);
+        }
     }
+    return PathSeparator() + resolved.join(PathSeparator());
+}
+
+bool LiesWithinFolder(const QString& path, const QString& folder) {
+    if (!IsAbsolutePath(path) || !IsAbsolutePath(folder))
+        return false;
+    const QString canonicalPath = CanonicalPathAsFarAsItExists(path);
+    const QString canonicalFolder = CanonicalPathAsFarAsItExists(folder);
+    if (canonicalFolder == PathSeparator() || canonicalPath == canonicalFolder)
+        return true;
+    return canonicalPath.startsWith(canonicalFolder + PathSeparator());
 }
 
 bool DeleteFileWithRetry(const QString& path) {

@@ -42,10 +42,14 @@ QString ResolveVolumeName(const QString& path);
 // given, gains the folders made, outermost first.
 int CreateFolderTree(const QString& path, QStringList* created = nullptr);
 
-// The absolute path with its longest part that exists in canonical form (symbolic links followed)
-// and the rest as written, cleaned: two ways to one place give one text, also before the place is
-// made.
+// The absolute path with its longest part that exists in canonical form (symbolic links followed,
+// "." and ".." taken where the system takes them) and the rest as written, cleaned: two ways to one
+// place give one text, also before the place is made. A dangling link counts as a name.
 QString CanonicalPathAsFarAsItExists(const QString& path);
+
+// Whether the absolute path is the absolute folder or lies below it, as the system reaches them:
+// both compared by CanonicalPathAsFarAsItExists.
+bool LiesWithinFolder(const QString& path, const QString& folder);
 
 // Deletes a file, retrying up to 500 rounds 10 ms apart (yielding between rounds) while it remains.
 // True when the file is gone at the end.

@@ -4,6 +4,7 @@
 // written to Conf.txt here: the program writes it when it closes.
 #include "core/app_settings.h"
 #include "core/controls.h"
+#include "core/path_rules.h"
 #include "desktop/installed_programs.h"
 
 #include <QStringList>
@@ -21,7 +22,7 @@ QString GmtDiffText(int hours);
 int GmtDiffValue(const QString& text);
 
 // The characters the date-format box refuses, in the order its message names them.
-inline const QString RefusedDateFormatCharacters = QStringLiteral("/:*?\"|<>\\");
+inline const QString RefusedDateFormatCharacters = NameUnsafeCharacters();
 
 class SettingDialogModel final : private ControlEvents {
 public:

@@ -67,5 +67,20 @@ TEST_F(HostileLinksTest, AGeneratedListHoldsOnlyCleanLinksAndAddresses) {
         EXPECT_EQ(row.split(u'\t').size(), 7) << row.toStdString();
 }
 
+// The row keeps a link without its backslashes; the repeat test looks for that same form, with and
+// without the server asked about every file.
+TEST_F(HostileLinksTest, ALinkWithBackslashesIsListedOnce) {
+    for (const bool dispModify : {false, true}) {
+        site.page(u"/index.html"_s, u"<a href=\"s\\a.mp3\">1</a> <a href=\"s\\a.mp3\">2</a> "
+                                    u"<a href=\"sa.mp3\">3</a> <a href=\"t\\\\b.mp3\">4</a> "
+                                    u"<a href=\"tb.mp3\">5</a>"_s);
+        useRow({.root = site.url(u"/index.html"_s), .dispModify = dispModify});
+        EXPECT_EQ(generate(), GenerationDone);
+        EXPECT_EQ(links(), (QStringList{u"sa.mp3"_s, u"tb.mp3"_s})) << dispModify;
+        EXPECT_EQ(column(FileRowAbsolute),
+                  (QStringList{site.url(u"/sa.mp3"_s), site.url(u"/tb.mp3"_s)}));
+    }
+}
+
 } // namespace
 } // namespace quarrix

@@ -445,7 +445,8 @@ TEST_F(GeneratedBulkRunTest, CrawlsEachRowAndKeepsItsLayout) {
 
     cmdAllDownload_Click(window, DownloadAll);
 
-    const QString cdnHost = "127.0.0.1:" + QString::number(cdn.port());
+    // The port's colon is no character of a folder name.
+    const QString cdnHost = "127.0.0.1_" + QString::number(cdn.port());
     EXPECT_EQ(savedEntries(),
               QStringList({"b", "b/w.mp3", "sub", "sub/y.mp3", "x.mp3", "zz-External",
                            "zz-External/" + cdnHost, "zz-External/" + cdnHost + "/z.mp3"}));

@@ -116,7 +116,23 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFolderCase{"OnlyStepsOutLeaveExternal", "http://../../f.mp3", "/save", true, "",
                        "/save/zz-External"},
         SaveFolderCase{"ASegmentLikeADriveStaysBelow", "http://h.example/a/c:/d/f.mp3", "/save",
-                       true, "", "/save/c:/d"},
+                       true, "", "/save/c_/d"},
+        SaveFolderCase{"ASchemeInAFolderIsNoDrive", "http://h.example/a/://x/c.mp3", "/save", true,
+                       "", "/save/_/x"},
+        SaveFolderCase{"ADriveAfterAnEmptySegmentIsNoDrive", "http://h.example/a/x/:/y/c.mp3",
+                       "/save", true, "", "/save/x/_/y"},
+        SaveFolderCase{"BackslashesAreNoSeparators", "http://h.example/a/b\\..\\..\\..\\x/c.mp3",
+                       "/save", true, "", "/save/b_.._.._.._x"},
+        SaveFolderCase{"ALeadingDoubleBackslashIsNoServer", "http://h.example/a/\\\\srv\\s/c.mp3",
+                       "/save", true, "", "/save/__srv_s"},
+        SaveFolderCase{"AStepOutWithBlanksIsDropped", "http://h.example/a/.. /up.mp3", "/save",
+                       true, "", "/save"},
+        SaveFolderCase{"StepsOutWithBlanksAnywhereAreDropped",
+                       "http://h.example/a/b/ ../\t.\t/c/up.mp3", "/save", true, "", "/save/b/c"},
+        SaveFolderCase{"EscapedStepsAreNamesAsWritten", "http://h.example/a/%2e%2e%2f%5c/c.mp3",
+                       "/save", true, "", "/save/%2e%2e%2f%5c"},
+        SaveFolderCase{"ExternalHostWithBackslashes", "http://x\\..\\..\\y/c.mp3", "/save", true,
+                       "", "/save/zz-External/x_.._.._y"},
         SaveFolderCase{"EmptySegmentsAreDropped", "http://h.example/a//b//f.mp3", "/save", true, "",
                        "/save/b"},
         SaveFolderCase{"WithoutTreeTheSaveFolderAlone", "http://h.example/a/b/c.mp3", "/save",
@@ -126,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFolderCase{"EmptySavePathIsTheProgramFolder", "http://h.example/a/b/c.mp3", "", true,
                        "", "{p}/b"},
         SaveFolderCase{"EmptySavePathAndADriveLikeSegment", "http://h.example/a/c:/f.mp3", "", true,
-                       "", "{p}/c:"},
+                       "", "{p}/c_"},
         SaveFolderCase{"VolumeName", "http://h.example/a/b/c.mp3", "music:/podcast", true, "",
                        "/media/stick/podcast/b"}),
     test::CaseName());
@@ -137,6 +153,9 @@ TEST(SaveFileNameTest, NamesThatNameNoFileGiveNothing) {
     EXPECT_EQ(SaveFileNameOf("http://h/a/"), "");
     EXPECT_EQ(SaveFileNameOf("http://h/a/.."), "");
     EXPECT_EQ(SaveFileNameOf("http://h/a/."), "");
+    EXPECT_EQ(SaveFileNameOf("http://h/a/.. "), "");
+    EXPECT_EQ(SaveFileNameOf("http://h/a/..\\..\\x.mp3"), ".._.._x.mp3");
+    EXPECT_EQ(SaveFileNameOf("http://h/a/b:c.mp3"), "b:c.mp3");
 }
 
 TEST(DatePrefixTest, FormatsTheModifiedTime) {

@@ -382,7 +382,8 @@ TEST_F(SiteDownloadTest, TreeFoldersKeepTheLayoutBelowTheRootAndStayInside) {
     site.file("/x/evil.mp3", "evil");
     cdn.file("/x/y.mp3", "y");
     cdn.file("/up.mp3", "up");
-    const QString cdnHost = "127.0.0.1:" + QString::number(cdn.port());
+    // The port's colon is no character of a folder name.
+    const QString cdnHost = "127.0.0.1_" + QString::number(cdn.port());
     // Links that step out further than the address rules collapse.
     listFiles(page, {"top.mp3", "b/c.mp3", cdn.url("/x/y.mp3"), "b/../../../x/evil.mp3",
                      cdn.url("/x/../../up.mp3")});
