@@ -362,6 +362,31 @@ TEST_F(SiteDownloadTest, TheDatePrefixComesFromTheModifiedTime) {
     EXPECT_EQ(list.row(4)[FileRowModified], "");
 }
 
+// A date picture with steps, typed into the settings file, leads no file out of the save folder.
+TEST_F(SiteDownloadTest, ADatePrefixThatLeadsOutIsAnErrorAndTheRunGoesOn) {
+    appSettings().addDate = 1;
+    appSettings().addDateFormat = "../";
+    urlList.controls.txtSavePath.setText(saved("inner"));
+    site.file("/a/a.mp3", "a");
+    site.file("/a/c.mp3", "c");
+    const QString base = DirectoryOf(page);
+    fileList.lstUrl_All.setRows(
+        {CrawlFileRow("2011/10/31 22:00:00", kNoFileSize, "a.mp3", base, page, base + "/a.mp3"),
+         CrawlFileRow("-", kNoFileSize, "c.mp3", base, page, base + "/c.mp3")});
+    fileList.lstUrl_All.setAllSelected(true);
+
+    DownloadSelectedFiles(window);
+
+    EXPECT_EQ(site.requests("/a/a.mp3"), 0);
+    EXPECT_EQ(savedEntries(), QStringList({"inner", "inner/c.mp3"}));
+    EXPECT_EQ(logBytes(),
+              logEntry("< Site A >\r\n\r\n  x Error - outside the save folder -6\r\n    " +
+                       url("/a/a.mp3") + "\r\n\r\n  o Complete\r\n    " + url("/a/c.mp3") +
+                       "\r\n\r\n"));
+    EXPECT_EQ(QStringList({mark(0), mark(1)}), QStringList({"x", "o"}));
+    EXPECT_TRUE(runState().RunHadErrors);
+}
+
 TEST_F(SiteDownloadTest, WithoutTheDateSettingNoPrefix) {
     appSettings().addDate = 0;
     site.file("/a/a.mp3", "a");
