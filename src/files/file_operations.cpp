@@ -185,8 +185,10 @@ QString CanonicalPathAsFarAsItExists(const QString& path) {
     // link leads, and the part after the first missing segment is taken as written.
     QStringList resolved;
     bool existing = true;
-    for (const QString& segment :
-         QFileInfo(path).absoluteFilePath().split(PathSeparator(), Qt::SkipEmptyParts)) {
+    // Not through QFileInfo, which takes ".." by the text.
+    const QString absolute =
+        IsAbsolutePath(path) ? path : QDir::currentPath() + PathSeparator() + path;
+    for (const QString& segment : absolute.split(PathSeparator(), Qt::SkipEmptyParts)) {
         if (segment == u".")
             continue;
         if (segment == u"..") {
