@@ -18,10 +18,11 @@ QString field(int value, qsizetype letters) {
     return letters >= 2 ? twoDigits(value) : QString::number(value);
 }
 
+// Counted up to four, the longest picture letter: a picture of a million "y" stays linear.
 qsizetype runLength(const QString& picture, qsizetype from) {
     const QChar letter = picture[from].toLower();
     qsizetype end = from;
-    while (end < picture.size() && picture[end].toLower() == letter)
+    while (end < picture.size() && end - from < 4 && picture[end].toLower() == letter)
         ++end;
     return end - from;
 }

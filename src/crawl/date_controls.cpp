@@ -1,6 +1,5 @@
 #include "crawl/date_controls.h"
 
-#include "crawl/date_format_urls.h"
 #include "crawl/modified_date.h"
 #include "sitelist/url_list_model.h"
 
@@ -23,9 +22,25 @@ void DateControls::dateControlsChanged(const Control& control) {
     const EditControls& c = urlList_.controls;
     if (&control == &c.cmbDate)
         refreshDateFilter();
-    else if (&control == &c.cmbBefore[0] || &control == &c.cmbBefore[1] ||
-             &control == &c.txtFileFormat)
+    else if ((&control == &c.cmbBefore[0] || &control == &c.cmbBefore[1] ||
+              &control == &c.txtFileFormat) &&
+             !urlList_.fillingControls())
         BuildDateRows();
+}
+
+void DateControls::rowLoaded() {
+    // A row in date-format mode has built its rows; another lists no dates, but the captions show
+    // what its format gives.
+    const EditControls& c = urlList_.controls;
+    if (!c.dateFormatMode())
+        showCaptions(DateRangeCaptions(c.cmbBefore[0].text(), c.cmbBefore[1].text(),
+                                       c.txtFileFormat.text(), ClockTextNow(), LocalNow()));
+}
+
+void DateControls::showCaptions(const DateRows& built) {
+    lblBeforeDate.setCaption(built.beforeDate);
+    refreshDateFilter();
+    lblFileFormat.setCaption(built.fileFormat);
 }
 
 void DateControls::refreshDateFilter() {
@@ -42,9 +57,7 @@ void DateControls::BuildDateRows() {
     const DateRows built =
         quarrix::BuildDateRows(c.cmbBefore[0].text(), c.cmbBefore[1].text(), c.txtFileFormat.text(),
                                ClockTextNow(), LocalNow());
-    lblBeforeDate.setCaption(built.beforeDate);
-    refreshDateFilter();
-    lblFileFormat.setCaption(built.fileFormat);
+    showCaptions(built);
     {
         FileListBox& box = fileList_.lstUrl_All;
         FileListBatch batch(box);

@@ -2,6 +2,7 @@
 // The date controls of the current URL list row at work: the day range fills the file list with
 // date-format URLs, and the date filter shows its threshold time.
 #include "core/controls.h"
+#include "crawl/date_format_urls.h"
 #include "crawl/file_list.h"
 #include "sitelist/url_list_observer.h"
 
@@ -31,6 +32,8 @@ public:
 
 private:
     void dateControlsChanged(const Control& control) override;
+    void rowLoaded() override;
+    void showCaptions(const DateRows& built);
 
     UrlListModel& urlList_;
     FileList& fileList_;

@@ -42,6 +42,9 @@ QString FileUrlOf(const FileListRow& row, const QString& rootUrl) {
     const QString& link = row[FileRowLink];
     const QString& base = row[FileRowBase];
     QString url = row[FileRowAbsolute].isEmpty() ? link : row[FileRowAbsolute];
+    // Resolved, a row without an address (a date format that gave none) would name the root page.
+    if (url.isEmpty())
+        return QString();
     // The absolute address is only trusted when it lies below the page's base directory.
     if (!url.startsWith(base))
         url = link;

@@ -55,7 +55,9 @@ void UrlListModel::lstTargetUrl_Click() {
     loadingRow_ = true;
     // Split first: the row text itself can then go as soon as the controls rebuild it.
     const QStringList fields = SplitRow(currentRow());
+    fillingControls_ = true;
     controls.loadRow(fields);
+    fillingControls_ = false;
     // A control raises its change event only when its text moves, so a row whose settings the
     // controls already showed is stored here; the row is then always in its normal form.
     StoreEditsInRow();

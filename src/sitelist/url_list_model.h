@@ -43,6 +43,9 @@ public:
     // True while a row is copied into the controls: storing then does not mark the list changed.
     bool LoadingRow() const { return loadingRow_; }
     void setLoadingRow(bool loading) { loadingRow_ = loading; }
+    // True while the fields of a row go into the controls one by one, before its mode is set:
+    // what follows their changes then waits until the row is loaded.
+    bool fillingControls() const { return fillingControls_; }
 
     // The changed mark: "Dirty" while the list has unsaved changes, else "".
     QString changedMark() const;
@@ -88,6 +91,7 @@ private:
     QStringList rows_;
     int current_ = -1;
     bool loadingRow_ = false;
+    bool fillingControls_ = false;
     bool dirty_ = false;
     QString urlListPath_;
     QString lastListFolder_;

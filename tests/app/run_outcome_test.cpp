@@ -54,6 +54,23 @@ TEST_F(RunOutcomeTest, TheExitStatusTellsHowTheRunWent) {
     EXPECT_TRUE(failed.errors.contains("異常終了")) << failed.errors.constData();
 }
 
+TEST_F(RunOutcomeTest, RowsWithAHugeDateFormatLoadAndTheRunEndsByItself) {
+    // Two hundred thousand placeholders: expanded as each row loads, at a cost that grew with
+    // their square, this held the program for hours, deaf to SIGTERM.
+    const QString format = u"{yyyymmdd}"_s.repeated(200000);
+    home.writeText(
+        u"list.dat"_s,
+        u"1 description = 日付\r\n1 root = %1\r\n1 format = %2\r\n1 before = 0,3\r\n"
+        u"1 opt = 1\r\n1 save_path = dates\r\n\r\n"
+        u"2 description = 巡回\r\n2 root = %1\r\n2 file_pattern = .mp3\r\n"
+        u"2 depth = 1\r\n2 format = %2\r\n2 save_path = dl\r\n"_s.arg(site.url(u"/ok/"_s), format));
+    const ProgramEnd end =
+        RunProgram(home.environment(), {u"-f"_s, home.path(u"list.dat"_s), u"-a"_s}, 120000);
+    ASSERT_TRUE(end.ended) << "a huge date format held the program";
+    EXPECT_EQ(BytesOf(home.programFolder() + u"/dl/a.mp3"_s), body(5000)) << end.errors.constData();
+    EXPECT_FALSE(QFileInfo::exists(home.programFolder() + u"/dates"_s));
+}
+
 class PowerWordTest : public RunOutcomeTest {
 protected:
     void SetUp() override {

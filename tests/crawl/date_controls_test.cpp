@@ -100,6 +100,18 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{"Neither", "", "", {urlFor("20110509")}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DateControlsTest, ACrawlRowListsNoDatesButShowsWhatItsFormatGives) {
+    load({rowOf(1, {{FieldOpt, u"0"_s}, {FieldFormat, kFormat}, {FieldBefore, u"3,1"_s}}),
+          rowOf(2, {{FieldOpt, u"1"_s}, {FieldFormat, kFormat}, {FieldBefore, u"2,2"_s}})});
+    model.setCurrentIndex(1);
+    ASSERT_EQ(fileList.lstUrl_All.count(), 1);
+    model.setCurrentIndex(0);
+    EXPECT_TRUE(fileList.lstUrl_All.isEmpty());
+    EXPECT_EQ(dates.lblBeforeDate.caption(), u"2011/05/09～2011/05/07"_s);
+    EXPECT_EQ(dates.lblFileFormat.caption(), u"http://h.example/20110506.mp3"_s);
+    EXPECT_FALSE(model.isDirty());
+}
+
 TEST_F(DateControlsTest, TheUrlFormatRebuildsTheRows) {
     loadDateRow(u"0,1"_s);
     model.controls.txtFileFormat.setText(u"http://h.example/{yyyy}-{m}.mp3"_s);

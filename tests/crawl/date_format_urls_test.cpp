@@ -9,6 +9,8 @@
 namespace quarrix {
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
+
 DateValue at(const char* text) {
     const auto value = ParseDateText(QString::fromUtf8(text));
     EXPECT_TRUE(value.has_value()) << text;
@@ -148,6 +150,60 @@ TEST(BuildDateRowsTest, ControlCharactersInTheFormatNeitherShiftFieldsNorReachTh
     const QString format = QStringLiteral("http://h/a\t{yyyymmdd}") + QChar(0) + ".mp3\r\n";
     EXPECT_EQ(test::RowTexts(BuildDateRows("1", "", format, now, now).rows),
               QStringList{"\t\t\thttp://h/a20110509.mp3\t\thttp://h/a20110509.mp3"});
+}
+
+struct HugeFormatCase {
+    const char* name;
+    QString format;
+    QString expected; // the URL of 2011/05/09
+};
+
+void PrintTo(const HugeFormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+QString times(const char* piece, qsizetype count) {
+    return QString::fromLatin1(piece).repeated(count);
+}
+
+class HugeFormatTest : public testing::TestWithParam<HugeFormatCase> {};
+
+// Formats of about a million characters, in the shapes that made a quadratic expansion run for
+// hours: each is read in one pass and a URL over the limit is the bad format's "".
+TEST_P(HugeFormatTest, IsReadInOnePassAndKeepsWithinTheLengthLimit) {
+    const HugeFormatCase& c = GetParam();
+    const DateValue now = at("2011/05/10 12:00:00");
+    EXPECT_EQ(ExpandDateFormat(c.format, now.plusDays(-1)), c.expected);
+    const DateRows rows = BuildDateRows("1", "30", c.format, now, now);
+    ASSERT_EQ(rows.rows.size(), 30);
+    EXPECT_EQ(rows.rows.last(), DateFormatRow(c.expected));
+    EXPECT_EQ(rows.fileFormat, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, HugeFormatTest,
+    testing::Values(
+        HugeFormatCase{"ManyPlaceholders", times("{yyyy}", 170000), QString()},
+        HugeFormatCase{"ManyEmptyPlaceholders", times("{}", 500000) + u"a.mp3"_s, "a.mp3"},
+        HugeFormatCase{"OnlyOpeningBraces", times("{", 1000000), QString()},
+        HugeFormatCase{"OneLongPicture", u"{"_s + times("y", 1000000) + u"}"_s, QString()},
+        HugeFormatCase{"ClosedAndUnclosed", times("}{", 500000) + u"{dd}"_s, "}{09"},
+        HugeFormatCase{"PlaceholdersThatVanishAroundAShortOne",
+                       times("{}", 300000) + u"h/{yyyymmdd}.mp3"_s + times("{}", 300000),
+                       "h/20110509.mp3"}),
+    [](const testing::TestParamInfo<HugeFormatCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(HugeFormatTest, TheLimitIsOnTheExpandedLength) {
+    const DateValue date = at("2011/05/09 14:07:05");
+    const QString head = QString(kMaxDateUrlLength - 8, u'a');
+    EXPECT_EQ(ExpandDateFormat(head + u"{yyyymmdd}"_s, date), head + u"20110509"_s);
+    EXPECT_EQ(ExpandDateFormat(head + u"{yyyymmdd}x"_s, date), QString());
+    // The format is longer than the limit, its URL is not.
+    const QString shrinking = head + times("{}", kMaxDateUrlLength) + u"{yyyymmdd}"_s;
+    EXPECT_EQ(ExpandDateFormat(shrinking, date), head + u"20110509"_s);
+    EXPECT_EQ(ExpandDateFormat(QString(kMaxDateUrlLength + 1, u'a'), date), QString());
 }
 
 TEST(DateFormatHelpTest, ShowsTheExamplesInAnOkBox) {

@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, FileUrlTest,
 TEST(FileUrlTest, DateFormatRowsGiveTheirAddress) {
     EXPECT_EQ(FileUrlOf(AddressOnlyRow("http://h/d/20111031.mp3"), "http://h/"),
               "http://h/d/20111031.mp3");
+    // A format that gave no address names no file, not the root page.
+    EXPECT_EQ(FileUrlOf(AddressOnlyRow(""), "http://h/"), "");
 }
 
 struct SaveFolderCase {
