@@ -4,6 +4,7 @@
 #include "core/desktop_entry_id.h"
 #include "core/message_port.h"
 #include "core/process_outcome.h"
+#include "core/program_folder.h"
 #include "core/run_status.h"
 #include "core/transfer_parallelism.h"
 #include "desktop/text_in_editor.h"
@@ -104,6 +105,21 @@ int main(int argc, char** argv) {
         setFileDialogPort(&dialogs);
     }
 
+    // Without a home there is no folder for the settings, the log and relative save paths: the
+    // program would keep them below /.local/share.
+    if (ProgramFolderLacksHome(QCoreApplication::applicationDirPath())) {
+        const QString text =
+            QStringLiteral("HOME が設定されていないため、プログラムのフォルダが決まりません。\n\n"
+                           "HOME（または XDG_DATA_HOME）を設定して下さい。");
+        if (headless)
+            print(stderr, QStringLiteral("quarrix: HOME is not set, so there is no program folder "
+                                         "(~/.local/share/Quarrix); set HOME or XDG_DATA_HOME\n"));
+        else
+            messagePort().show(text, QStringLiteral("エラー発生"), MessageButtons::Ok,
+                               MessageIcon::Critical);
+        return ExitNothingRan;
+    }
+
     MainWindowModel model;
     MainWindow window(model);
     boxes.setOwner(&window);
@@ -114,12 +130,11 @@ int main(int argc, char** argv) {
     if (!options.badOption.isEmpty()) {
         processOutcome().startupFailed = true;
         if (headless) {
-            print(stderr, QStringLiteral("quarrix: unknown option %1 (see quarrix --help)\n")
-                              .arg(options.badOption));
+            print(stderr, BadOptionLine(options));
             return ExitNothingRan;
         }
-        messagePort().show(QStringLiteral("不明なオプションです。\n\n") + options.badOption,
-                           QStringLiteral("エラー発生"), MessageButtons::Ok, MessageIcon::Critical);
+        messagePort().show(BadOptionBoxText(options), QStringLiteral("エラー発生"),
+                           MessageButtons::Ok, MessageIcon::Critical);
         // As after any command-line error: the window opens for interactive use.
         commandLine.clear();
     }

@@ -27,10 +27,14 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments) {
             const bool joined = argument.contains(u'=');
             const QString value = joined ? argument.section(u'=', 1)
                                          : (i + 1 < arguments.size() ? arguments[++i] : QString());
-            if (const int count = parallelCount(value))
+            if (const int count = parallelCount(value)) {
                 options.parallelTransfers = count;
-            else if (options.badOption.isEmpty())
+            } else if (options.badOption.isEmpty()) {
                 options.badOption = joined ? argument : argument + u' ' + value;
+                options.badOptionRange =
+                    QStringLiteral("--parallel takes a whole number from 1 to %1")
+                        .arg(kMostParallelTransfers);
+            }
         } else if (argument == u"--capture-limit" || argument.startsWith(u"--capture-limit=")) {
             const bool joined = argument.contains(u'=');
             const QString value = joined ? argument.section(u'=', 1)
@@ -50,15 +54,33 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments) {
         } else if (argument.startsWith(u"--net-time-scale=")) {
             bool ok = false;
             const double scale = argument.section(u'=', 1).toDouble(&ok);
-            if (ok && scale > 0 && scale <= 1)
+            if (ok && scale > 0 && scale <= 1) {
                 options.netTimeScale = scale;
-            else if (options.badOption.isEmpty())
+            } else if (options.badOption.isEmpty()) {
                 options.badOption = argument;
+                options.badOptionRange =
+                    QStringLiteral("--net-time-scale takes a number above 0, at most 1");
+            }
         } else if (options.badOption.isEmpty()) {
             options.badOption = argument;
         }
     }
     return options;
+}
+
+QString BadOptionLine(const ProgramOptions& options) {
+    if (options.badOptionRange.isEmpty())
+        return QStringLiteral("quarrix: unknown option %1 (see quarrix --help)\n")
+            .arg(options.badOption);
+    return QStringLiteral("quarrix: bad value in %1: %2 (see quarrix --help)\n")
+        .arg(options.badOption, options.badOptionRange);
+}
+
+QString BadOptionBoxText(const ProgramOptions& options) {
+    if (options.badOptionRange.isEmpty())
+        return QStringLiteral("不明なオプションです。\n\n") + options.badOption;
+    return QStringLiteral("オプションの値が不正です。\n\n") + options.badOption +
+           QStringLiteral("\n\n") + options.badOptionRange;
 }
 
 QString HelpText() {
@@ -90,12 +112,16 @@ QString HelpText() {
         "-a, writes its messages and status lines to stderr and ends when the run is done.\n"
         "\n"
         "Exit status:\n"
-        "  0    the run finished and no file failed\n"
-        "  1    the run finished but some files failed, or the power action was refused\n"
+        "  0    the run finished: every row was listed and every listed file saved\n"
+        "       or there already\n"
+        "  1    the run finished but some files failed or were not found, a root page\n"
+        "       could not be read or a pattern does not compile; or the power action\n"
+        "       was refused\n"
         "  2    nothing could run, or the run stopped early (start-up error, bad argument,\n"
         "       a folder that cannot be made, a full disk, Cancel)\n"
-        "  130  stopped by SIGINT (Ctrl+C), 143 stopped by SIGTERM: the run is cancelled and\n"
-        "       the settings are written as on a normal close\n");
+        "  129  stopped by SIGHUP (the terminal closed), 130 by SIGINT (Ctrl+C), 143 by\n"
+        "       SIGTERM: the run is cancelled and the settings are written as on a normal\n"
+        "       close\n");
 }
 
 QString VersionLine() {

@@ -14,7 +14,9 @@ namespace quarrix {
 struct ProgramOptions {
     bool help = false;
     bool version = false;
-    QString badOption; // the first unknown "--" word, "" when there is none
+    QString badOption; // the first unknown "--" word or bad option value, "" when there is none
+    // For a known option with a bad value: the values it takes ("a whole number from 1 to 64").
+    QString badOptionRange;
     // Hidden, for the tests that run the program against a stalled server: every network limit
     // times this (0 < scale <= 1), since they cannot wait minutes.
     double netTimeScale = 1.0;
@@ -24,6 +26,10 @@ struct ProgramOptions {
 };
 
 ProgramOptions TakeProgramOptions(const QStringList& arguments);
+
+// What stderr and the message box say about badOption.
+QString BadOptionLine(const ProgramOptions& options);
+QString BadOptionBoxText(const ProgramOptions& options);
 
 QString HelpText();
 QString VersionLine();

@@ -42,8 +42,9 @@ bool OnTerminationSignal(QObject* owner, std::function<void(int signal)> handler
     sigemptyset(&action.sa_mask);
     // Blocking calls the signal interrupts carry on; the closing sequence runs from the loop.
     action.sa_flags = SA_RESTART;
+    // SIGHUP: the terminal the program was started from closed.
     return ::sigaction(SIGTERM, &action, nullptr) == 0 &&
-           ::sigaction(SIGINT, &action, nullptr) == 0;
+           ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
 } // namespace quarrix

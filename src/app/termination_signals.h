@@ -1,6 +1,7 @@
 #pragma once
-// SIGTERM and SIGINT (a service being stopped, Ctrl+C) reach the program as an ordinary event, so
-// it can end through its own closing sequence instead of dying with its settings unwritten.
+// SIGTERM, SIGINT and SIGHUP (a service being stopped, Ctrl+C, a closed terminal) reach the program
+// as an ordinary event, so it can end through its own closing sequence instead of dying with its
+// settings unwritten.
 #include <functional>
 
 class QObject;

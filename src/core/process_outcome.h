@@ -4,8 +4,10 @@
 namespace quarrix {
 
 enum ExitStatus : int {
-    ExitRunClean = 0,     // the run finished and no file failed
-    ExitFilesFailed = 1,  // the run finished but files failed, or the power action was refused
+    ExitRunClean = 0, // the run finished and no file failed
+    // the run finished but files failed or were not found, or rows could not be listed; or the
+    // power action was refused
+    ExitFilesFailed = 1,
     ExitNothingRan = 2,   // a start-up error, a bad argument, or the run stopped early
     ExitSignalBase = 128, // stopped by a signal: 128 plus its number, as shells report it
 };
@@ -13,9 +15,9 @@ enum ExitStatus : int {
 struct ProcessOutcome {
     bool startupFailed = false;   // the command line, Conf.txt, reglist.txt or the program folder
     bool runStoppedEarly = false; // an unattended run ended by a fatal stop or Cancel
-    bool filesFailed = false;     // an unattended run finished with failed files
+    bool filesFailed = false;     // an unattended run finished with failed or missing files or rows
     bool powerRefused = false;    // the completion action was not carried out
-    int stopSignal = 0;           // SIGTERM or SIGINT that closed the program, else 0
+    int stopSignal = 0;           // SIGTERM, SIGINT or SIGHUP that closed the program, else 0
 };
 
 // The process-wide outcome.

@@ -48,6 +48,15 @@ QString ProgramFolderFor(const QString& executableFolder) {
     return created(withoutTrailingSlash(QDir::cleanPath(data + "/Quarrix")));
 }
 
+bool ProgramFolderLacksHome(const QString& executableFolder) {
+    if (!overrideFolder().isEmpty() ||
+        (!executableFolder.isEmpty() && QFileInfo(executableFolder + "/Conf.txt").isFile()))
+        return false;
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    return (dataHome.isEmpty() || QDir::isRelativePath(dataHome)) &&
+           qEnvironmentVariableIsEmpty("HOME");
+}
+
 bool FolderWritable(const QString& folder) {
     // The permission bits do not tell it all (a read-only mount, a path through a file, root).
     QTemporaryFile probe(folder + QStringLiteral("/.quarrix-write-test-XXXXXX"));

@@ -14,6 +14,10 @@ bool FolderWritable(const QString& folder);
 // The same choice for a given executable folder.
 QString ProgramFolderFor(const QString& executableFolder);
 
+// True when the choice would take the application data folder while neither HOME nor an absolute
+// XDG_DATA_HOME says where it is: it would become /.local/share/Quarrix.
+bool ProgramFolderLacksHome(const QString& executableFolder);
+
 // While one lives, ProgramFolder gives the folder it found when made, without asking the disk
 // again: a download works out every file's save folder against the program's folder. Nested holds
 // keep the first one's folder.

@@ -9,15 +9,36 @@
 #include "core/run_status.h"
 #include "crawl/file_list_row.h"
 #include "crawl/modified_date.h"
+#include "crawl/page_cache.h"
 #include "crawl/site_crawl.h"
 #include "crawl/url_resolution.h"
 #include "sitelist/url_list_model.h"
+
+#include <optional>
 
 namespace quarrix {
 namespace {
 
 void showNotice(const QString& text) {
     messagePort().show(text, ApplicationTitle(), MessageButtons::Ok, MessageIcon::None);
+}
+
+// A root page that gave no text: the reason, for the one line that says so. Cancelling is none.
+std::optional<QString> rootFailure(const FetchedPage& root) {
+    if (root.result == 0 || root.result == 1)
+        return std::nullopt;
+    if (root.result > 0)
+        return QStringLiteral("HTTP %1").arg(root.result);
+    switch (root.failure) {
+    case HttpFailure::TimedOut:
+        return QStringLiteral("タイムアウト");
+    case HttpFailure::Untrusted:
+        return QStringLiteral("証明書を確認できません");
+    case HttpFailure::None:
+    case HttpFailure::Other:
+        break;
+    }
+    return QStringLiteral("接続できないか、応答がありません");
 }
 
 } // namespace
@@ -42,7 +63,7 @@ int FileListGenerator::GenerateList(ListMode mode) {
     const int result = BuildFileList(mode);
 
     FileListBox& box = fileList_.lstUrl_All;
-    if (result == GenerationDone) {
+    if (result == GenerationDone || result == GenerationIncomplete) {
         box.setAllSelected(true);
         fileList_.lblUrl_All_Cnt.setCaption(box.isEmpty() ? QString()
                                                           : QString::number(box.count()));
@@ -130,13 +151,19 @@ int FileListGenerator::buildList(ListMode mode) {
     txtUrl_RootBase.setText(rootPageBase);
 
     box.clear();
-    // A root page that cannot be read leaves nothing to list, and needs no message of its own.
+    // A root page that cannot be read leaves nothing to list; without a window nobody would know
+    // why the row gave nothing.
+    if (const std::optional<QString> reason = rootFailure(*root);
+        reason && !runState().CancelRequested) {
+        EchoLine(QStringLiteral("ルートページを読めません: %1（%2）").arg(rootUrl, *reason));
+        return GenerationFailed;
+    }
     if (generation.ProcessPage(generation.seedEntry()) < 0) {
         box.clear();
         return GenerationFailed;
     }
     generation.CrawlPage(rootUrl, 0);
-    return GenerationDone;
+    return generation.patternFailed() ? GenerationIncomplete : GenerationDone;
 }
 
 } // namespace quarrix

@@ -31,8 +31,11 @@ std::shared_ptr<const FetchedPage> PageCache::fetch(const QString& address) {
         const std::unique_ptr<PageFetch> fetch = std::move(asked->second);
         ahead_.erase(asked);
         page->result = fetch->finish(page->text, page->finalUrl);
+        page->failure = fetch->failure();
     } else {
-        page->result = FetchPage(address, page->text, page->finalUrl, RunCancelled);
+        PageFetch fetch(address, RunCancelled);
+        page->result = fetch.finish(page->text, page->finalUrl);
+        page->failure = fetch.failure();
     }
     pages_.insert(address, page);
     if (!page->finalUrl.isEmpty() && !pages_.contains(page->finalUrl))

@@ -4,6 +4,7 @@
 // Pages known to be wanted next can be asked for ahead, a few at a time, so that servers answer
 // while the crawl works on the page before.
 #include "crawl/link_extraction.h"
+#include "net/http_request.h"
 
 #include <QHash>
 #include <QSet>
@@ -19,7 +20,8 @@ namespace quarrix {
 class PageFetch;
 
 struct FetchedPage {
-    int result = -1; // as FetchPage gives it: negative is failure
+    int result = -1;                         // as FetchPage gives it: negative is failure
+    HttpFailure failure = HttpFailure::None; // why a negative result got nothing
     QString text;
     QString finalUrl;
 

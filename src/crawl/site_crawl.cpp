@@ -81,6 +81,9 @@ int SiteCrawl::CrawlPage(const QString& pageAddress, int level) {
     } else {
         try {
             result = crawlLinks(pageAddress, level);
+        } catch (const RegexError&) {
+            patternFailed_ = true;
+            result = -1;
         } catch (const std::exception&) {
             result = -1;
         }
@@ -239,6 +242,7 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
         try {
             candidates = TagCandidates(page->tag(tags[size_t(i)]), pattern);
         } catch (const RegexError&) {
+            patternFailed_ = true;
             ShowRegexErrorMessage(pattern);
             return -1;
         }

@@ -54,6 +54,9 @@ public:
     // Lets pending events run, handing the view what has gathered in the file list now and then.
     void letEventsRun();
 
+    // A pattern could not be applied on some page: the list lacks what it would have found.
+    bool patternFailed() const { return patternFailed_; }
+
 private:
     // A candidate child link of a page, cleaned, resolved and tested against the root.
     struct ChildLink {
@@ -98,6 +101,7 @@ private:
     QString rootBase_;
     SuffixIndex visitedPages_; // absolute addresses of the pages scheduled so far
     SuffixIndex listedLinks_;  // file links as the rows hold them
+    bool patternFailed_ = false;
     PageCache pages_;
     QElapsedTimer sinceFlush_;
 };

@@ -5,6 +5,7 @@
 #include "core/message_port.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
+#include "crawl/file_list_generator.h"
 #include "desktop/text_in_editor.h"
 #include "download/completion_step.h"
 #include "download/run_log.h"
@@ -147,8 +148,12 @@ void DownloadUrlListRow(RunContext& run) {
     RunState& state = runState();
     state.BulkRowActive = kBulkRowActive;
     state.CancelRequested = false;
-    if (run.BuildFileList)
-        run.BuildFileList(ListMode::Files);
+    const int listed = run.BuildFileList ? run.BuildFileList(ListMode::Files) : GenerationDone;
+    // A row that could not be listed, or only in part, is a failure of the run like a file's.
+    if ((listed == GenerationFailed || listed == GenerationIncomplete) && !state.CancelRequested) {
+        ++runTally().failed;
+        state.RunHadErrors = true;
+    }
     if (!state.CancelRequested) {
         run.fileList.lstUrl_All.setAllSelected(true);
         DownloadSelectedFiles(run);

@@ -266,6 +266,7 @@ void FileJob::step(JobRound& round) {
             if (!code)
                 return;
             round.slots.release(host_);
+            serverGaveNothing_ = *code == -1;
             return complete(*code == -1 ? CodeNothing : *code);
         }
         case Stage::Done:

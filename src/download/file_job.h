@@ -57,6 +57,8 @@ public:
     bool done() const { return stage_ == Stage::Done; }
     // The outcome code once done, the complete file given its name.
     int finish();
+    // Nothing to fetch because the server did not give the file (an error status, no answer).
+    bool serverGaveNothing() const { return serverGaveNothing_; }
 
     void setProgress(TransferProgressPort* progress);
 
@@ -92,6 +94,7 @@ private:
     bool recorded_ = false;
     Stage stage_ = Stage::Start;
     int code_ = 0;
+    bool serverGaveNothing_ = false;
     std::optional<HeaderRequest> date_;
     std::optional<FileTransfer> transfer_;
     TransferProgressPort* progress_ = nullptr;

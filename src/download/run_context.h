@@ -25,7 +25,8 @@ struct RunContext {
 
     // txtUrl_RootBase: the root base address the latest file-list generation found.
     std::function<QString()> rootBase;
-    // Generates the current row's file list; its result is not looked at.
+    // Generates the current row's file list (a GenerationResult); a bulk run counts a row that
+    // could not be listed, or only in part, as failed.
     std::function<int(ListMode mode)> BuildFileList;
     // Moves the keyboard focus to a control, by its name ("lstTargetUrl", "lstUrl_All").
     std::function<void(const QString& control)> setFocus;

@@ -1,16 +1,18 @@
 #include "download/run_tally.h"
 
 #include "core/notification_port.h"
-#include "download/run_log.h"
 #include "core/run_status.h"
+#include "download/run_log.h"
 
 #include <QDir>
 
 namespace quarrix {
 
-void RunTally::count(int code) {
+void RunTally::count(int code, bool serverGaveNothing) {
     if (code == 0)
         ++saved;
+    else if (code == 3 && serverGaveNothing)
+        ++notFound;
     else if (code >= 2 && code <= 4)
         ++skipped;
     else if (code != 1)
@@ -23,16 +25,22 @@ RunTally& runTally() {
 }
 
 QString RunTallyText(const RunTally& tally) {
-    return QStringLiteral("保存 %1 件　スキップ %2 件　失敗 %3 件")
+    return QStringLiteral("保存 %1 件　スキップ %2 件　見つからず %3 件　失敗 %4 件")
         .arg(tally.saved)
         .arg(tally.skipped)
+        .arg(tally.notFound)
         .arg(tally.failed);
 }
 
 void ShowFailedFileCount() {
-    const int failed = runTally().failed;
-    if (failed > 0)
-        SetStatus(QStringLiteral("異常終了（失敗 %1 件）").arg(failed), StatusRed);
+    const RunTally& tally = runTally();
+    const QString notFound = QStringLiteral("見つからず %1 件").arg(tally.notFound);
+    if (tally.failed > 0)
+        SetStatus(QStringLiteral("異常終了（失敗 %1 件").arg(tally.failed) +
+                      (tally.notFound > 0 ? QStringLiteral("、") + notFound : QString()) + u'）',
+                  StatusRed);
+    else if (tally.notFound > 0)
+        SetStatus(QStringLiteral("終了（") + notFound + u'）', StatusRed);
 }
 
 void NotifyRunOutcome(bool cancelled) {

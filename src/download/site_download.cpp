@@ -277,7 +277,7 @@ private:
         // The row's mark and its deselection reach the list's views as one change.
         const FileListBatch batch(list_);
         const qsizetype i = job.row();
-        record(i, job.fileRow(), job.url(), job.folder());
+        record(i, job.fileRow(), job.url(), job.folder(), job.serverGaveNothing());
         if (afterCode(lastCode_) == After::NextFile) {
             RunStatus& status = runStatus();
             status.overallProgress = double(processed_) / double(selected_);
@@ -286,7 +286,8 @@ private:
         }
     }
 
-    void record(qsizetype i, const FileListRow& row, const QString& url, const QString& folder) {
+    void record(qsizetype i, const FileListRow& row, const QString& url, const QString& folder,
+                bool serverGaveNothing) {
         RunState& state = runState();
         if (lastCode_ == CodeDiskFull)
             siteText_ = DiskFullText(FreeSpaceOf(folder));
@@ -294,7 +295,7 @@ private:
             siteText_ += LogRecord(lastCode_, url, folder, state.CancelRequested);
         list_.setRow(i, lastCode_ == CodeFailedDownload ? FailedDownloadRow(row)
                                                         : MarkFileRow(row, markFor(lastCode_)));
-        runTally().count(lastCode_);
+        runTally().count(lastCode_, serverGaveNothing);
         if (isRunError(lastCode_))
             state.RunHadErrors = true;
         if (lastCode_ == CodeComplete)

@@ -74,11 +74,13 @@ std::optional<int> FileTransfer::end() {
 }
 
 // A server that let its time run out before sending the file holds no less than one that broke
-// off: both are a failed transfer. An address that does not open is nothing to fetch.
+// off, and one whose certificate cannot be verified may not be the server asked for: all are a
+// failed transfer. An address that does not open is nothing to fetch.
 int FileTransfer::failedBeforeBody() {
     const HttpFailure failure = request_->failure();
     ReportRequestFailure(failure, url_);
-    return failure == HttpFailure::TimedOut ? DeviceIoError : -1;
+    return failure == HttpFailure::TimedOut || failure == HttpFailure::Untrusted ? DeviceIoError
+                                                                                 : -1;
 }
 
 bool FileTransfer::store(const char* data, qsizetype size) {

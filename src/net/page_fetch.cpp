@@ -99,8 +99,10 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
         text.clear();
         failure = HttpFailure::TimedOut;
     }
-    if (result < 0)
+    if (result < 0) {
+        failure_ = failure;
         ReportRequestFailure(failure, url_);
+    }
     return result;
 }
 

@@ -29,9 +29,12 @@ public:
     PageFetch& operator=(const PageFetch&) = delete;
 
     int finish(QString& text, QString& finalUrl);
+    // Why the last route of a failed finish() gave nothing; None after success or an error status.
+    HttpFailure failure() const { return failure_; }
 
 private:
     QString url_;
+    HttpFailure failure_ = HttpFailure::None;
     CancelCheck cancelled_;
     std::unique_ptr<HttpRequest> document_; // none for an empty address
 };

@@ -1,5 +1,6 @@
 // The main window's start-up, unattended countdown, placement and closing.
 #include "core/app_settings.h"
+#include "core/atomic_file.h"
 #include "core/message_port.h"
 #include "core/process_outcome.h"
 #include "core/program_folder.h"
@@ -11,6 +12,7 @@
 #include "net/http_session.h"
 #include "sitelist/auto_run.h"
 #include "sitelist/command_line.h"
+#include "sitelist/url_list_entry.h"
 #include "sitelist/url_list_file_commands.h"
 #include "sitelist/window_caption.h"
 #include "ui/main_window.h"
@@ -20,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quarrix {
@@ -31,6 +34,11 @@ void showStartupError(const QString& text) {
     processOutcome().startupFailed = true;
     messagePort().show(text, QStringLiteral("エラー発生"), MessageButtons::Ok,
                        MessageIcon::Critical);
+}
+
+bool hasRowToRun(const QStringList& rows) {
+    return std::any_of(rows.cbegin(), rows.cend(),
+                       [](const QString& row) { return !RowHasNothingToRun(row); });
 }
 
 QString unwritableFolderError(const QString& folder) {
@@ -54,6 +62,8 @@ void MainWindow::Form_Load(const QString& commandLine) {
     model_.clock.tick();
 
     setWindowPlacementPort(this);
+    // A write of the settings that a kill cut short left its temporary beside them.
+    RemoveLeftTemporaries(SettingsFilePath());
     QString settingsError;
     const bool settingsFailed = ReadSettings(&settingsError);
     readProgramSettings();
@@ -92,7 +102,13 @@ void MainWindow::Form_Load(const QString& commandLine) {
         if (!line.error.isEmpty()) {
             showStartupError(line.error);
         } else if (line.request.AutoMode == 1) {
-            if (!list.UrlListPath().isEmpty()) {
+            if (!list.UrlListPath().isEmpty() && !hasRowToRun(list.rows())) {
+                // An empty file, or one in another encoding (UTF-16), gives no row: a run would
+                // do nothing and report success.
+                showStartupError(
+                    QStringLiteral("実行するファイルが指定されていない、もしくは不正です！\n\n") +
+                    list.UrlListPath());
+            } else if (!list.UrlListPath().isEmpty()) {
                 autoRunRequest() = line.request;
                 if (autoRunRequest().UseTaskTray == 1)
                     tray_->add();
@@ -154,7 +170,8 @@ void MainWindow::startUnattendedRun() {
         commands_.RunBulkDownload(model_);
         ShowCancel(false);
         ProcessOutcome& outcome = processOutcome();
-        outcome.filesFailed = runState().RunHadErrors;
+        // A listed file the server did not give was asked for and is not there.
+        outcome.filesFailed = runState().RunHadErrors || runTally().notFound > 0;
         // A fatal stop and Cancel both leave the request set after the last row.
         outcome.runStoppedEarly = runState().CancelRequested;
         if (autoRunRequest().UseTaskTray == 1)

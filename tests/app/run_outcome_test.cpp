@@ -3,6 +3,7 @@
 #include "program_process.h"
 #include "support/logind_mock.h"
 #include "support/qt_printers.h"
+#include "support/raw_reply_server.h"
 #include "support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,119 @@ TEST_F(RunOutcomeTest, RowsWithAHugeDateFormatLoadAndTheRunEndsByItself) {
     ASSERT_TRUE(end.ended) << "a huge date format held the program";
     EXPECT_EQ(BytesOf(home.programFolder() + u"/dl/a.mp3"_s), body(5000)) << end.errors.constData();
     EXPECT_FALSE(QFileInfo::exists(home.programFolder() + u"/dates"_s));
+}
+
+// Rows of a list, each "root|file pattern|save path" with an optional "|sub pattern".
+QString rowsText(const QStringList& rows) {
+    QString text;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList f = rows[i].split(u'|');
+        text += u"%1 description = 行%1\r\n%1 root = %2\r\n%1 file_pattern = %3\r\n"
+                u"%1 depth = 1\r\n%1 save_path = %4\r\n"_s.arg(QString::number(i + 1), f[0], f[1],
+                                                               f[2]);
+        if (f.size() > 3)
+            text += u"%1 sub_pattern = %2\r\n"_s.arg(QString::number(i + 1), f[3]);
+        text += u"\r\n"_s;
+    }
+    return text;
+}
+
+TEST_F(RunOutcomeTest, ARootThatGivesNoPageIsSaidWithItsReasonAndFailsTheRun) {
+    RawReplyServer silent(silentReply());
+    site.status(u"/gone/"_s, 404);
+    const QString down = u"http://127.0.0.1:9/down/"_s;
+    home.writeText(
+        u"list.dat"_s,
+        rowsText({down + u"|.mp3|d1"_s, site.url(u"/gone/"_s) + u"|.mp3|d2"_s,
+                  silent.url(u"/stuck/"_s) + u"|.mp3|d3"_s, site.url(u"/ok/"_s) + u"|.mp3|dl"_s}));
+    // Network limits a sixtieth as long: the silent server's page times out in seconds.
+    const ProgramEnd end =
+        RunProgram(home.environment(),
+                   {u"-f"_s, home.path(u"list.dat"_s), u"-a"_s, u"--net-time-scale=0.0166667"_s});
+    ASSERT_TRUE(end.ended);
+    const QByteArray& errors = end.errors;
+    EXPECT_EQ(end.exitCode, 1) << errors.constData();
+    for (const QString& line :
+         {u"ルートページを読めません: %1（接続できないか、応答がありません）\n"_s.arg(down),
+          u"ルートページを読めません: %1（HTTP 404）\n"_s.arg(site.url(u"/gone/"_s)),
+          u"ルートページを読めません: %1（タイムアウト）\n"_s.arg(silent.url(u"/stuck/"_s))})
+        EXPECT_EQ(errors.count(line.toUtf8()), 1) << line.toStdString() << errors.constData();
+    EXPECT_EQ(errors.count("ルートページを読めません"), 3) << errors.constData();
+    EXPECT_TRUE(errors.contains("異常終了（失敗 3 件）")) << errors.constData();
+    EXPECT_EQ(BytesOf(home.programFolder() + u"/dl/a.mp3"_s), body(5000)) << "the run went on";
+}
+
+TEST_F(RunOutcomeTest, AListedFileTheServerDoesNotHaveIsNotFoundAndFailsTheRun) {
+    site.page(u"/some/"_s, u"<a href=\"a.mp3\">a</a> <a href=\"gone.mp3\">gone</a>"_s)
+        .file(u"/some/a.mp3"_s, body(300));
+    home.writeText(u"list.dat"_s, rowsText({site.url(u"/some/"_s) + u"|.mp3|dl"_s}));
+    const ProgramEnd end =
+        RunProgram(home.environment(), {u"-f"_s, home.path(u"list.dat"_s), u"-a"_s});
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 1) << end.errors.constData();
+    EXPECT_TRUE(end.errors.contains("終了（見つからず 1 件）")) << end.errors.constData();
+    EXPECT_EQ(BytesOf(home.programFolder() + u"/dl/a.mp3"_s), body(300));
+    // The record stays what it was.
+    const QString log = DecodeFileText(BytesOf(home.programFolder() + u"/log.txt"_s));
+    EXPECT_TRUE(log.contains(u"  ? Skip - None\r\n    "_s + site.url(u"/some/gone.mp3"_s)))
+        << log.toStdString();
+}
+
+TEST_F(RunOutcomeTest, AFileWhoseServerCannotBeVerifiedFailsTheRun) {
+    TestSite secure(TestSite::Scheme::Https);
+    secure.file(u"/f.mp3"_s, body(100));
+    site.page(u"/tls/"_s, u"<a href=\"%1\">f</a>"_s.arg(secure.url(u"/f.mp3"_s)));
+    home.writeText(u"list.dat"_s, rowsText({site.url(u"/tls/"_s) + u"|.mp3|dl"_s}));
+    const ProgramEnd end =
+        RunProgram(home.environment(), {u"-f"_s, home.path(u"list.dat"_s), u"-a"_s});
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 1) << end.errors.constData();
+    EXPECT_TRUE(end.errors.contains(("証明書を確認できません " + secure.url(u"/f.mp3"_s)).toUtf8()))
+        << end.errors.constData();
+    const QString log = DecodeFileText(BytesOf(home.programFolder() + u"/log.txt"_s));
+    EXPECT_TRUE(log.contains(u"  x Error 57\r\n    "_s + secure.url(u"/f.mp3"_s)))
+        << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.programFolder() + u"/dl/f.mp3"_s));
+}
+
+TEST_F(RunOutcomeTest, ARowWhosePatternDoesNotCompileFailsTheRun) {
+    home.writeText(u"list.dat"_s, rowsText({site.url(u"/ok/"_s) + u"|(.mp3|d1"_s,
+                                            site.url(u"/ok/"_s) + u"|.mp3|d2|(?:href"_s}));
+    const ProgramEnd end =
+        RunProgram(home.environment(), {u"-f"_s, home.path(u"list.dat"_s), u"-a"_s});
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 1) << end.errors.constData();
+    EXPECT_TRUE(end.errors.contains("正規表現でエラーが発生しました。")) << end.errors.constData();
+    EXPECT_TRUE(end.errors.contains("異常終了（失敗 2 件）")) << end.errors.constData();
+    // The root's files of the row whose sub-URL pattern failed are still there.
+    EXPECT_EQ(BytesOf(home.programFolder() + u"/d2/a.mp3"_s), body(5000));
+}
+
+TEST_F(RunOutcomeTest, ASettingsTemporaryLeftByAKillIsRemovedAtTheNextStart) {
+    const QString folder = home.programFolder();
+    const auto plant = [&](const QString& name, QFile::Permissions permissions, int ageSeconds) {
+        home.write(u"data/Quarrix/"_s + name, "form left = 1\r\n");
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.setPermissions(permissions));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                     QFileDevice::FileModificationTime));
+    };
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    plant(u"Conf.txt.Ab3xYz"_s, ownerOnly, 3600);
+    // A copy the user keeps, a temporary another instance is writing, and names of other forms.
+    plant(u"Conf.txt.backup"_s, ownerOnly | QFile::ReadGroup | QFile::ReadOther, 3600);
+    plant(u"Conf.txt.Qz81Lm"_s, ownerOnly, 0);
+    plant(u"Conf.txt.Ab3xYz7"_s, ownerOnly, 3600);
+    plant(u"log.txt.Ab3xYz"_s, ownerOnly, 3600);
+
+    const ProgramEnd end = RunProgram(home.environment(), {u"-f"_s, list(u"/ok/"_s), u"-a"_s});
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
+    QStringList left = QDir(folder).entryList({u"*.txt.*"_s}, QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{u"Conf.txt.Ab3xYz7"_s, u"Conf.txt.Qz81Lm"_s, u"Conf.txt.backup"_s,
+                                 u"log.txt.Ab3xYz"_s}));
 }
 
 class PowerWordTest : public RunOutcomeTest {

@@ -18,6 +18,7 @@ struct StartupCase {
     QStringList arguments;
     const char* error; // what stderr must say; HOME stands for the test's home folder
     std::function<void(const ProgramHome&)> prepare = {};
+    std::function<void(QProcessEnvironment&)> environment = {};
     friend void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -35,7 +36,10 @@ TEST_P(HeadlessStartup, ReportsTheErrorOnStandardErrorAndEnds) {
         arguments << QString(argument).replace(u"HOME"_s, home.root());
     const QByteArray confBefore = BytesOf(home.programFolder() + u"/Conf.txt"_s);
 
-    const ProgramEnd end = RunProgram(home.environment(), arguments, 60000);
+    QProcessEnvironment env = home.environment();
+    if (c.environment)
+        c.environment(env);
+    const ProgramEnd end = RunProgram(env, arguments, 60000);
     ASSERT_TRUE(end.ended) << "the program waited for nobody";
     EXPECT_EQ(end.exitCode, 2) << end.errors.constData();
     const QByteArray error = QByteArray(c.error).replace("HOME", home.root().toUtf8());
@@ -80,6 +84,38 @@ INSTANTIATE_TEST_SUITE_P(
                         home.write(u"data"_s, "not a folder");
                     }},
         StartupCase{"UnknownOption", {u"--frobnicate"_s, u"-a"_s}, "unknown option --frobnicate"},
+        StartupCase{"NoParallelTransfers",
+                    {u"--parallel"_s, u"0"_s, u"-f"_s, u"HOME/lists/good.dat"_s, u"-a"_s},
+                    "bad value in --parallel 0: --parallel takes a whole number from 1 to 64"},
+        StartupCase{"TooManyParallelTransfers",
+                    {u"--parallel=65"_s, u"-f"_s, u"HOME/lists/good.dat"_s, u"-a"_s},
+                    "bad value in --parallel=65: --parallel takes a whole number from 1 to 64"},
+        StartupCase{"ParallelTransfersNotANumber",
+                    {u"--parallel"_s, u"abc"_s, u"-f"_s, u"HOME/lists/good.dat"_s, u"-a"_s},
+                    "bad value in --parallel abc: --parallel takes a whole number from 1 to 64"},
+        StartupCase{
+            "EmptyList",
+            {u"-f"_s, u"HOME/lists/empty.dat"_s, u"-a"_s},
+            "実行するファイルが指定されていない、もしくは不正です！\n\nHOME/lists/empty.dat",
+            [](const ProgramHome& home) { home.write(u"lists/empty.dat"_s, ""); }},
+        StartupCase{
+            "Utf16List",
+            {u"-f"_s, u"HOME/lists/utf16.dat"_s, u"-a"_s},
+            "実行するファイルが指定されていない、もしくは不正です！\n\nHOME/lists/utf16.dat",
+            [](const ProgramHome& home) {
+                QByteArray bytes("\xff\xfe");
+                for (QChar c : kList)
+                    bytes.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+                home.write(u"lists/utf16.dat"_s, bytes);
+            }},
+        StartupCase{"NoHome",
+                    {u"-f"_s, u"HOME/lists/good.dat"_s, u"-a"_s},
+                    "is not set, so there is no program folder",
+                    {},
+                    [](QProcessEnvironment& env) {
+                        env.remove(u"HOME"_s);
+                        env.remove(u"XDG_DATA_HOME"_s);
+                    }},
         StartupCase{"NothingToDo", {}, "nothing to do"},
         StartupCase{"ListWithoutAuto", {u"-f"_s, u"HOME/lists/good.dat"_s}, "-a [hh:mm]"}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });

@@ -202,9 +202,11 @@ TEST_P(StoppedRunTest, CancelsTheRunWritesTheSettingsAndEnds) {
         << "a cut-off file was left as if complete";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StoppedRunTest, ::testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedRunTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM ? "Term" : "Interrupt");
+                             return std::string(info.param == SIGTERM  ? "Term"
+                                                : info.param == SIGINT ? "Interrupt"
+                                                                       : "Hangup");
                          });
 
 } // namespace

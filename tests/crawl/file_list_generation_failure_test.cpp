@@ -103,7 +103,8 @@ TEST_F(GenerationFailureTest, AnUnreachableChildPageIsNamedAndEndsItsParentsLink
 TEST_F(GenerationFailureTest, AnInvalidSubPatternIsReportedWithTheRootAddress) {
     buildSite();
     useRow({.root = site.url("/index.html"), .subPattern = u"(?:href"_s});
-    EXPECT_EQ(generate(), GenerationDone);
+    // The root's files are listed; what the pattern would have found is missing.
+    EXPECT_EQ(generate(), GenerationIncomplete);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, site.url("/index.html"));
     EXPECT_EQ(messages.shown[0].title, u"エラー発生"_s);
@@ -143,6 +144,21 @@ TEST_F(GenerationFailureTest, UnexpectedErrorsAreCaughtWhereTheyArise) {
     EXPECT_EQ(messages.shown[0].text, site.url("/p1.html"));
     EXPECT_EQ(links(), (QStringList{u"r1.mp3"_s, u"r2.mp3"_s, u"r3.mp3"_s, u"p1a.mp3"_s,
                                     u"p1b.mp3"_s, u"p2a.mp3"_s, u"p2b.mp3"_s}));
+}
+
+// A root page that gives no text fails the row, whatever the reason; nothing of it is listed.
+TEST_F(GenerationFailureTest, ARootPageThatGivesNoTextFailsTheGeneration) {
+    buildSite();
+    site.status(u"/gone/"_s, 404).status(u"/broken/"_s, 500);
+    for (const QString& root :
+         {site.url(u"/gone/"_s), site.url(u"/broken/"_s), u"http://127.0.0.1:9/"_s}) {
+        useRow({.root = root});
+        EXPECT_EQ(generate(), GenerationFailed) << root.toStdString();
+        EXPECT_TRUE(fileList.lstUrl_All.isEmpty()) << root.toStdString();
+        EXPECT_TRUE(messages.shown.isEmpty()) << root.toStdString();
+    }
+    useRow({.root = site.url("/index.html")});
+    EXPECT_EQ(generate(), GenerationDone);
 }
 
 TEST_F(GenerationFailureTest, InDebugModeErrorsAreNotCaught) {

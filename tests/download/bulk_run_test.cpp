@@ -118,7 +118,8 @@ TEST_F(BulkRunTest, GoesOverEveryRowNotSkippedWithOneSiteTextEach) {
     EXPECT_TRUE(desktop.openedFolders.isEmpty());
     EXPECT_TRUE(shownTexts.isEmpty());
     EXPECT_TRUE(power.requests.isEmpty());
-    EXPECT_EQ(runStatus().statusText, "");
+    // The file the server did not give is not hidden by the completion step.
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("終了（見つからず 1 件）"));
     EXPECT_EQ(runStatus().lblFile, "");
     EXPECT_EQ(fileList.lblUrl_All_Cnt.caption(), "2");
     EXPECT_EQ(closed, 0);
@@ -365,9 +366,10 @@ TEST_F(BulkRunTest, TheEndOfABulkRunIsNotifiedWithItsCountsAndTheLog) {
     cmdAllDownload_Click(window, DownloadAll);
     const QString log = QDir::toNativeSeparators(programDir.filePath("log.txt"));
     EXPECT_EQ(notifications.shown,
-              QStringList{"Trawlix 終了 | 保存 1 件　スキップ 2 件　失敗 1 件\nログ: " + log});
+              QStringList{"Trawlix 終了 | 保存 1 件　スキップ 1 件　見つからず 1 件　失敗 1 件\nログ: " +
+                          log});
     // After the completion step, which clears the line, the failures still show.
-    EXPECT_EQ(runStatus().statusText, QStringLiteral("異常終了（失敗 1 件）"));
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("異常終了（失敗 1 件、見つからず 1 件）"));
     EXPECT_EQ(runStatus().statusColour, StatusRed);
 
     // A Download run is no bulk run: no notification. A clean one leaves the status as it was.

@@ -173,7 +173,8 @@ TEST_F(FileTransferTest, AnUntrustedCertificateFetchesNothingAndSaysWhy) {
     TestSite secure(TestSite::Scheme::Https);
     secure.file("/f.mp3", "secret");
     SetStatus(QString(), StatusBlack);
-    EXPECT_EQ(DownloadToFile(secure.url("/f.mp3"), target(), &progress), -1);
+    // A failed transfer, not a file the server does not have.
+    EXPECT_EQ(DownloadToFile(secure.url("/f.mp3"), target(), &progress), DeviceIoError);
     EXPECT_EQ(folderNames(), QStringList());
     EXPECT_EQ(runStatus().statusText, "証明書を確認できません " + secure.url("/f.mp3"));
     EXPECT_EQ(secure.requests("/f.mp3"), 0);
