@@ -6,6 +6,13 @@
 #include "sitelist/save_folder.h"
 
 namespace quarrix {
+
+QString StreamingToolCaption(int tool, const QString& folder) {
+    const QString name =
+        tool == 0 ? QStringLiteral("VLC media player") : QStringLiteral("GetASFStream");
+    return name + QStringLiteral("（") +
+           (folder.isEmpty() ? QStringLiteral("見つかりません") : folder) + QStringLiteral("）");
+}
 namespace {
 
 constexpr int kGmtDiffLimit = 12;
@@ -104,7 +111,7 @@ void SettingDialogModel::Form_Load() {
     selectedTool_ = settings_.streamingTool;
     for (int tool = 0; tool < 2; ++tool) {
         const QString folder = StreamingToolFolder(tool, lookup_);
-        OptStreaming[tool].setCaption(folder);
+        OptStreaming[tool].setCaption(StreamingToolCaption(tool, folder));
         OptStreaming[tool].setEnabled(!folder.isEmpty());
         OptStreaming[tool].setChecked(tool == selectedTool_);
     }

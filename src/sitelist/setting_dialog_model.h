@@ -14,6 +14,10 @@
 
 namespace quarrix {
 
+// A streaming tool option's caption: the tool's name and the folder it was found in, or that it
+// was not found.
+QString StreamingToolCaption(int tool, const QString& folder);
+
 // The items of cmbGmtDiff, "-12" to " 12", each 3 characters wide.
 QStringList GmtDiffItems();
 // A difference as its item shows it: right-aligned in 3 characters.

@@ -71,8 +71,8 @@ TEST(SettingDialogModel, OpensFilledFromTheSettings) {
     EXPECT_FALSE(model.frAddDateFormat.visible());
     EXPECT_EQ(model.txtAddDateFormat.text(), QStringLiteral("yyyymmdd_"));
 
-    EXPECT_EQ(model.OptStreaming[0].caption(), QStringLiteral("/opt/vlc"));
-    EXPECT_EQ(model.OptStreaming[1].caption(), QStringLiteral("/opt/Get ASF"));
+    EXPECT_EQ(model.OptStreaming[0].caption(), QStringLiteral("VLC media player（/opt/vlc）"));
+    EXPECT_EQ(model.OptStreaming[1].caption(), QStringLiteral("GetASFStream（/opt/Get ASF）"));
     EXPECT_TRUE(model.OptStreaming[0].enabled());
     EXPECT_TRUE(model.OptStreaming[1].enabled());
     EXPECT_FALSE(model.OptStreaming[0].checked());
@@ -168,7 +168,12 @@ TEST(SettingDialogModel, MissingToolsAreDisabledAndTheStoredToolIsKept) {
         model.Form_Load();
         for (int tool = 0; tool < 2; ++tool) {
             EXPECT_EQ(model.OptStreaming[tool].enabled(), c.enabled[tool]) << c.name << tool;
-            EXPECT_EQ(model.OptStreaming[tool].caption().isEmpty(), !c.enabled[tool]) << c.name;
+            EXPECT_EQ(model.OptStreaming[tool].caption().endsWith(u"（見つかりません）"),
+                      !c.enabled[tool])
+                << c.name;
+            EXPECT_TRUE(model.OptStreaming[tool].caption().startsWith(
+                tool == 0 ? u"VLC media player（" : u"GetASFStream（"))
+                << c.name;
             EXPECT_EQ(model.OptStreaming[tool].checked(), c.checked[tool]) << c.name << tool;
         }
         model.cmdClose_Click();
@@ -226,8 +231,10 @@ TEST(SettingDialogModel, ToolFoldersComeFromTheDesktopEntries) {
     AppSettings settings;
     SettingDialogModel model(settings, FindUninstallString);
     model.Form_Load();
-    EXPECT_EQ(model.OptStreaming[0].caption(), desktop.path("tools/VideoLAN"));
-    EXPECT_EQ(model.OptStreaming[1].caption(), desktop.path("tools/Get ASF Stream"));
+    EXPECT_EQ(model.OptStreaming[0].caption(),
+              "VLC media player（" + desktop.path("tools/VideoLAN") + "）");
+    EXPECT_EQ(model.OptStreaming[1].caption(),
+              "GetASFStream（" + desktop.path("tools/Get ASF Stream") + "）");
 }
 
 TEST(SettingDialogModel, VlcWithoutADesktopEntryShowsItsFolderOnPath) {
@@ -238,9 +245,10 @@ TEST(SettingDialogModel, VlcWithoutADesktopEntryShowsItsFolderOnPath) {
     AppSettings settings;
     SettingDialogModel model(settings, FindUninstallString);
     model.Form_Load();
-    EXPECT_EQ(model.OptStreaming[0].caption(), desktop.path("bin"));
+    EXPECT_EQ(model.OptStreaming[0].caption(), "VLC media player（" + desktop.path("bin") + "）");
     EXPECT_TRUE(model.OptStreaming[0].enabled());
     EXPECT_FALSE(model.OptStreaming[1].enabled());
+    EXPECT_EQ(model.OptStreaming[1].caption(), "GetASFStream（見つかりません）");
 }
 
 } // namespace

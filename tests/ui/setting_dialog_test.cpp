@@ -67,9 +67,9 @@ TEST_F(SettingDialogTest, ShowsTheGroupsAndKeepsTheHiddenBoxHidden) {
 
     auto* vlc = child<QRadioButton>("OptStreaming(0)");
     auto* getAsf = child<QRadioButton>("OptStreaming(1)");
-    EXPECT_EQ(vlc->text(), QStringLiteral("/usr/lib/vlc"));
+    EXPECT_EQ(vlc->text(), QStringLiteral("VLC media player（/usr/lib/vlc）"));
     EXPECT_TRUE(vlc->isChecked());
-    EXPECT_TRUE(getAsf->text().isEmpty());
+    EXPECT_EQ(getAsf->text(), QStringLiteral("GetASFStream（見つかりません）"));
     EXPECT_FALSE(getAsf->isEnabled());
     QTest::mouseClick(vlc, Qt::LeftButton); // the chosen option stays chosen
     EXPECT_TRUE(vlc->isChecked());
