@@ -4,6 +4,7 @@
 #include "core/desktop_port.h"
 #include "core/message_port.h"
 #include "core/quotes.h"
+#include "core/text_window_port.h"
 #include "core/version_text.h"
 #include "desktop/command_splitting.h"
 #include "desktop/launching.h"
@@ -11,7 +12,10 @@
 #include "desktop/text_in_editor.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QStringList>
+
+#include <sys/utsname.h>
 
 namespace quarrix {
 
@@ -40,13 +44,45 @@ void AboutBoxModel::lblRecord_Click() const {
     LaunchProgram(ChangeHistoryFileName, QString(), 0, false, QString(), QString());
 }
 
+QString SystemInformationText() {
+    QString text;
+    utsname names{};
+    if (uname(&names) == 0) {
+        text = QStringList{QString::fromLocal8Bit(names.sysname),
+                           QString::fromLocal8Bit(names.nodename),
+                           QString::fromLocal8Bit(names.release),
+                           QString::fromLocal8Bit(names.version),
+                           QString::fromLocal8Bit(names.machine)}
+                   .join(QLatin1Char(' ')) +
+               QStringLiteral("\n\n");
+    }
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        QFile release(QString::fromLatin1(path));
+        if (release.open(QIODevice::ReadOnly)) {
+            text += QString::fromUtf8(release.readAll());
+            break;
+        }
+    }
+    return text;
+}
+
 bool StartSysInfo(const UninstallLookup& lookup) {
     const QString command = lookup ? lookup(SystemInformationDisplayNames) : QString();
     if (!command.isEmpty()) {
-        // The path is started as found; a program that is gone ends in the message below.
+        // The path is started as found; a program that is gone leads to the ones below.
         const QString program = StripQuotePair(ProgramPartOf(command));
         if (desktopPort().startProgram(program, {}) != 0)
             return true;
+    }
+    for (const QString& name : SystemInformationPrograms) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty() && desktopPort().startProgram(program, {}) != 0)
+            return true;
+    }
+    const QString text = SystemInformationText();
+    if (!text.isEmpty()) {
+        textWindowPort().showText(text, SystemInformationTitle);
+        return true;
     }
     messagePort().show(SystemInformationMissingText, ApplicationTitle(), MessageButtons::Ok,
                        MessageIcon::None);

@@ -4,6 +4,7 @@
 #include "desktop/installed_programs.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace quarrix {
 
@@ -16,7 +17,20 @@ inline const QString SystemInformationDisplayNames =
     QStringLiteral("System Information,System Profiler,HardInfo,Info Center,KInfoCenter,"
                    "System Monitor");
 
-// The message shown when no system information program can be started.
+// The programs that show the system's information on the desktops we know, tried in this order
+// after the display names.
+inline const QStringList SystemInformationPrograms{
+    QStringLiteral("gnome-system-monitor"), QStringLiteral("hardinfo"),
+    QStringLiteral("kinfocenter"), QStringLiteral("xfce4-taskmanager")};
+
+// The title of the program's text window when it shows the system's information itself.
+inline const QString SystemInformationTitle = QStringLiteral("システム情報");
+
+// What the program shows without a system information program: the kernel as `uname -a` tells
+// it, then the operating system's os-release file.
+QString SystemInformationText();
+
+// The message shown when no system information can be shown at all.
 inline const QString SystemInformationMissingText =
     QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません");
 
@@ -35,8 +49,10 @@ struct AboutBoxModel {
     void lblRecord_Click() const;
 };
 
-// Starts the desktop's system information program, else says that there is none. True when it
-// started.
+// Starts the desktop's system information program (by its display name, else one of
+// SystemInformationPrograms on PATH), else shows SystemInformationText() in the program's text
+// window; says that nothing is available only when even that text is empty. True when something
+// was shown.
 bool StartSysInfo(const UninstallLookup& lookup);
 
 } // namespace quarrix

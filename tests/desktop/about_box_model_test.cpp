@@ -5,6 +5,7 @@
 #include "platform/desktop_entries.h"
 #include "support/fake_desktop.h"
 #include "support/qt_printers.h"
+#include "support/scoped_env.h"
 #include "support/scripted_ports.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/utsname.h>
 
 namespace quarrix {
 namespace {
@@ -127,29 +130,56 @@ TEST(AboutBox, ChangeHistoryWithoutAnEditorOrWithATerminalOneIsStillShown) {
     setTextWindowPort(nullptr);
 }
 
-TEST(AboutBox, SystemInformationStartsTheInstalledProgramOrSaysItCannot) {
+// Without a system information program the program shows the kernel and the operating system
+// itself; one installed under a known display name or program name is started instead.
+TEST(AboutBox, SystemInformationStartsAnInstalledProgramElseShowsTheSystemsOwnText) {
     test::FakeDesktop desktop;
     test::ScriptedMessages messages;
-    // Nothing installed under a system information name.
+    RecordingTextWindow window;
+    setTextWindowPort(&window);
+    // None of the machine's own programs: the fake programs and the one tool they use.
+    QDir().mkpath(desktop.path("tools-bin"));
+    QFile::link(QStringLiteral("/bin/mv"), desktop.path("tools-bin/mv"));
+    test::ScopedEnv env;
+    env.set("PATH", (desktop.path("bin") + ':' + desktop.path("tools-bin")).toLocal8Bit());
     desktop.addRecordingProgram(QStringLiteral("fake-monitor"));
     desktop.addApplication(QStringLiteral("monitor.desktop"), QStringLiteral("Process Viewer"),
                            QStringLiteral("fake-monitor"));
-    EXPECT_FALSE(StartSysInfo(FindUninstallString));
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません"));
-    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
 
-    // A path found is started as it is; one that cannot be started ends in the message too.
-    EXPECT_FALSE(StartSysInfo([&](const QString&) { return desktop.path("bin/gone"); }));
-    EXPECT_EQ(messages.shown.size(), 2);
+    EXPECT_TRUE(StartSysInfo(FindUninstallString));
+    ASSERT_EQ(window.shown.size(), 1);
+    EXPECT_EQ(window.shown[0].value(1), QStringLiteral("システム情報"));
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    const QString shown = window.shown[0].value(0);
+    EXPECT_TRUE(shown.startsWith(QString::fromLocal8Bit(names.sysname) + u' ' +
+                                 QString::fromLocal8Bit(names.nodename) + u' ' +
+                                 QString::fromLocal8Bit(names.release)))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\nID=")))
+        << "no os-release in " << shown.toStdString();
+    EXPECT_TRUE(messages.shown.isEmpty());
 
+    // A path found that is gone leads on to the text all the same.
+    EXPECT_TRUE(StartSysInfo([&](const QString&) { return desktop.path("bin/gone"); }));
+    EXPECT_EQ(window.shown.size(), 2);
+
+    // A system information program on PATH.
+    desktop.addRecordingProgram(QStringLiteral("hardinfo"));
+    EXPECT_TRUE(StartSysInfo(FindUninstallString));
+    EXPECT_EQ(desktop.waitForStarts(QStringLiteral("hardinfo")).size(), 1);
+    EXPECT_EQ(window.shown.size(), 2);
+
+    // One under a system information display name comes first.
     const QString sysinfo =
         desktop.addRecordingProgram(QStringLiteral("sys info"), desktop.path("tools/sys info"));
     desktop.addApplication(QStringLiteral("sysinfo.desktop"), QStringLiteral("System Information"),
                            QStringLiteral("\"%1\" --summary").arg(sysinfo));
     EXPECT_TRUE(StartSysInfo(FindUninstallString));
     EXPECT_EQ(desktop.waitForStarts(QStringLiteral("sys info")).size(), 1);
-    EXPECT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(desktop.starts(QStringLiteral("hardinfo")).size(), 1);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    setTextWindowPort(nullptr);
 }
 
 TEST(ShippedFiles, TheProgramFolderComesFirstThenTheExecutableThenTheDataFolder) {

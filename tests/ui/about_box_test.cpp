@@ -1,5 +1,7 @@
+#include "core/text_window_port.h"
 #include "support/fake_desktop.h"
 #include "support/qt_printers.h"
+#include "support/scoped_env.h"
 #include "support/scripted_ports.h"
 #include "ui/about_box.h"
 
@@ -10,6 +12,12 @@
 
 namespace quarrix {
 namespace {
+
+class RecordingTextWindow final : public TextWindowPort {
+public:
+    void showText(const QString&, const QString& title) override { titles.append(title); }
+    QStringList titles;
+};
 
 TEST(AboutBoxWindow, ShowsTheProgramAndRunsItsLinks) {
     test::FakeDesktop desktop;
@@ -44,10 +52,20 @@ TEST(AboutBoxWindow, ShowsTheProgramAndRunsItsLinks) {
         EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor) << link;
     }
 
-    // With no system information program installed, the box says so.
-    QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, SystemInformationMissingText);
+    // With no system information program installed, the program's own text window shows the
+    // system's information, and no box says it is unavailable.
+    RecordingTextWindow window;
+    setTextWindowPort(&window);
+    {
+        test::ScopedEnv env;
+        env.set("PATH", desktop.path(QStringLiteral("bin")).toLocal8Bit());
+        QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("cmdSysInfo")),
+                          Qt::LeftButton);
+    }
+    setTextWindowPort(nullptr);
+    ASSERT_EQ(window.titles.size(), 1);
+    EXPECT_EQ(window.titles[0], SystemInformationTitle);
+    EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(box.isVisible());
 
     // Enter and Esc both close it.
