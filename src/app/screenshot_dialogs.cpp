@@ -76,10 +76,13 @@ bool ShootWindow(MainWindow& window, const QString& name, const QString& file, b
                     QStringLiteral("ＵＲＬリストが変更されています。\n保存しますか？"),
                     QStringLiteral("未保存"), MessageButtons::YesNoCancel, MessageIcon::Question);
             };
-        if (name == u"open")
-            return [&window] {
+        // The file dialog of 開く, or the new list of 新規 with its first row.
+        if (name == u"open" || name == u"new")
+            return [&window, name] {
+                const QString menu =
+                    name == u"open" ? QStringLiteral("mnuOpen") : QStringLiteral("mnuNew");
                 for (QAction* action : window.findChildren<QAction*>()) {
-                    if (action->objectName() == u"mnuOpen")
+                    if (action->objectName() == menu)
                         action->trigger();
                 }
             };

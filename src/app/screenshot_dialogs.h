@@ -1,9 +1,9 @@
 #pragma once
 // The screenshot script's pictures of single windows: "--screenshot-of=NAME" opens that window
 // the way a person would and writes the PNG of it instead of the main window's. Names: message (a
-// question box), open (the file dialog), settings, about, find (the find window), log (the log in
-// the program's own text window), tray (the tray icon's menu), progress (the main window while the
-// first row's files download).
+// question box), open (the file dialog), new (the main window after 新規), settings, about, find
+// (the find window), log (the log in the program's own text window), tray (the tray icon's menu),
+// progress (the main window while the first row's files download).
 #include <QPixmap>
 #include <QString>
 
