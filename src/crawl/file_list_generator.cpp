@@ -23,6 +23,14 @@ void showNotice(const QString& text) {
     messagePort().show(text, ApplicationTitle(), MessageButtons::Ok, MessageIcon::None);
 }
 
+bool listsDayWithoutUrl(const FileListBox& box) {
+    for (qsizetype i = 0; i < box.count(); ++i) {
+        if (box.row(i)[FileRowLink].isEmpty())
+            return true;
+    }
+    return false;
+}
+
 // A root page that gave no text: the reason, for the one line that says so. Cancelling is none.
 std::optional<QString> rootFailure(const FetchedPage& root) {
     if (root.result == 0 || root.result == 1)
@@ -129,9 +137,16 @@ int FileListGenerator::buildList(ListMode mode) {
         requestFocus(QStringLiteral("txtUrl_Root"));
         return GenerationNothing;
     }
-    // The date-format rows are the list.
-    if (c.dateFormatMode())
-        return GenerationDone;
+    // The date-format rows are the list. A format that gave a day no URL (too long, a date that
+    // cannot be written) asked for a file the list does not have.
+    if (c.dateFormatMode()) {
+        if (c.txtFileFormat.text().isEmpty() || !listsDayWithoutUrl(fileList_.lstUrl_All))
+            return GenerationDone;
+        EchoLine(QStringLiteral("URL 書式から URL を作れない日があります（長すぎるか、日付を書けま"
+                                "せん）: 行 %1")
+                     .arg(urlList_.currentIndex() + 1));
+        return GenerationIncomplete;
+    }
 
     FileListBox& box = fileList_.lstUrl_All;
     box.clear();

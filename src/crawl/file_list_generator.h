@@ -16,7 +16,8 @@ enum GenerationResult : int {
     GenerationDone = 0,    // also with an empty list, and after a cancel
     GenerationFailed = -1, // the list was emptied: the root page could not be read, or the file
                            // pattern failed on it
-    // Listed, but the sub-URL pattern failed on a page: the list lacks what it would have found.
+    // Listed, but not all that was asked: the sub-URL pattern failed on a page, or the URL format
+    // gave a day no URL.
     GenerationIncomplete = 1,
     GenerationNothing = 2, // no current row, or no root URL
 };

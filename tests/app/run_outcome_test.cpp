@@ -68,6 +68,12 @@ TEST_F(RunOutcomeTest, RowsWithAHugeDateFormatLoadAndTheRunEndsByItself) {
     const ProgramEnd end =
         RunProgram(home.environment(), {u"-f"_s, home.path(u"list.dat"_s), u"-a"_s}, 120000);
     ASSERT_TRUE(end.ended) << "a huge date format held the program";
+    // Its days get no URL: the row asked for files it cannot list.
+    EXPECT_EQ(end.exitCode, 1) << end.errors.constData();
+    EXPECT_TRUE(
+        end.errors.contains("URL 書式から URL を作れない日があります（長すぎるか、日付を書けま"
+                            "せん）: 行 1\n"))
+        << end.errors.constData();
     EXPECT_EQ(BytesOf(home.programFolder() + u"/dl/a.mp3"_s), body(5000)) << end.errors.constData();
     EXPECT_FALSE(QFileInfo::exists(home.programFolder() + u"/dates"_s));
 }
