@@ -25,6 +25,7 @@
 #include "ui/main_window.h"
 #include "ui/message_box_port.h"
 #include "ui/qt_translations.h"
+#include "ui/screen_fit.h"
 #include "ui/shown_text_window.h"
 #include "ui/tray_icon.h"
 #include "ui/unseen_platform.h"
@@ -163,8 +164,12 @@ int main(int argc, char** argv) {
     }
     // Nobody can see a window on the offscreen platform: the models run the program alone.
     if ((!headless || !screenshot.file.isEmpty()) && !window.trayIcon().exists() &&
-        !window.closed())
+        !window.closed()) {
+        // The settings' rectangle may come from a larger screen.
+        if (!headless)
+            FitPlacedWindowIntoScreen(&window);
         window.show();
+    }
     ScheduleScreenshot(window, screenshot);
     // Stopped while start-up still waited on a box: no event loop is left to end.
     const int loopCode = window.closed() ? 0 : QApplication::exec();

@@ -62,6 +62,34 @@ QRect FittedClientRect(QRect client, QMargins frame, QSize minimum, QRect availa
     return QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size);
 }
 
+namespace {
+
+void recheckOnceFramed(QWidget* window, const QWidget* owner) {
+    // The window manager may frame it differently than guessed, or place it anew.
+    QPointer<QWidget> shown(window);
+    QTimer::singleShot(RecheckMs, window, [shown, owner = QPointer<const QWidget>(owner)] {
+        if (!shown || !shown->isVisible() || shown->isMaximized() || shown->isFullScreen())
+            return;
+        const QRect area = availableAreaFor(shown, owner);
+        if (!area.contains(shown->frameGeometry()))
+            place(shown, shown->geometry(), area);
+    });
+}
+
+} // namespace
+
+void FitPlacedWindowIntoScreen(QWidget* window) {
+    const QRect available = availableAreaFor(window, nullptr);
+    if (available.isEmpty())
+        return;
+    const QRect client = window->geometry();
+    const QRect fitted =
+        FittedClientRect(client, frameOf(window), window->minimumSize(), available);
+    if (fitted != client)
+        window->setGeometry(fitted);
+    recheckOnceFramed(window, nullptr);
+}
+
 void FitIntoScreen(QWidget* window, const QWidget* owner) {
     const QRect available = availableAreaFor(window, owner);
     if (available.isEmpty())
@@ -81,15 +109,7 @@ void FitIntoScreen(QWidget* window, const QWidget* owner) {
         client.moveCenter(around.center());
     }
     place(window, client, available);
-    // The window manager may frame it differently than guessed, or place it anew.
-    QPointer<QWidget> shown(window);
-    QTimer::singleShot(RecheckMs, window, [shown, owner = QPointer<const QWidget>(owner)] {
-        if (!shown || !shown->isVisible() || shown->isMaximized() || shown->isFullScreen())
-            return;
-        const QRect area = availableAreaFor(shown, owner);
-        if (!area.contains(shown->frameGeometry()))
-            place(shown, shown->geometry(), area);
-    });
+    recheckOnceFramed(window, owner);
 }
 
 } // namespace quarrix

@@ -18,4 +18,8 @@ QRect FittedClientRect(QRect client, QMargins frame, QSize minimum, QRect availa
 // checked again.
 void FitIntoScreen(QWidget* window, const QWidget* owner = nullptr);
 
+// The same for a window whose client rectangle was given (the main window from the settings): it
+// keeps its place when it fits, and is moved and shrunk into the area when it does not.
+void FitPlacedWindowIntoScreen(QWidget* window);
+
 } // namespace quarrix

@@ -13,10 +13,15 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 struct PlacementCase {
-    const char* name;  // the screenshot option's window name
+    const char* name;  // the screenshot option's window name; "main" for the main window
     const char* title; // the window's title
     const char* fontDpi;
+    const char* conf = ""; // Conf.txt's lines
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.name << " at " << c.fontDpi << " dpi";
+}
 
 class WindowPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -56,10 +61,13 @@ TEST_P(WindowPlacementTest, TheWindowOpensInsideTheScreen) {
         env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.insert(u"QT_FONT_DPI"_s, QString::fromLatin1(c.fontDpi));
+    if (*c.conf)
+        home.write(u"data/Quarrix/Conf.txt"_s, c.conf);
+    QStringList arguments{u"--screenshot="_s + home.path(u"shot.png"_s)};
+    if (QByteArray(c.name) != "main")
+        arguments.append(u"--screenshot-of="_s + QString::fromLatin1(c.name));
     QProcess program;
-    StartProgram(program, env,
-                 {u"--screenshot-of="_s + QString::fromLatin1(c.name),
-                  u"--screenshot="_s + home.path(u"shot.png"_s)});
+    StartProgram(program, env, arguments);
     X11Windows x11;
     ASSERT_TRUE(x11.connected());
     const QRect shown =
@@ -84,9 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"about", "Quarrixのバージョン情報", "96"},
                       PlacementCase{"open", "ＵＲＬリストファイルの選択", "96"},
                       PlacementCase{"settings", "設定", "120"}, PlacementCase{"log", "log", "120"},
-                      PlacementCase{"open", "ＵＲＬリストファイルの選択", "120"}),
+                      PlacementCase{"open", "ＵＲＬリストファイルの選択", "120"},
+                      // The settings' rectangle: the first start's, scaled up, and one from a
+                      // larger screen.
+                      PlacementCase{"main", "Quarrix " QUARRIX_VERSION, "120"},
+                      PlacementCase{"main", "Quarrix " QUARRIX_VERSION, "96",
+                                    "form left = 900\r\nform top = 700\r\nform right = 2200\r\n"
+                                    "form bottom = 1700\r\n"}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) {
-        return std::string(info.param.name) + "_at_" + info.param.fontDpi + "dpi";
+        return std::string(info.param.name) + "_at_" + info.param.fontDpi + "dpi" +
+               (*info.param.conf ? "_from_a_larger_screen" : "");
     });
 
 } // namespace
