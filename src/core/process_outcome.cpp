@@ -10,7 +10,7 @@ ProcessOutcome& processOutcome() {
 int ExitStatusOf(const ProcessOutcome& outcome) {
     if (outcome.stopSignal > 0)
         return ExitSignalBase + outcome.stopSignal;
-    if (outcome.startupFailed || outcome.runStoppedEarly)
+    if (outcome.startupFailed || outcome.runStoppedEarly || outcome.logUnwritten)
         return ExitNothingRan;
     if (outcome.filesFailed || outcome.powerRefused)
         return ExitFilesFailed;

@@ -8,7 +8,7 @@ enum ExitStatus : int {
     // the run finished but files failed or were not found, or rows could not be listed; or the
     // power action was refused
     ExitFilesFailed = 1,
-    ExitNothingRan = 2,   // a start-up error, a bad argument, or the run stopped early
+    ExitNothingRan = 2,   // a start-up error, a bad argument, the run stopped early, or no log
     ExitSignalBase = 128, // stopped by a signal: 128 plus its number, as shells report it
 };
 
@@ -17,6 +17,7 @@ struct ProcessOutcome {
     bool runStoppedEarly = false; // an unattended run ended by a fatal stop or Cancel
     bool filesFailed = false;     // an unattended run finished with failed or missing files or rows
     bool powerRefused = false;    // the completion action was not carried out
+    bool logUnwritten = false;    // an entry of log.txt could not be written
     int stopSignal = 0;           // SIGTERM, SIGINT or SIGHUP that closed the program, else 0
 };
 

@@ -7,6 +7,11 @@
 #include <QStringEncoder>
 #include <algorithm>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quarrix {
 namespace {
 
@@ -175,24 +180,73 @@ bool WriteWholeText(const QString& path, const QString& text, const SliceBreak& 
     return writeEncoded(path, EncodeFileText(text, betweenSlices), betweenSlices);
 }
 
-bool AppendText(const QString& path, const QString& text, const SliceBreak& betweenSlices) {
-    // The file is rewritten whole, so an interrupted append never leaves half a record.
-    QByteArray old;
-    if (QFile::exists(path)) {
-        auto bytes = readBytes(path);
-        if (!bytes)
-            return false;
-        old = *bytes;
+namespace {
+
+// Writes all of the bytes at the end of the open file and flushes them to the disk; on failure
+// the file is cut back to `size`, so it never keeps part of them.
+bool appendBytes(int fd, qint64 size, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        data += written;
+        left -= written;
     }
-    if (old.isEmpty())
+    if (left == 0 && ::fsync(fd) == 0)
+        return true;
+    const int error = errno;
+    if (::ftruncate(fd, static_cast<off_t>(size)) == 0)
+        ::fsync(fd);
+    errno = error;
+    return false;
+}
+
+} // namespace
+
+bool AppendText(const QString& path, const QString& text, const SliceBreak& betweenSlices) {
+    // Only the new bytes are written: an append needs room for them alone, however long the file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            return false;
         return writeEncoded(path, EncodeFileText(text, betweenSlices), betweenSlices);
-    if (hasUtf8Bom(old))
-        return writeEncoded(path, old + text.toUtf8(), betweenSlices);
-    if (auto bytes = encodeCodePage932(text, betweenSlices))
-        return writeEncoded(path, old + *bytes, betweenSlices);
-    // The new text does not fit code page 932: the whole file moves to UTF-8 rather than lose it.
-    return writeEncoded(path, EncodeFileText(DecodeFileText(old) + text, betweenSlices),
-                        betweenSlices);
+    }
+    struct stat entry {};
+    char head[3] = {};
+    bool ok = ::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode);
+    const qint64 size = ok ? qint64(entry.st_size) : 0;
+    if (ok && size >= qint64(sizeof head))
+        ok = ::pread(fd, head, sizeof head, 0) == qint64(sizeof head);
+    if (!ok) {
+        ::close(fd);
+        return false;
+    }
+    std::optional<QByteArray> bytes;
+    if (size == 0)
+        bytes = EncodeFileText(text, betweenSlices);
+    else if (hasUtf8Bom(QByteArray(head, sizeof head)))
+        bytes = text.toUtf8();
+    else
+        bytes = encodeCodePage932(text, betweenSlices);
+    if (!bytes) {
+        // The new text does not fit code page 932: the whole file moves to UTF-8 rather than
+        // lose it.
+        ::close(fd);
+        const std::optional<QByteArray> old = readBytes(path);
+        return old && writeEncoded(path, EncodeFileText(DecodeFileText(*old) + text, betweenSlices),
+                                   betweenSlices);
+    }
+    if (betweenSlices)
+        betweenSlices();
+    const bool appended = appendBytes(fd, size, *bytes);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return appended;
 }
 
 } // namespace quarrix

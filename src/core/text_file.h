@@ -36,7 +36,8 @@ std::optional<QString> ReadWholeText(const QString& path);
 bool WriteTextLines(const QString& path, const QStringList& lines);
 // Writes the text as it is (line ends are the caller's), whole or not at all.
 bool WriteWholeText(const QString& path, const QString& text, const SliceBreak& betweenSlices = {});
-// Appends text to a file, keeping the encoding the file already has.
+// Appends text to a file, keeping the encoding the file already has: only the new bytes are
+// written, and a failed append leaves the file as it was. After a failure errno says why.
 bool AppendText(const QString& path, const QString& text, const SliceBreak& betweenSlices = {});
 
 } // namespace quarrix

@@ -54,10 +54,9 @@ void prepareCompletionBox(CheckControl& box) {
 }
 
 void downloadSelection(RunContext& run) {
-    if (WriteLog(QStringLiteral("Start"), true) != 0) {
-        SetStatus(QString(), StatusBlack);
+    // WriteLog has said why the run does not start.
+    if (WriteLog(QStringLiteral("Start"), true) != 0)
         return;
-    }
     DownloadSelectedFiles(run);
     const RunState& state = runState();
     if (!state.RunHadErrors)
@@ -67,10 +66,8 @@ void downloadSelection(RunContext& run) {
 }
 
 void downloadAllRows(RunContext& run) {
-    if (WriteLog(QStringLiteral("Start - ") + kBulkRowActive, true) != 0) {
-        SetStatus(QString(), StatusBlack);
+    if (WriteLog(QStringLiteral("Start - ") + kBulkRowActive, true) != 0)
         return;
-    }
     prepareCompletionBox(run.ChkStandby);
     UrlListModel& urlList = run.urlList;
     const int rows = urlList.rowCount();

@@ -4,13 +4,35 @@
 #include "core/date_value.h"
 #include "core/message_port.h"
 #include "core/off_thread.h"
+#include "core/process_outcome.h"
 #include "core/program_folder.h"
+#include "core/run_status.h"
 #include "core/text_file.h"
 #include "files/file_operations.h"
 
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace quarrix {
+
+namespace {
+
+// A run whose records are lost must not look like one that went well: the status line says so,
+// stderr too where it does not show, and the program's exit status.
+void reportUnwritten(const QString& path, int error) {
+    QString line = QStringLiteral("ログを書き込めません: ") + path;
+    if (error != 0)
+        line += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) + u')';
+    if (!StatusEchoed())
+        std::fputs((QStringLiteral("quarrix: ") + line + u'\n').toLocal8Bit().constData(), stderr);
+    SetStatus(line, StatusRed);
+    processOutcome().logUnwritten = true;
+}
+
+} // namespace
 
 QString RunLogPath() {
     return ProgramFolder() + QStringLiteral("/log.txt");
@@ -27,9 +49,15 @@ int WriteLog(const QString& text, bool replace) {
     entry.append(head).append(text).append(tail);
     const QString path = RunLogPath();
     bool written = false;
-    RunOffThread([path, entry, replace, &written] {
+    int error = 0;
+    RunOffThread([path, entry, replace, &written, &error] {
+        errno = 0;
         written = replace ? WriteWholeText(path, entry) : AppendText(path, entry);
+        if (!written)
+            error = errno;
     });
+    if (!written)
+        reportUnwritten(path, error);
     return written ? 0 : -1;
 }
 

@@ -10,7 +10,8 @@ QString RunLogPath();
 
 // Writes one entry: "-- yyyy/mm/dd hh:nn:ss ----" (local time), the text, then two empty lines.
 // `replace` starts the file anew, otherwise the entry is appended (the file is created when
-// missing). 0 on success, -1 when the file cannot be written.
+// missing). 0 on success; -1 when the file cannot be written, which the status line and stderr
+// say and the exit status tells.
 int WriteLog(const QString& text, bool replace);
 
 // The whole text of a file (code page 932), "" for an empty or missing file or on any error.

@@ -1,10 +1,16 @@
 #include "core/text_file.h"
 
 #include "support/file_bytes.h"
+#include "support/small_filesystem.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace quarrix {
 namespace {
@@ -212,6 +218,55 @@ TEST(AppendTextTest, KeepsTheEncodingTheFileHas) {
         EXPECT_TRUE(AppendText(path, QString::fromUtf8(c.appended))) << c.name;
         EXPECT_EQ(fileBytes(path).toHex(' '), c.after.toHex(' ')) << c.name;
     }
+}
+
+TEST(AppendTextTest, OnlyTheNewBytesAreWrittenIntoTheSameFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    plantFile(path, QByteArray(100000, 'a'));
+    // A second name of the same file sees the append; a file written anew would leave it behind.
+    const QString other = dir.filePath("other name");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    ASSERT_TRUE(AppendText(path, "日"));
+    EXPECT_EQ(fileBytes(other), QByteArray(100000, 'a') + "\x93\xfa");
+}
+
+// The system cuts the write short once the file reaches the size limit of the process.
+TEST(AppendTextTest, AnAppendCutShortLeavesTheFileAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    plantFile(path, QByteArray(5000, 'a'));
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = before;
+    limited.rlim_cur = 5100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    errno = 0;
+    const bool appended = AppendText(path, QString(1000, u'b'));
+    const int error = errno;
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(fileBytes(path), QByteArray(5000, 'a'));
+}
+
+// A real full disk: a file of three pages with one page free takes a page more, and not two.
+TEST(AppendTextTest, AnAppendNeedsRoomForItselfAlone) {
+    QTemporaryDir dir;
+    test::SmallFilesystem disk(dir.filePath("disk"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString path = dir.filePath("disk/log.txt");
+    plantFile(path, QByteArray(3 * 4096 - 100, 'a'));
+    ASSERT_TRUE(disk.leaveFree(4096));
+    ASSERT_TRUE(AppendText(path, QString(2000, u'b')));
+    EXPECT_EQ(fileBytes(path), QByteArray(3 * 4096 - 100, 'a') + QByteArray(2000, 'b'));
+    errno = 0;
+    EXPECT_FALSE(AppendText(path, QString(5000, u'c')));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(fileBytes(path), QByteArray(3 * 4096 - 100, 'a') + QByteArray(2000, 'b'));
 }
 
 TEST(AppendTextTest, RepeatedAppendsBuildUpTheFile) {

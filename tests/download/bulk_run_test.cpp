@@ -381,15 +381,16 @@ TEST_F(BulkRunTest, TheEndOfABulkRunIsNotifiedWithItsCountsAndTheLog) {
     setNotificationPort(nullptr);
 }
 
-TEST_F(BulkRunTest, ALogThatCannotBeStartedEndsTheRunAtOnce) {
+TEST_F(BulkRunTest, ALogThatCannotBeStartedEndsTheRunAtOnceAndSaysWhy) {
     ASSERT_TRUE(QDir(programDir.path()).mkdir("log.txt"));
     addRow("Site A", "/a/index.html", {"a1.mp3"});
     listFiles(site.url("/a/index.html"), {"a1.mp3"});
     for (int index : {int(DownloadSelected), int(DownloadAll)}) {
-        SetStatus("before", StatusRed);
+        SetStatus("before", StatusBlack);
         RunDownload(window, index);
-        EXPECT_EQ(runStatus().statusText, "");
-        EXPECT_EQ(runStatus().statusColour, StatusBlack);
+        EXPECT_TRUE(runStatus().statusText.startsWith("ログを書き込めません: " + RunLogPath()))
+            << runStatus().statusText.toStdString();
+        EXPECT_EQ(runStatus().statusColour, StatusRed);
         EXPECT_TRUE(site.seen().isEmpty());
         EXPECT_TRUE(generated.isEmpty());
         EXPECT_TRUE(runStatus().isEnabled("txtSavePath"));

@@ -1,4 +1,6 @@
+#include "core/process_outcome.h"
 #include "core/program_folder.h"
+#include "core/run_status.h"
 #include "download/log_records.h"
 #include "download/run_log.h"
 #include "support/file_bytes.h"
@@ -16,8 +18,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         SetProgramFolderOverride(folder.path());
+        // Without the observers earlier tests left.
+        runStatus() = RunStatus{};
     }
-    void TearDown() override { SetProgramFolderOverride(QString()); }
+    void TearDown() override {
+        SetProgramFolderOverride(QString());
+        runStatus() = RunStatus{};
+        processOutcome() = ProcessOutcome{};
+    }
     QByteArray logBytes() const { return test::fileBytes(folder.filePath("log.txt")); }
 
     QTemporaryDir folder;
@@ -49,10 +57,17 @@ TEST_F(RunLogTest, AppendingCreatesAMissingLog) {
     EXPECT_EQ(logBytes(), "-- 2011/05/10 04:30:07 ----\r\nx\r\n\r\n\r\n");
 }
 
-TEST_F(RunLogTest, AnUnwritableLogGivesMinusOne) {
+TEST_F(RunLogTest, AnUnwritableLogGivesMinusOneAndSaysSo) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("log.txt"));
-    EXPECT_EQ(WriteLog("Start", true), -1);
-    EXPECT_EQ(WriteLog("Start", false), -1);
+    for (const bool replace : {true, false}) {
+        processOutcome() = ProcessOutcome{};
+        SetStatus(QString(), StatusBlack);
+        EXPECT_EQ(WriteLog("Start", replace), -1);
+        EXPECT_TRUE(runStatus().statusText.startsWith("ログを書き込めません: " + RunLogPath()))
+            << runStatus().statusText.toStdString();
+        EXPECT_EQ(runStatus().statusColour, StatusRed);
+        EXPECT_EQ(ExitStatusOf(processOutcome()), ExitNothingRan);
+    }
 }
 
 TEST_F(RunLogTest, ReadTextFileDecodesAndNeverFails) {

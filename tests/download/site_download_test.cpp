@@ -2,11 +2,11 @@
 #include "download/site_download.h"
 #include "engine_fixture.h"
 #include "net/partial_file.h"
+#include "support/command_run.h"
 #include "support/file_rows.h"
 #include "support/scoped_env.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStorageInfo>
 #include <cerrno>
 #include <unistd.h>
@@ -258,18 +258,6 @@ INSTANTIATE_TEST_SUITE_P(Folders, FolderFailureTest,
                                                              "NoSuchVolume7q:/music"}),
                          test::CaseName());
 
-bool runProgram(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // A full disk: a small tmpfs where we may mount one, else a write that the system refuses.
 // With one transfer at a time and with several.
 class DiskFullTest : public SiteDownloadTest, public ::testing::WithParamInterface<int> {
@@ -278,7 +266,7 @@ protected:
         SiteDownloadTest::SetUp();
         SetParallelTransfers(GetParam());
         if (geteuid() == 0 && QDir(saveDir.path()).mkdir("small") &&
-            runProgram("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", saved("small")})) {
+            test::RunCommand("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", saved("small")})) {
             mounted = saved("small");
             free = QStorageInfo(mounted).bytesAvailable();
         } else {
@@ -290,7 +278,7 @@ protected:
     void TearDown() override {
         PartialFile::setWriteFailureHook(nullptr);
         if (!mounted.isEmpty()) {
-            EXPECT_TRUE(runProgram("umount", {mounted}));
+            EXPECT_TRUE(test::RunCommand("umount", {mounted}));
         }
         SiteDownloadTest::TearDown();
     }

@@ -2,13 +2,13 @@
 // file held in place by a mount. Where the machine allows no mounting the tests skip.
 #include "files/drive_table.h"
 #include "files/file_operations.h"
+#include "support/command_run.h"
 #include "support/file_bytes.h"
 #include "support/scripted_ports.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,17 +16,7 @@
 namespace quarrix {
 namespace {
 
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+using test::RunCommand;
 
 class LabelledFilesystemTest : public ::testing::Test {
 protected:
@@ -42,9 +32,9 @@ protected:
         // Tests run side by side: each filesystem gets a label of its own.
         static int serial = 0;
         label = QStringLiteral("Music%1x%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-        if (!run("mkfs.ext2", {"-q", "-F", "-L", label, image}))
+        if (!RunCommand("mkfs.ext2", {"-q", "-F", "-L", label, image}))
             GTEST_SKIP() << "mkfs.ext2 is not available";
-        if (!run("mount", {"-o", "loop", image, mountPoint}))
+        if (!RunCommand("mount", {"-o", "loop", image, mountPoint}))
             GTEST_SKIP() << "this machine does not let us mount a filesystem image";
         mounted = true;
         ClearDriveTable();
@@ -52,7 +42,7 @@ protected:
     void TearDown() override {
         ClearDriveTable();
         if (mounted) {
-            EXPECT_TRUE(run("umount", {mountPoint}));
+            EXPECT_TRUE(RunCommand("umount", {mountPoint}));
         }
     }
 
@@ -96,17 +86,17 @@ TEST(HeldFileTest, DeleteFileWithRetryWaitsUntilTheFileIsReleased) {
     test::plantFile(held, "partial");
     test::plantFile(folder.filePath("other"), "x");
     // A file with a mount on it cannot be deleted until the mount goes.
-    if (!run("mount", {"--bind", folder.filePath("other"), held}))
+    if (!RunCommand("mount", {"--bind", folder.filePath("other"), held}))
         GTEST_SKIP() << "this machine does not let us mount";
     bool released = false;
     test::CountingYield yields;
     yields.onYield = [&](int count) {
         if (count == 3)
-            released = run("umount", {held});
+            released = RunCommand("umount", {held});
     };
     EXPECT_TRUE(DeleteFileWithRetry(held));
     if (!released)
-        run("umount", {held});
+        RunCommand("umount", {held});
     EXPECT_TRUE(released);
     EXPECT_EQ(yields.count, 3);
     EXPECT_FALSE(QFileInfo::exists(held));
