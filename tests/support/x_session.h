@@ -1,18 +1,19 @@
 #pragma once
-// A desktop session of a test's own: an Xvfb display on a free number, a private session bus, the
+// A desktop session of the tests' own: an Xvfb display on a free number, a private session bus, the
 // accessibility bus launcher and, when asked, the openbox window manager. The test's process and
-// the programs it starts see only this session while it lives. Every helper is started and ended
-// by this object alone, by its process id. The accessibility library connects once per process,
-// so a test process holds one session (ctest runs every test in a process of its own).
+// the programs it starts see only this session while an XSession lives. The accessibility library
+// connects to one bus for the life of a process, so the display and the buses are started once and
+// shared by every XSession of the test process (ended by EndXSessions); the window manager is each
+// XSession's own. A session with another screen size gets a display and buses of its own in place
+// of the shared ones (the test process's own accessibility connection stays with the first). Every
+// helper is started and ended by the tests alone, by its process id.
 #include "support/scoped_env.h"
 
 #include <QProcess>
 #include <QSize>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
-#include <vector>
 
 namespace quarrix::test {
 
@@ -27,23 +28,18 @@ public:
     // provide a display at all from a session that broke.
     const QString& failure() const { return failure_; }
     bool displayMissing() const { return displayMissing_; }
-    QString folder() const { return dir_.path(); }
+    QString folder() const;
 
 private:
-    QProcess* start(const QString& program, const QStringList& arguments);
-    // The first line the process writes to its standard output; "" when none comes in time.
-    static QString firstLine(QProcess& process);
-    bool startDisplay(QSize screen);
-    bool startSessionBus();
-    bool startAccessibilityBus();
     bool startWindowManager();
 
-    QTemporaryDir dir_;
     ScopedEnv env_;
-    std::vector<std::unique_ptr<QProcess>> helpers_;
-    QString busAddress_;
+    std::unique_ptr<QProcess> windowManager_;
     QString failure_;
     bool displayMissing_ = false;
 };
+
+// Ends the shared display and buses; the test program's main calls it after the last test.
+void EndXSessions();
 
 } // namespace quarrix::test
