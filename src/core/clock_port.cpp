@@ -1,5 +1,7 @@
 #include "core/clock_port.h"
 
+#include <chrono>
+
 namespace quarrix {
 namespace {
 
@@ -11,6 +13,12 @@ public:
 ClockPort* installed = nullptr;
 
 } // namespace
+
+qint64 ClockPort::steadyMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 ClockPort& clockPort() {
     static SystemClock fallback;

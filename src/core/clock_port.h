@@ -10,6 +10,8 @@ public:
     virtual ~ClockPort() = default;
     // The computer's local date and time.
     virtual QDateTime localNow() const = 0;
+    // Milliseconds of a clock that only moves forward, for measuring how long something took.
+    virtual qint64 steadyMs() const;
 };
 
 ClockPort& clockPort();

@@ -43,6 +43,7 @@ protected:
     void TearDown() override { runState() = RunState{}; }
     // The clock of the watch is its own pauses: the scripted yield adds them up without waiting.
     test::CountingYield clock;
+    test::PausedClock steady{clock};
 };
 
 TEST_F(CaptureWatchTest, TheFileBarAndLabelFollowTheStatus) {
@@ -69,10 +70,32 @@ TEST_F(CaptureWatchTest, AnUnchangedStatusEndsTheWatchAfterTwentySecondsBeforeAR
     };
     for (const auto& c : cases) {
         test::CountingYield passes;
+        test::PausedClock passing(passes);
         ScriptedTool tool;
         tool.statuses = c.statuses;
         EXPECT_EQ(WatchCapture(tool), WatchEnd::Stalled) << c.name;
         EXPECT_EQ(passes.totalSleepMs, c.watchedMs) << c.name;
+    }
+}
+
+TEST_F(CaptureWatchTest, TheStallLimitsCountTheTimeAPassTakesNotThePasses) {
+    // A frozen tool answers nothing: every read waits two seconds in vain, and the status stands.
+    const struct {
+        const char* name;
+        QStringList statuses;
+        int passes;
+    } cases[] = {
+        {"no ratio yet", {}, kStallBeforeRatioMs / (2000 + kWatchPeriodMs)},
+        {"a ratio known", {"00:01/03:00"}, kStallAfterRatioMs / (2000 + kWatchPeriodMs) + 1},
+    };
+    for (const auto& c : cases) {
+        test::CountingYield passes;
+        test::PausedClock passing(passes);
+        ScriptedTool tool;
+        tool.statuses = c.statuses;
+        tool.onRead = [&] { passing.addedMs += 2000; };
+        EXPECT_EQ(WatchCapture(tool), WatchEnd::Stalled) << c.name;
+        EXPECT_EQ(tool.passes, c.passes) << c.name;
     }
 }
 

@@ -67,6 +67,20 @@ public:
     std::function<void(int)> onYield;
 };
 
+// A steady clock that moves only by the pauses of the counting yield, and by what a test adds for
+// work that takes time (a wait for an answer).
+class PausedClock final : public ClockPort {
+public:
+    explicit PausedClock(const CountingYield& yields) : yields_(yields) { setClockPort(this); }
+    ~PausedClock() override { setClockPort(nullptr); }
+    QDateTime localNow() const override { return QDateTime::currentDateTime(); }
+    qint64 steadyMs() const override { return yields_.totalSleepMs + addedMs; }
+    qint64 addedMs = 0;
+
+private:
+    const CountingYield& yields_;
+};
+
 // Records the folders and addresses asked to be opened; starts nothing.
 class RecordingDesktop final : public DesktopPort {
 public:

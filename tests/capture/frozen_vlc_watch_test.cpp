@@ -1,0 +1,86 @@
+// A VLC that freezes in the middle of a capture answers none of the watch's questions: the watch
+// must see it stalled after the limit in real time, however long each unanswered question waits.
+#include "capture/capture_watch.h"
+#include "capture/vlc_arguments.h"
+#include "capture/vlc_process.h"
+#include "core/program_folder.h"
+#include "core/run_state.h"
+#include "core/run_status.h"
+#include "platform/xdg_desktop.h"
+#include "support/test_server.h"
+#include "support/test_vlc.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace quarrix {
+namespace {
+
+// The VLC our process started: its child named vlc (the wrapper execs it).
+qint64 startedVlc() {
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || ParentProcessOf(pid) != self)
+            continue;
+        QFile name("/proc/" + entry + "/comm");
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "vlc")
+            return pid;
+    }
+    return 0;
+}
+
+class CountedPasses final : public WatchedCapture {
+public:
+    explicit CountedPasses(WatchedCapture& tool) : tool_(tool) {}
+    bool exists() override { return tool_.exists(); }
+    void read(QString& status, float& ratio) override {
+        ++passes;
+        tool_.read(status, ratio);
+    }
+    int passes = 0;
+
+private:
+    WatchedCapture& tool_;
+};
+
+TEST(FrozenVlcWatchTest, AFrozenVlcIsStalledAfterTheLimitInRealTime) {
+    runState() = RunState{};
+    runStatus() = RunStatus{};
+    QTemporaryDir work;
+    test::OpenToEveryone(work.path());
+    SetProgramFolderOverride(work.path());
+    const QString wrapper = test::WriteVlcWrapper(work.filePath("bin"));
+    ASSERT_FALSE(wrapper.isEmpty()) << "VLC is not installed";
+    test::TestSite site;
+    site.file("/long.wav", test::ToneWav(60), {.contentType = "audio/wav"});
+    ASSERT_TRUE(QDir().mkpath(work.filePath("out")));
+    test::OpenToEveryone(work.filePath("out"));
+
+    VlcProcess vlc;
+    ASSERT_TRUE(
+        vlc.start(wrapper, VlcCaptureArguments(site.url("/long.wav"), work.filePath("out/a.wav"))))
+        << vlc.refusal().toStdString();
+    const qint64 pid = startedVlc();
+    ASSERT_GT(pid, 0);
+    ::kill(static_cast<pid_t>(pid), SIGSTOP);
+
+    CountedPasses counted(vlc);
+    EXPECT_EQ(WatchCapture(counted), WatchEnd::Stalled);
+    // Each pass waits two seconds for an answer and half a second after it: twenty seconds are
+    // eight passes, not the forty a count of half seconds would make them.
+    EXPECT_LE(counted.passes, kStallBeforeRatioMs / (2000 + kWatchPeriodMs) + 1);
+
+    ::kill(static_cast<pid_t>(pid), SIGCONT);
+    vlc.close();
+    SetProgramFolderOverride(QString());
+}
+
+} // namespace
+} // namespace quarrix
