@@ -146,4 +146,8 @@ bool FakeWindowSystem::endProcess(WindowHandle window) {
     return true;
 }
 
+bool FakeWindowSystem::processRunning(qint64 processId) {
+    return processId > 0 && !gone_.contains(processId) && !endedProcesses.contains(processId);
+}
+
 } // namespace quarrix

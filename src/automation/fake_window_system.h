@@ -37,6 +37,9 @@ public:
     void setForeground(WindowHandle window) { foreground_ = window; }
     void setMousePosition(QPoint point) { mouse_ = point; }
     void setDisplay(bool present) { display_ = present; }
+    // Processes run until they are ended or said to be gone.
+    void setProcessGone(qint64 processId) { gone_.append(processId); }
+    void setParentProcess(qint64 child, qint64 parent) { parentProcesses_.insert(child, parent); }
 
     QList<WindowHandle> pressed;
     QList<WindowHandle> closeRequests;
@@ -62,6 +65,8 @@ public:
     bool press(WindowHandle control) override;
     bool postClose(WindowHandle window) override;
     bool endProcess(WindowHandle window) override;
+    bool processRunning(qint64 processId) override;
+    qint64 parentProcess(qint64 processId) override { return parentProcesses_.value(processId); }
 
 private:
     WindowHandle add(WindowHandle parent, const FakeWindow& window);
@@ -76,6 +81,8 @@ private:
     WindowHandle foreground_ = 0;
     QPoint mouse_;
     bool display_ = true;
+    QList<qint64> gone_;
+    QHash<qint64, qint64> parentProcesses_;
 };
 
 } // namespace quarrix

@@ -45,9 +45,14 @@ WindowHandle FindProcessWindowRetry(qint64 processId, QString& errorText,
                                     const WindowList& excluded, const QString& classPart,
                                     const QString& titlePart) {
     for (int attempt = 0; attempt < kTries; ++attempt) {
+        // Asked before the search, so a program that showed its window and ended is still found.
+        const bool running = windowSystemPort().processRunning(processId);
         const WindowHandle window = FindProcessWindow(processId, excluded, classPart, titlePart);
         if (window != 0)
             return window;
+        // An ended program opens no window: no use waiting for one.
+        if (!running)
+            break;
         yieldPort().yield(kTryPauseMs);
         yieldPort().yield(0);
         if (runState().CancelRequested)

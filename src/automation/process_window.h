@@ -16,9 +16,9 @@ inline const QString kWindowNotFoundText =
 WindowHandle FindProcessWindow(qint64 processId, const WindowList& excluded,
                                const QString& classPart, const QString& titlePart);
 
-// Up to ten tries a second apart, letting events run between them. After the last failure
-// `errorText` becomes kWindowNotFoundText. A cancelled run stops the tries early with 0 and leaves
-// `errorText` alone.
+// Up to ten tries a second apart, letting events run between them; no further try once the
+// process has ended. After the last failure `errorText` becomes kWindowNotFoundText. A cancelled
+// run stops the tries early with 0 and leaves `errorText` alone.
 WindowHandle FindProcessWindowRetry(qint64 processId, QString& errorText,
                                     const WindowList& excluded, const QString& classPart,
                                     const QString& titlePart);

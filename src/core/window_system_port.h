@@ -59,6 +59,11 @@ public:
     virtual bool postClose(WindowHandle window) = 0;
     // Ends the process of the window; false when there is none to end.
     virtual bool endProcess(WindowHandle window) = 0;
+
+    // Whether the process still runs; one that has ended (or cannot be seen) opens no window.
+    virtual bool processRunning(qint64 processId) = 0;
+    // The process that started it; 0 when unknown.
+    virtual qint64 parentProcess(qint64 processId) = 0;
 };
 
 // Until the platform installs its window system there are no windows: every search is empty.

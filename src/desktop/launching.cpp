@@ -78,8 +78,8 @@ qint32 waitForConsoleWindow() {
     return 0;
 }
 
-// The started program's one new main window, in rounds of tries; the error text of the last try
-// stays when none was found.
+// The started program's one new main window, in rounds of tries, for as long as the program runs;
+// the error text of the last try stays when none was found.
 qint32 findStartedWindow(qint64 pid, const WindowList& excluded, const QString& classPart,
                          const QString& titlePart, QString& errorText) {
     for (int round = 0; round < kProcessWindowRounds && !runState().CancelRequested; ++round) {
@@ -89,6 +89,8 @@ qint32 findStartedWindow(qint64 pid, const WindowList& excluded, const QString& 
             errorText.clear();
             return window;
         }
+        if (!windowSystemPort().processRunning(pid))
+            break;
         yieldPort().yield(100);
     }
     return 0;

@@ -185,6 +185,14 @@ bool DesktopWindowSystem::endProcess(WindowHandle window) {
     return true;
 }
 
+bool DesktopWindowSystem::processRunning(qint64 processId) {
+    return IsProcessRunning(processId);
+}
+
+qint64 DesktopWindowSystem::parentProcess(qint64 processId) {
+    return ParentProcessOf(processId);
+}
+
 void installPlatformWindows() {
     static DesktopWindowSystem windows;
     setWindowSystemPort(&windows);

@@ -143,19 +143,35 @@ void installPlatformDesktop() {
     setDesktopPort(&desktop);
 }
 
-bool IsProcessRunning(qint64 pid) {
+namespace {
+
+// The fields of /proc/<pid>/stat after the command name (which is in parentheses and may hold
+// blanks): the state first, then the parent; empty when the process cannot be seen.
+QList<QByteArray> statFields(qint64 pid) {
     if (pid <= 0)
-        return false;
+        return {};
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    // The state follows the command name, which is in parentheses and may hold blanks.
+        return {};
     const QByteArray line = stat.readAll();
     const qsizetype close = line.lastIndexOf(')');
     if (close < 0 || close + 2 >= line.size())
+        return {};
+    return line.mid(close + 2).split(' ');
+}
+
+} // namespace
+
+bool IsProcessRunning(qint64 pid) {
+    const QList<QByteArray> fields = statFields(pid);
+    if (fields.isEmpty() || fields.first().isEmpty())
         return false;
-    const char state = line.at(close + 2);
+    const char state = fields.first().at(0);
     return state != 'Z' && state != 'X';
+}
+
+qint64 ParentProcessOf(qint64 pid) {
+    return statFields(pid).value(1).toLongLong();
 }
 
 } // namespace quarrix

@@ -25,4 +25,7 @@ void installPlatformDesktop();
 // ended).
 bool IsProcessRunning(qint64 pid);
 
+// The parent of the process; 0 when it cannot be seen.
+qint64 ParentProcessOf(qint64 pid);
+
 } // namespace quarrix

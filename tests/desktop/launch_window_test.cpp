@@ -35,8 +35,23 @@ protected:
         script.write("#!/bin/sh\nexit 0\n");
         script.close();
         QFile::setPermissions(silent, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        // A program that runs on and shows nothing; it says its process id.
+        quiet = folder.filePath("quiet");
+        QFile running(quiet);
+        ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+        running.write("#!/bin/sh\necho $$ > '" + folder.filePath("quiet.pid").toUtf8() +
+                      "'\nexec sleep 600\n");
+        running.close();
+        QFile::setPermissions(quiet, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
     }
     void TearDown() override {
+        // Not a child of ours: ended by the id it wrote.
+        QFile written(folder.filePath("quiet.pid"));
+        if (written.open(QIODevice::ReadOnly)) {
+            const qint64 pid = written.readAll().trimmed().toLongLong();
+            if (pid > 0)
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
         setWindowSystemPort(nullptr);
         setDesktopPort(nullptr);
         QDir::setCurrent(QDir::tempPath());
@@ -54,6 +69,7 @@ protected:
 
     QTemporaryDir folder;
     QString silent;
+    QString quiet;
     test::ScriptedMessages messages;
     std::unique_ptr<test::XSession> session;
     std::unique_ptr<DesktopWindowSystem> windows;
@@ -76,13 +92,24 @@ TEST_F(LaunchWindowTest, TheStartedProgramsWindowIsTheResult) {
         ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
-TEST_F(LaunchWindowTest, AProgramWithoutAWindowGetsTheMessageAfterEveryTry) {
+TEST_F(LaunchWindowTest, AProgramThatEndedWithoutAWindowGetsTheMessageAtOnce) {
     if (!startSession() && session->displayMissing())
         GTEST_SKIP() << session->failure().toStdString();
     ASSERT_TRUE(session->failure().isEmpty()) << session->failure().toStdString();
-    // The tries are counted, not slept through.
+    // The tries are counted, not slept through; the program is gone within the first few.
     test::CountingYield yields;
     EXPECT_EQ(LaunchProgram(silent, "", 1, false, "", ""), -1);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().text, kWindowNotFoundText);
+    EXPECT_LT(yields.totalSleepMs, 10 * 1000);
+}
+
+TEST_F(LaunchWindowTest, AProgramThatRunsWithoutAWindowGetsTheMessageAfterEveryTry) {
+    if (!startSession() && session->displayMissing())
+        GTEST_SKIP() << session->failure().toStdString();
+    ASSERT_TRUE(session->failure().isEmpty()) << session->failure().toStdString();
+    test::CountingYield yields;
+    EXPECT_EQ(LaunchProgram(quiet, "", 1, false, "", ""), -1);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.first().text, kWindowNotFoundText);
     // A hundred rounds of ten tries a second apart, a tenth of a second between the rounds.
@@ -98,7 +125,7 @@ TEST_F(LaunchWindowTest, CancelEndsTheSearchWithoutAMessage) {
         if (count == 30)
             runState().CancelRequested = true;
     };
-    EXPECT_EQ(LaunchProgram(silent, "", 1, false, "", ""), 0);
+    EXPECT_EQ(LaunchProgram(quiet, "", 1, false, "", ""), 0);
     runState().CancelRequested = false;
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_LE(yields.count, 32);
