@@ -29,6 +29,25 @@ bool isOwnWindow(WindowHandle window) {
            QCoreApplication::applicationPid();
 }
 
+// The process or one it started, at any depth (bounded: a broken table could hold a cycle).
+bool isProcessOrDescendant(qint64 process, qint64 ancestor) {
+    WindowSystemPort& windows = windowSystemPort();
+    for (int depth = 0; depth < 64 && process > 1; ++depth) {
+        if (process == ancestor)
+            return true;
+        process = windows.parentProcess(process);
+    }
+    return false;
+}
+
+// With a tool process, only the windows of that process and of those it started; a tool whose
+// process is unknown (0) has none.
+bool inScope(WindowHandle window, qint64 toolProcess) {
+    return toolProcess == kAnyProcess ||
+           (toolProcess > 0 &&
+            isProcessOrDescendant(windowSystemPort().processId(window), toolProcess));
+}
+
 // Collects the title and then each control's text in turn; the first control at which the
 // collected text meets the condition is the target.
 bool searchWindow(WindowHandle window, const QString& condition, bool withAccessibleTexts) {
@@ -81,43 +100,49 @@ const AnswerState& answerState() {
     return state;
 }
 
-bool FindAnswerTarget(const QString& rule) {
+bool FindAnswerTarget(const QString& rule, qint64 toolProcess) {
     state = AnswerState();
     if (rule.isEmpty())
         return false;
     const QStringList fields = AnswerRuleFields(rule);
     const QString& condition = fields.at(0);
     const QString& selector = fields.at(1);
+    WindowSystemPort& windows = windowSystemPort();
 
     if (selector.compare(QLatin1String("point"), Qt::CaseInsensitive) == 0) {
-        const QPoint cursor = windowSystemPort().mousePosition();
+        const QPoint cursor = windows.mousePosition();
+        if (!inScope(windows.windowAt(cursor), toolProcess))
+            return false;
         // The window under the cursor is the answer; nothing is pressed.
         return TestCondition(TextAtPoint(cursor.x(), cursor.y(), false), condition);
     }
-    if (selector.isEmpty())
-        return searchWindow(windowSystemPort().foregroundWindow(), condition, true);
+    if (selector.isEmpty()) {
+        const WindowHandle foreground = windows.foregroundWindow();
+        return inScope(foreground, toolProcess) && searchWindow(foreground, condition, true);
+    }
     if (selector == u"*") {
         for (const WindowHandle window : FindWindows(QString(), QString(), false)) {
-            if (!isOwnWindow(window) && searchWindow(window, condition, false))
+            if (!isOwnWindow(window) && inScope(window, toolProcess) &&
+                searchWindow(window, condition, false))
                 return true;
         }
         return false;
     }
     for (const WindowHandle window : FindWindows(QString(), selector, false)) {
-        if (searchWindow(window, condition, true))
+        if (inScope(window, toolProcess) && searchWindow(window, condition, true))
             return true;
     }
     return false;
 }
 
 void AutoAnswer(const QString& limitMs, const QString& /*pauseMs*/, const QString& rule,
-                const QString& /*keys*/) {
+                const QString& /*keys*/, qint64 toolProcess) {
     const double limit = NumericValue(limitMs);
     QElapsedTimer started;
     started.start();
     for (;;) {
         yieldPort().yield(0);
-        const bool found = FindAnswerTarget(rule);
+        const bool found = FindAnswerTarget(rule, toolProcess);
         yieldPort().yield(0);
         if (found) {
             if (state.control != 0)

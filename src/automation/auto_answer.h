@@ -24,14 +24,19 @@ struct AnswerState {
 };
 const AnswerState& answerState();
 
+// No limit to the windows of one program.
+inline constexpr qint64 kAnyProcess = -1;
+
 // Whether some window the rule selects holds a text that meets its condition; the control found
-// goes into the answer state.
-bool FindAnswerTarget(const QString& rule);
+// goes into the answer state. With `toolProcess`, only windows of that process and of the
+// processes it started are looked at, so another program's dialog is never answered; 0 (a tool
+// whose process is unknown) looks at none.
+bool FindAnswerTarget(const QString& rule, qint64 toolProcess = kAnyProcess);
 
 // Searches with the rule until a target is found (and pressed), the run is cancelled, or more than
 // `limitMs` milliseconds have passed (a limit below 1: no limit). `pauseMs` and `keys` have no
-// effect.
+// effect; `toolProcess` as for FindAnswerTarget.
 void AutoAnswer(const QString& limitMs, const QString& pauseMs, const QString& rule,
-                const QString& keys);
+                const QString& keys, qint64 toolProcess = kAnyProcess);
 
 } // namespace quarrix

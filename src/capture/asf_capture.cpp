@@ -5,6 +5,7 @@
 #include "automation/window_text.h"
 #include "capture/capture_status.h"
 #include "core/numeric_value.h"
+#include "core/run_state.h"
 #include "core/yield_port.h"
 
 namespace quarrix {
@@ -18,7 +19,8 @@ constexpr int kStartButton = 3;
 } // namespace
 
 void AsfCapture::start() {
-    for (int budget = kStartBudgetMs; budget > 0; budget -= kStartStepMs) {
+    for (int budget = kStartBudgetMs; budget > 0 && !runState().CancelRequested;
+         budget -= kStartStepMs) {
         percentage_ = NthChildWindow(window_, QStringLiteral("Static"), kPercentageLabel);
         if (const WindowHandle button =
                 NthChildWindow(window_, QStringLiteral("Button"), kStartButton)) {
@@ -40,7 +42,7 @@ void AsfCapture::read(QString& status, float& ratio) {
     status = progress.status;
     if (NumericValue(status) == 0)
         AutoAnswer(QStringLiteral("500"), QStringLiteral("0"), kConfirmAnswerRule,
-                   QStringLiteral("Y"));
+                   QStringLiteral("Y"), windowSystemPort().processId(window_));
 }
 
 } // namespace quarrix

@@ -163,6 +163,31 @@ TEST_F(AnswerTest, SelectorsForegroundEveryWindowAndPoint) {
     EXPECT_TRUE(FindAnswerTarget("確認 point"));
 }
 
+TEST_F(AnswerTest, WithAToolProcessOnlyItsOwnAndItsChildrensDialogsAreAnswered) {
+    // Another program's dialog comes first by its title and lies under the cursor.
+    const WindowHandle other = addConfirmDialog("確認", 20);
+    const WindowHandle othersYes = yes;
+    windows.setForeground(other);
+    windows.setMousePosition(QPoint(120, 190));
+    for (const char* rule : {"はい 確認", "はい *", "はい", "確認 point"}) {
+        EXPECT_FALSE(FindAnswerTarget(rule, 10)) << rule;
+        EXPECT_TRUE(FindAnswerTarget(rule)) << rule; // no tool given: any window
+    }
+    // A tool whose process is unknown answers nothing.
+    EXPECT_FALSE(FindAnswerTarget(kConfirmAnswerRule, 0));
+
+    // The tool's child asks: that is the tool's question.
+    windows.setParentProcess(11, 10);
+    windows.setParentProcess(10, 1);
+    windows.setParentProcess(20, 1);
+    addConfirmDialog("確認", 11);
+    EXPECT_TRUE(FindAnswerTarget(kConfirmAnswerRule, 10));
+    EXPECT_EQ(answerState().control, yes);
+    AutoAnswer("1000", "0", kConfirmAnswerRule, "Y", 10);
+    EXPECT_EQ(windows.pressed, WindowList{yes});
+    EXPECT_FALSE(windows.pressed.contains(othersYes));
+}
+
 TEST_F(AnswerTest, AccessibleTextsJoinTheControlText) {
     const WindowHandle dialog =
         windows.addWindow({.className = "Dialog", .text = "確認", .rect = kDialog});
