@@ -1,7 +1,5 @@
 #include "capture/tool_capture.h"
 
-#include "automation/auto_answer.h"
-#include "automation/window_closing.h"
 #include "automation/window_text.h"
 #include "capture/asf_capture.h"
 #include "capture/capture_limit.h"
@@ -18,6 +16,7 @@
 #include "core/program_folder.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
+#include "core/window_system_port.h"
 #include "desktop/launching.h"
 #include "files/file_operations.h"
 
@@ -68,12 +67,15 @@ int checkedResult(const QString& saveFile, WatchEnd end) {
     return CheckCapturedFile(saveFile);
 }
 
-void reportRefusal(const QString& reason) {
-    const QString line = QStringLiteral("VLC が起動しません: ") + reason;
+void reportNotStarted(const QString& line) {
     // Where status lines go to stderr anyway, the status line says it there.
     if (!StatusEchoed())
         std::fputs((QStringLiteral("quarrix: ") + line + u'\n').toLocal8Bit().constData(), stderr);
     SetStatus(line, StatusRed);
+}
+
+void reportRefusal(const QString& reason) {
+    reportNotStarted(QStringLiteral("VLC が起動しません: ") + reason);
 }
 
 int captureWithVlc(const QString& toolPath, const QString& source, const QString& saveFile) {
@@ -87,18 +89,15 @@ int captureWithVlc(const QString& toolPath, const QString& source, const QString
     return checkedResult(saveFile, end);
 }
 
-// The window is asked to close; a tool that asks back is answered Yes, one that stays is ended.
-void closeToolWindow(WindowHandle window) {
-    if (!RequestWindowClose(window))
-        return;
-    AutoAnswer(QStringLiteral("1000"), QStringLiteral("0"), kCautionAnswerRule,
-               QStringLiteral("Y"));
-    if (!WindowClassName(window).isEmpty())
-        ForceQuitWindow(window);
-}
-
 int captureInWindow(const QString& toolPath, const QString& source, const QString& saveFile,
                     bool streamGet) {
+    // A tool driven through its window would run on unseen, and stay after the capture.
+    if (!windowSystemPort().hasDisplay()) {
+        reportNotStarted(
+            FileNameOf(toolPath, QString()) +
+            QStringLiteral(" を起動しません: 画面がないので、そのウィンドウを操作できません"));
+        return CaptureToolMissing;
+    }
     if (streamGet)
         PrepareStreamGet(saveFile, source);
     WindowHandle& window = CaptureToolWindow();
@@ -117,9 +116,9 @@ int captureInWindow(const QString& toolPath, const QString& source, const QStrin
         SilentWindow capture(tool);
         end = WatchCapture(capture);
     }
-    // The main window's closing may have closed the tool and forgotten it meanwhile.
+    // The main window's closing may have ended the tool and forgotten it meanwhile.
     if (CaptureToolWindow() != 0)
-        closeToolWindow(tool);
+        EndCaptureTool(tool);
     const int result = checkedResult(saveFile, end);
     CaptureToolWindow() = 0;
     return result;

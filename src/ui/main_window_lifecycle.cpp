@@ -226,13 +226,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     runState().CancelRequested = true;
-    commands_.CloseCaptureTool();
     if (runDepth_ > 0) {
-        // The run notices the request at its next check; closing ends when it has unwound.
+        // The run notices the request at its next check, and a capture in it ends its tool as
+        // Cancel does; closing ends when the run has unwound.
         closePending_ = true;
         event->ignore();
         return;
     }
+    commands_.CloseCaptureTool();
     event->accept();
     finishClosing();
 }
