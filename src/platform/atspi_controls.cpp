@@ -1,14 +1,22 @@
 #include "platform/atspi_controls.h"
 
+#include <QCoreApplication>
+#include <QHash>
+
 #include <atspi/atspi.h>
 
+#include <chrono>
 #include <limits>
 
 namespace quarrix {
 namespace {
 
-// A program that hangs must not hold the window for long.
-constexpr int kCallTimeoutMs = 2000;
+// A program that hangs must not hold the window for long: a call waits at most this long, and a
+// program that let one run out is passed over for a while.
+constexpr int kCallTimeoutMs = 250;
+constexpr qint64 kUnresponsivePauseMs = 10000;
+// A program that has just come up may take longer over its first answers.
+constexpr int kStartupGraceMs = 2000;
 // Bounds for trees of any size (a browser's page lists tens of thousands of objects).
 constexpr int kMaxDescendants = 5000;
 constexpr int kMaxDepth = 64;
@@ -60,6 +68,28 @@ qint64 processOf(Accessible* application) {
     return failed ? 0 : static_cast<qint64>(pid);
 }
 
+// The programs that let a call run out, until when they are passed over.
+QHash<qint64, qint64>& unresponsive() {
+    static QHash<qint64, qint64> programs;
+    return programs;
+}
+
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool passedOver(qint64 processId) {
+    const auto it = unresponsive().constFind(processId);
+    if (it == unresponsive().constEnd())
+        return false;
+    if (nowMs() < *it)
+        return true;
+    unresponsive().remove(processId);
+    return false;
+}
+
 qint64 distance(QRect a, QRect b) {
     return qAbs(a.x() - b.x()) + qAbs(a.y() - b.y()) + qAbs(a.width() - b.width()) +
            qAbs(a.height() - b.height());
@@ -86,7 +116,7 @@ bool StartAccessibility() {
         const int code = atspi_init();
         if (code != 0 && code != 1)
             return false;
-        atspi_set_timeout(kCallTimeoutMs, kCallTimeoutMs);
+        atspi_set_timeout(kCallTimeoutMs, kStartupGraceMs);
         return true;
     }();
     return started;
@@ -98,7 +128,9 @@ void ReleaseAccessible(Accessible* object) {
 }
 
 Accessible* AccessibleWindowOf(qint64 processId, const QString& title, QRect rect) {
-    if (processId <= 0 || !StartAccessibility())
+    // A call into our own process would wait for the very thread that makes it.
+    if (processId <= 0 || processId == QCoreApplication::applicationPid() ||
+        passedOver(processId) || !StartAccessibility())
         return nullptr;
     Accessible* desktop = atspi_get_desktop(0);
     if (!desktop)
@@ -115,7 +147,10 @@ Accessible* AccessibleWindowOf(qint64 processId, const QString& title, QRect rec
         if (processOf(application) == processId) {
             // Every read goes to the program: its cache may lag behind what it shows.
             atspi_accessible_set_cache_mask(application, ATSPI_CACHE_NONE);
+            const qint64 asked = nowMs();
             const int count = childCount(application);
+            if (count == 0 && nowMs() - asked >= kCallTimeoutMs)
+                unresponsive().insert(processId, nowMs() + kUnresponsivePauseMs);
             for (int i = 0; i < count; ++i) {
                 Accessible* window = childAt(application, i);
                 if (!window)

@@ -21,6 +21,8 @@ void ReleaseAccessible(Accessible* object);
 
 // The frame or dialog of the program `processId` that shows the window titled `title` at `rect`:
 // the one of that name (the nearest to the rectangle among equals), else the program's only one.
+// None for our own process (it would have to answer the call it is waiting in) and, for a while,
+// for a program that let a call run out.
 Accessible* AccessibleWindowOf(qint64 processId, const QString& title, QRect rect);
 
 // Everything inside, parents before their children, in the order the program lists them.
