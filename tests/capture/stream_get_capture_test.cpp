@@ -16,6 +16,7 @@
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
 #include "support/test_vlc.h"
+#include "support/window_fixture_process.h"
 #include "support/x_session.h"
 
 #include <QDir>
@@ -106,6 +107,28 @@ TEST_F(StreamGetCaptureTest, TheToolIsPreparedStartedConfirmedWatchedAndClosed) 
     EXPECT_EQ(runStatus().lblFile, "100%");
     EXPECT_DOUBLE_EQ(runStatus().fileProgress, 1);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(StreamGetCaptureTest, AnotherProgramsConfirmDialogIsLeftAlone) {
+    QTemporaryDir work;
+    const QByteArray sound = test::ToneWithVlc(work.path(), 2, "mp3", "raw");
+    ASSERT_FALSE(sound.isEmpty()) << "VLC is needed to make the test's sound";
+    test::TestSite site;
+    site.file("/media/show.mp3", sound, {.contentType = "audio/mpeg"});
+    const QString saveFolder = desktop->path("save");
+    ASSERT_TRUE(QDir().mkpath(saveFolder));
+    // Another program asks 上書きしますか？ in a dialog titled 確認, as the tool does, and first.
+    test::WindowFixtureProcess other;
+    ASSERT_TRUE(other.start(QUARRIX_WINDOW_FIXTURE, {"--confirm"}));
+    ASSERT_TRUE(other.waitForRecord("shown 確認"));
+
+    const int code = CaptureStream(site.url("/media/show.mp3"), saveFolder + "/show.mp3");
+
+    EXPECT_EQ(code, CaptureComplete);
+    EXPECT_TRUE(toolRecord().contains("confirmed")) << toolRecord().join('|').toStdString();
+    EXPECT_FALSE(other.recorded().contains("pressed はい"))
+        << other.recorded().join('|').toStdString();
+    EXPECT_EQ(test::fileBytes(saveFolder + "/show.mp3"), sound);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // downloads ASFURL01 into SavePath, showing the percentage in its sixth label. Closing asks in a
 // dialog titled 注意. It appends what happened to StreamGet.log in its working folder, a line each:
 // "settings <SavePath> <ASFURL01>", "pressed 開始", "confirmed", "saved <file>", "asked 注意",
-// "closed".
+// "closed". With STREAMGET_WINDOWS_BELOW=1 in its environment its windows open below the others on
+// the display (with no window manager), as after the person clicked another program's window.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -21,10 +22,20 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
 namespace {
+
+// Shows a top-level window, below the others when asked to.
+void showWindow(QWidget* window) {
+    if (qEnvironmentVariable("STREAMGET_WINDOWS_BELOW") == QLatin1String("1")) {
+        window->winId();
+        window->windowHandle()->lower();
+    }
+    window->show();
+}
 
 void record(const QString& line) {
     QFile file(QDir::current().filePath(QStringLiteral("StreamGet.log")));
@@ -75,7 +86,7 @@ void ask(QWidget* owner, const QString& title, const QString& question,
     column->addLayout(row);
     dialog->resize(260, 120);
     dialog->setModal(true);
-    dialog->show();
+    showWindow(dialog);
 }
 
 class StreamGetWindow : public QMainWindow {
@@ -165,6 +176,6 @@ int main(int argc, char** argv) {
     // The window class the capture recognises the tool by.
     QApplication::setApplicationName(QStringLiteral("GetASFstreamWindow"));
     StreamGetWindow window;
-    window.show();
+    showWindow(&window);
     return QApplication::exec();
 }
