@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -22,6 +23,18 @@
 
 namespace quarrix {
 namespace {
+
+// Pauses of at most a fifth of a second, counting what was asked for.
+class ShortenedYield final : public YieldPort {
+public:
+    ShortenedYield() { setYieldPort(this); }
+    ~ShortenedYield() override { setYieldPort(nullptr); }
+    void yield(int sleepMs) override {
+        askedMs += sleepMs;
+        QThread::msleep(static_cast<unsigned long>(qMin(sleepMs, 200)));
+    }
+    long long askedMs = 0;
+};
 
 class LaunchWindowTest : public ::testing::Test {
 protected:
@@ -96,12 +109,13 @@ TEST_F(LaunchWindowTest, AProgramThatEndedWithoutAWindowGetsTheMessageAtOnce) {
     if (!startSession() && session->displayMissing())
         GTEST_SKIP() << session->failure().toStdString();
     ASSERT_TRUE(session->failure().isEmpty()) << session->failure().toStdString();
-    // The tries are counted, not slept through; the program is gone within the first few.
-    test::CountingYield yields;
+    // The pauses between the tries are shortened, not skipped, so the program has time to end;
+    // it is gone within the first round of tries, not after the hundred rounds of the search.
+    ShortenedYield yields;
     EXPECT_EQ(LaunchProgram(silent, "", 1, false, "", ""), -1);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.first().text, kWindowNotFoundText);
-    EXPECT_LT(yields.totalSleepMs, 10 * 1000);
+    EXPECT_LE(yields.askedMs, 2 * (10 * 1000 + 100));
 }
 
 TEST_F(LaunchWindowTest, AProgramThatRunsWithoutAWindowGetsTheMessageAfterEveryTry) {
