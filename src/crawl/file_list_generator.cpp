@@ -79,7 +79,7 @@ int FileListGenerator::GenerateList(ListMode mode) {
     status.cancelVisible = false;
     status.cancelCaption = QStringLiteral("キャンセル");
     status.lblFile.clear();
-    SetStatus(QString(), StatusBlack);
+    SetStatus(endOfListingText(), StatusBlack);
     SetBusyState(false);
     status.setEnabled(QStringLiteral("cmdAllDownload(0)"), mode == ListMode::Files);
     fileList_.enableDownloadForMode(mode);
@@ -89,6 +89,7 @@ int FileListGenerator::GenerateList(ListMode mode) {
 
 int FileListGenerator::BuildFileList(ListMode mode) {
     int result = GenerationFailed;
+    hiddenDuplicates_ = 0;
     {
         // The view hears of the rows in batches, not once per row.
         FileListBatch batch(fileList_.lstUrl_All);
@@ -109,8 +110,15 @@ int FileListGenerator::BuildFileList(ListMode mode) {
     status.progressVisible = false;
     status.fileProgress = 0;
     status.overallProgress = 0;
-    SetStatus(QString(), StatusBlack);
+    SetStatus(endOfListingText(), StatusBlack);
     return result;
+}
+
+QString FileListGenerator::endOfListingText() const {
+    if (hiddenDuplicates_ == 0)
+        return QString();
+    return QStringLiteral("同名のため除外したファイル %1 件（TreeFolder で一覧できます）")
+        .arg(hiddenDuplicates_);
 }
 
 int FileListGenerator::buildList(ListMode mode) {
@@ -178,6 +186,7 @@ int FileListGenerator::buildList(ListMode mode) {
         return GenerationFailed;
     }
     generation.CrawlPage(rootUrl, 0);
+    hiddenDuplicates_ = generation.hiddenDuplicates();
     return generation.patternFailed() ? GenerationIncomplete : GenerationDone;
 }
 

@@ -41,12 +41,18 @@ public:
     // Fills the file list from the current row's settings.
     int BuildFileList(ListMode mode);
 
+    // Files the last generation passed over because a listed file had the same name.
+    qsizetype hiddenDuplicates() const { return hiddenDuplicates_; }
+
 private:
     int buildList(ListMode mode);
+    // What the status line keeps when the listing is over: the files passed over for their name.
+    QString endOfListingText() const;
     void requestFocus(const QString& controlName);
 
     UrlListModel& urlList_;
     FileList& fileList_;
+    qsizetype hiddenDuplicates_ = 0;
 };
 
 } // namespace quarrix

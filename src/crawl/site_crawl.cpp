@@ -15,6 +15,7 @@
 #include "crawl/url_resolution.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <exception>
 
@@ -39,6 +40,17 @@ QString linkAsListed(const QString& link) {
 void showPageError(const QString& pageAddress) {
     messagePort().show(pageAddress, QStringLiteral("エラー発生"), MessageButtons::Ok,
                        MessageIcon::Critical);
+}
+
+// A link that resolves to no host has no page to ask for: it is passed over, not reported in a
+// box, and the page's other links go on.
+bool namesNoHost(const QString& link, const QString& address) {
+    if (!NamesNoHost(address))
+        return false;
+    if (DebugMode())
+        std::fprintf(stderr, "passed over a link without a host: %s -> %s\n",
+                     link.toLocal8Bit().constData(), address.toLocal8Bit().constData());
+    return true;
 }
 
 bool endsWithExactly(const QString& address, const QString& extension) {
@@ -161,7 +173,8 @@ SiteCrawl::ChildLinks SiteCrawl::readChildLinks(const FetchedPage& page,
             if (const std::optional<QString> link = CleanChildLink(candidate)) {
                 child.link = *link;
                 child.address = ResolveLink(pageDirectory, *link);
-                child.followed = !onlyInSite || ChildPageInScope(rootBase_, pageDirectory, *link);
+                child.followed = !namesNoHost(*link, child.address) &&
+                                 (!onlyInSite || ChildPageInScope(rootBase_, pageDirectory, *link));
             }
             children.links.push_back(std::move(child));
         }
@@ -271,7 +284,7 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
     if (!listAnswered(true))
         return -1;
     status.fileProgress = 0;
-    return int(listedLinks_.size());
+    return listedRows_;
 }
 
 QString SiteCrawl::fileBase(const FetchedPage& page, const QString& pageAddress) const {
@@ -288,21 +301,49 @@ QString SiteCrawl::fileBase(const FetchedPage& page, const QString& pageAddress)
 }
 
 std::optional<SiteCrawl::FileCandidate> SiteCrawl::fileCandidate(const QString& candidate,
-                                                                 const QString& base) const {
+                                                                 const QString& base) {
     const std::optional<QString> link = CleanFileLink(candidate);
-    if (!link || listedLinks_.anyEndsWith(linkAsListed(*link)))
+    if (!link)
         return std::nullopt;
-    // The scope test needs no server, so a file outside the root costs no header query.
+    // The scope test needs no server, so a file outside the root costs no header query. It comes
+    // before the repeat test only so that a file outside the root is not counted as hidden.
     if (site_.onlyInSite && !FileLinkInScope(rootBase_, *link))
         return std::nullopt;
-    return FileCandidate{*link, ResolveLink(base, *link)};
+    FileCandidate file{*link, ResolveLink(base, *link), linkAsListed(*link), QString()};
+    // Without backslashes the address is the one the headers are asked for.
+    file.listedAddress =
+        file.listed.size() == file.link.size() ? file.address : ResolveLink(base, file.listed);
+    if (namesNoHost(file.link, file.address) || isRepeat(file))
+        return std::nullopt;
+    return file;
+}
+
+bool SiteCrawl::isRepeat(const FileCandidate& file) {
+    const QString folded = file.listedAddress.toCaseFolded();
+    // Mirrored folders keep same-named files apart, so only the same address is a repeat.
+    if (site_.treeFolder)
+        return listedAddresses_.contains(folded);
+    if (!listedLinks_.anyEndsWith(file.listed))
+        return false;
+    // The name is taken by a file listed before: one folder cannot hold both.
+    if (!listedAddresses_.contains(folded))
+        hiddenAddresses_.insert(folded);
+    return true;
+}
+
+void SiteCrawl::markListed(const FileCandidate& file) {
+    ++listedRows_;
+    const QString folded = file.listedAddress.toCaseFolded();
+    hiddenAddresses_.remove(folded);
+    listedAddresses_.insert(folded);
+    if (!site_.treeFolder)
+        listedLinks_.add(file.listed);
 }
 
 std::optional<FileListRow> SiteCrawl::fileRow(const FileCandidate& file, const FileHeaders& headers,
                                               const QString& base, const QString& pageAddress) {
-    const QString written = linkAsListed(file.link);
     // Files listed while this one was asked about may have made it a repeat.
-    if (listedLinks_.anyEndsWith(written))
+    if (isRepeat(file))
         return std::nullopt;
     const QString modified =
         ShiftToClockZone(HttpDateText(headers.lastModified), site_.gmtUse, site_.gmtDiff);
@@ -310,11 +351,8 @@ std::optional<FileListRow> SiteCrawl::fileRow(const FileCandidate& file, const F
     if (site_.dateFilter && DateFilterHasDays(days) && ModifiedTooOld(modified, now_, days))
         return std::nullopt;
     const QString size = SizeFieldText(TrimSpaces(headers.contentLength));
-    listedLinks_.add(written);
-    // Without backslashes the address is the one the headers were asked for.
-    return CrawlFileRow(modified, size, written, base, pageAddress,
-                        written.size() == file.link.size() ? file.address
-                                                           : ResolveLink(base, written));
+    markListed(file);
+    return CrawlFileRow(modified, size, file.listed, base, pageAddress, file.listedAddress);
 }
 
 void SiteCrawl::addRow(FileListRow row) {

@@ -10,6 +10,7 @@
 #include "sitelist/site_settings.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QString>
 #include <exception>
 #include <optional>
@@ -51,6 +52,9 @@ public:
     // the pattern is invalid.
     int ExtractFiles(const QString& pageAddress);
 
+    // Files passed over because a file of the same name was listed before (folders not mirrored).
+    qsizetype hiddenDuplicates() const { return hiddenAddresses_.size(); }
+
     // Lets pending events run, handing the view what has gathered in the file list now and then.
     void letEventsRun();
 
@@ -84,10 +88,16 @@ private:
     QString fileBase(const FetchedPage& page, const QString& pageAddress) const;
     // A file link that may give a row, once its server has answered.
     struct FileCandidate {
-        QString link;    // cleaned
-        QString address; // resolved against the page's base: the headers are asked for it
+        QString link;          // cleaned
+        QString address;       // resolved against the page's base: the headers are asked for it
+        QString listed;        // the link as its row holds it, without backslashes
+        QString listedAddress; // the row's address
     };
-    std::optional<FileCandidate> fileCandidate(const QString& candidate, const QString& base) const;
+    std::optional<FileCandidate> fileCandidate(const QString& candidate, const QString& base);
+    // Whether a file is listed already: the same address when folders are mirrored, else a link
+    // that ends with this one (the name would be taken in the one save folder).
+    bool isRepeat(const FileCandidate& file);
+    void markListed(const FileCandidate& file);
     // The row of a file whose headers are in; none for a repeat or a file the date filter drops.
     std::optional<FileListRow> fileRow(const FileCandidate& file, const FileHeaders& headers,
                                        const QString& base, const QString& pageAddress);
@@ -99,8 +109,11 @@ private:
     const DateValue now_;
     const QString subPattern_; // read once, at the start
     QString rootBase_;
-    SuffixIndex visitedPages_; // absolute addresses of the pages scheduled so far
-    SuffixIndex listedLinks_;  // file links as the rows hold them
+    SuffixIndex visitedPages_;      // absolute addresses of the pages scheduled so far
+    SuffixIndex listedLinks_;       // file links as the rows hold them, without mirrored folders
+    QSet<QString> listedAddresses_; // absolute addresses of the rows, case-folded
+    QSet<QString> hiddenAddresses_; // files not listed because a listed one took their name
+    int listedRows_ = 0;
     bool patternFailed_ = false;
     PageCache pages_;
     QElapsedTimer sinceFlush_;

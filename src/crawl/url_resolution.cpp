@@ -19,6 +19,24 @@ QString collapseOneParentStep(QString path) {
     return path;
 }
 
+// Where the path of an address begins: after "scheme://host", 0 for an address without a host.
+qsizetype hostEnd(const QString& address) {
+    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+    if (scheme < 0)
+        return 0;
+    const qsizetype slash = address.indexOf(u'/', scheme + 3);
+    return slash < 0 ? address.size() : slash;
+}
+
+// Above a host's root there is nothing: "/../x" is "/x", as browsers take it.
+QString withoutStepsAboveRoot(QString path) {
+    while (path.startsWith(QStringLiteral("/../")))
+        path.remove(0, 3);
+    if (path == QStringLiteral("/..") || path == QStringLiteral("/."))
+        path = QStringLiteral("/");
+    return path;
+}
+
 } // namespace
 
 QString DirectoryOf(const QString& address) {
@@ -85,9 +103,19 @@ QString ResolveLink(const QString& base, const QString& link) {
     } else {
         result = b + u'/' + l;
     }
-    result = collapseOneParentStep(result);
-    result.replace(QStringLiteral("/./"), QStringLiteral("/"));
-    return result;
+    // The dot segments are the path's: a host is never a segment that "../" takes back.
+    const qsizetype pathStart = hostEnd(result);
+    QString path = collapseOneParentStep(result.mid(pathStart));
+    path.replace(QStringLiteral("/./"), QStringLiteral("/"));
+    if (pathStart > 0)
+        path = withoutStepsAboveRoot(std::move(path));
+    result.truncate(pathStart);
+    return result + path;
+}
+
+bool NamesNoHost(const QString& address) {
+    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+    return scheme >= 0 && hostEnd(address) == scheme + 3;
 }
 
 QString JoinLocalPath(const QString& folder, const QString& path) {

@@ -15,8 +15,12 @@ QString PageBaseAddress(const QString& pageText, const QString& pageAddress);
 // "scheme://host" of an address, "" when it has no "://".
 QString SchemeAndHost(const QString& address);
 
-// A link made absolute against a base; one level of "../" is collapsed, "/./" removed.
+// A link made absolute against a base; one level of "../" is collapsed, "/./" removed, and no
+// "../" steps above the host's root.
 QString ResolveLink(const QString& base, const QString& link);
+
+// True for an address with a scheme but no host ("http://", "http:///x"): no server to ask.
+bool NamesNoHost(const QString& address);
 
 // A local path joined below a folder, with "/" separators; drive and "//server" paths stand alone.
 QString JoinLocalPath(const QString& folder, const QString& path);

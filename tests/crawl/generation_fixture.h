@@ -37,6 +37,7 @@ struct RowSettings {
     QString depth = QStringLiteral("1");
     QString filePattern = QStringLiteral(".mp3");
     bool onlyInSite = false;
+    bool treeFolder = false; // mirror the site's folders
     bool dispModify = false; // ask the server for dates and sizes
     bool modify = false;     // the date filter
     QString date = {};
@@ -67,6 +68,7 @@ protected:
         c.cmbDepth.setText(s.depth);
         c.cmbFilePattern.setText(s.filePattern);
         c.ChkOnlyInSite.setChecked(s.onlyInSite);
+        c.ChkTreeFolder.setChecked(s.treeFolder);
         c.ChkDispModify.setChecked(s.dispModify);
         c.ChkModify.setChecked(s.modify);
         c.cmbDate.setText(s.date);

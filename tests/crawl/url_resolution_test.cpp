@@ -123,6 +123,44 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"\"http://h.example/a\"", "b.mp3", "http://h.example/a/b.mp3"},
                       PairCase{"http://h.example/a", "'b\"c'", "http://h.example/a/'b\"c'"}));
 
+// A path has nothing above its host's root: "../" there stays at the root, as browsers take it,
+// and never takes the host away.
+INSTANTIATE_TEST_SUITE_P(
+    AboveTheRoot, ResolveLinkTest,
+    ::testing::Values(PairCase{"http://h.example", "../", "http://h.example/"},
+                      PairCase{"http://127.0.0.1:8000", "../", "http://127.0.0.1:8000/"},
+                      PairCase{"http://h.example", "..", "http://h.example/"},
+                      PairCase{"http://h.example", "../x.html", "http://h.example/x.html"},
+                      PairCase{"http://h.example/", "../../../x", "http://h.example/x"},
+                      PairCase{"http://h.example/a", "../../c", "http://h.example/c"},
+                      PairCase{"http://h.example/a", "/../x", "http://h.example/x"},
+                      PairCase{"http://h.example/a", "http://o.example/../x", "http://o.example/x"},
+                      PairCase{"http://h.example", "../a/../b", "http://h.example/b"},
+                      PairCase{"https://h.example", "./../x", "https://h.example/x"}));
+
+struct HostCase {
+    QString address;
+    bool namesNoHost;
+};
+
+void PrintTo(const HostCase& c, std::ostream* out) {
+    *out << test::printable(c.address);
+}
+
+class NamesNoHostTest : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(NamesNoHostTest, FindsASchemeWithoutAHost) {
+    EXPECT_EQ(NamesNoHost(GetParam().address), GetParam().namesNoHost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NamesNoHostTest,
+                         ::testing::Values(HostCase{"http://", true}, HostCase{"https://", true},
+                                           HostCase{"http:///x.mp3", true},
+                                           HostCase{"http://h.example", false},
+                                           HostCase{"http://h.example/", false},
+                                           HostCase{"h.example/x", false},
+                                           HostCase{"page.html", false}, HostCase{"", false}));
+
 class JoinLocalPathTest : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(JoinLocalPathTest, JoinsBelowTheFolder) {
