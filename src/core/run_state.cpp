@@ -17,4 +17,9 @@ std::function<bool()> CancelledFromNow() {
     return [] { return false; };
 }
 
+bool RunCancelledByUser() {
+    const RunState& state = runState();
+    return state.CancelRequested && !state.FatalStop;
+}
+
 } // namespace quarrix

@@ -79,7 +79,7 @@ int FileListGenerator::GenerateList(ListMode mode) {
     status.cancelVisible = false;
     status.cancelCaption = QStringLiteral("キャンセル");
     status.lblFile.clear();
-    SetStatus(endOfListingText(), StatusBlack);
+    SetStatus(runState().CancelRequested ? kCancelledStatus : endOfListingText(), StatusBlack);
     SetBusyState(false);
     status.setEnabled(QStringLiteral("cmdAllDownload(0)"), mode == ListMode::Files);
     fileList_.enableDownloadForMode(mode);

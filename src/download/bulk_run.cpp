@@ -59,7 +59,12 @@ void downloadSelection(RunContext& run) {
         return;
     DownloadSelectedFiles(run);
     const RunState& state = runState();
-    if (!state.RunHadErrors)
+    // Only a run that went to its end is "finished"; one that was stopped says so.
+    if (state.FatalStop)
+        SetStatus(QStringLiteral("異常終了"), StatusRed);
+    else if (RunCancelledByUser())
+        SetStatus(kCancelledStatus, StatusBlack);
+    else if (!state.RunHadErrors)
         SetStatus(QStringLiteral("処理終了"), StatusBlue);
     else if (!FileExists(RunLogPath()).isEmpty() && !state.CancelRequested)
         showLog(run);
@@ -130,6 +135,7 @@ void RunDownload(RunContext& run, int index) {
     SetBusyState(true);
     SetStatus(QString(), StatusBlack);
     runState().RunHadErrors = false;
+    runState().FatalStop = false;
     runTally() = RunTally{};
     PresetStreamingToolPath();
     if (index == DownloadSelected)
@@ -156,7 +162,8 @@ void DownloadUrlListRow(RunContext& run) {
         DownloadSelectedFiles(run);
     }
     state.BulkRowActive.clear();
-    SetStatus(QStringLiteral("- 処理終了 -"), StatusBlack);
+    SetStatus(RunCancelledByUser() ? kCancelledStatus : QStringLiteral("- 処理終了 -"),
+              StatusBlack);
 }
 
 void cmdAllDownload_Click(RunContext& run, int index) {

@@ -53,11 +53,13 @@ void RunCompletionStep(RunContext& run) {
             closing = false;
         }
     }
+    // A stopped run (or countdown) says so at its end, also where stderr is the only reader.
+    const QString endText = RunCancelledByUser() ? kCancelledStatus : QString();
+    SetStatus(endText, StatusBlack);
     if (closing) {
         CloseProgram(run);
         return;
     }
-    SetStatus(QString(), StatusBlack);
     showRemaining(QString());
 }
 

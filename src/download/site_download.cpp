@@ -319,6 +319,7 @@ private:
         messagePort().show(siteText_, QStringLiteral("続行不可エラー発生"), MessageButtons::Ok,
                            MessageIcon::Critical);
         runState().CancelRequested = true;
+        runState().FatalStop = true;
     }
 
     void finish() {

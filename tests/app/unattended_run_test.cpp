@@ -200,6 +200,9 @@ TEST_P(StoppedRunTest, CancelsTheRunWritesTheSettingsAndEnds) {
     EXPECT_EQ(site.requests(u"/r2/index.html"_s), 0) << "the run went on past the cancel";
     EXPECT_FALSE(QFile::exists(programFolder() + u"/dl1/big.mp3"_s))
         << "a cut-off file was left as if complete";
+    // Stopped is not finished.
+    EXPECT_TRUE(run.errors.contains("キャンセルしました")) << run.errors.constData();
+    EXPECT_FALSE(run.errors.contains("処理終了")) << run.errors.constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedRunTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -38,11 +38,13 @@ TEST_F(GenerationFailureTest, CancelKeepsTheRowsFoundSoFar) {
     EXPECT_EQ(status.fileProgress, 0);
     EXPECT_EQ(status.overallProgress, 0);
     EXPECT_EQ(status.cancelCaption, u"キャンセル"_s);
+    EXPECT_EQ(status.statusText, u"キャンセルしました"_s);
 
     // The next generation starts without the old request.
     yields.onYield = nullptr;
     EXPECT_EQ(generate(), GenerationDone);
     EXPECT_EQ(fileList.lstUrl_All.count(), 7);
+    EXPECT_EQ(status.statusText, QString());
 }
 
 TEST_F(GenerationFailureTest, CancelInAChildPageStopsTheWholeCrawl) {

@@ -80,6 +80,14 @@ protected:
     test::RecordingPower power;
 };
 
+class RecordingNotifications final : public NotificationPort {
+public:
+    void notify(const QString& summary, const QString& body) override {
+        shown.append(summary + " | " + body);
+    }
+    QStringList shown;
+};
+
 TEST_F(BulkRunTest, GoesOverEveryRowNotSkippedWithOneSiteTextEach) {
     appSettings().openFolder = 1;
     site.file("/a/a1.mp3", "a1");
@@ -178,6 +186,8 @@ TEST_F(BulkRunTest, ErrorsOfSingleFilesEndTheRunAbnormallyWithoutStoppingIt) {
 }
 
 TEST_F(BulkRunTest, CancelDuringARowEndsTheRunAndTheTickedCompletion) {
+    RecordingNotifications notifications;
+    setNotificationPort(&notifications);
     site.file("/a/1.mp3", QByteArray(200000, 'x'), {.stallAfter = 1000});
     addRow("Site A", "/a/index.html", {"1.mp3", "2.mp3"});
     addRow("Site B", "/b/index.html", {"b1.mp3"});
@@ -195,8 +205,41 @@ TEST_F(BulkRunTest, CancelDuringARowEndsTheRunAndTheTickedCompletion) {
     EXPECT_EQ(logBytes(), logEntry(kBulkStart) +
                               logEntry("< Site A >\r\n\r\n  - Cancel    " + url("/a/1.mp3")));
     EXPECT_TRUE(power.requests.isEmpty());
-    EXPECT_EQ(runStatus().statusText, "");
+    // Not the end of a finished run: the line and the notification say it was cancelled.
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("キャンセルしました"));
+    EXPECT_EQ(runStatus().statusColour, StatusBlack);
+    ASSERT_EQ(notifications.shown.size(), 1);
+    EXPECT_TRUE(notifications.shown[0].startsWith("Trawlix キャンセル | "))
+        << notifications.shown[0].toStdString();
     expectRunControlsReset();
+    setNotificationPort(nullptr);
+}
+
+// A Download run that was stopped is not "finished" in blue.
+TEST_F(BulkRunTest, AStoppedDownloadRunSaysHowItStopped) {
+    site.file("/a/1.mp3", QByteArray(200000, 'x'), {.stallAfter = 1000});
+    addSite("Site A", site.url("/a/index.html"));
+    listFiles(site.url("/a/index.html"), {"1.mp3"});
+    yields.onYield = [&](int) {
+        if (!runState().CancelRequested && site.streamedBytes("/a/1.mp3") >= 1000)
+            cmdCancel_Click();
+    };
+    cmdAllDownload_Click(window, DownloadSelected);
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("キャンセルしました"));
+    EXPECT_EQ(runStatus().statusColour, StatusBlack);
+    EXPECT_TRUE(shownTexts.isEmpty());
+    expectRunControlsReset();
+
+    // A fatal stop is no cancel: its box has told why, and the line says the run failed.
+    yields.onYield = nullptr;
+    urlList.controls.txtSavePath.setText("NoSuchVolume7q:/x");
+    listFiles(site.url("/a/index.html"), {"1.mp3"});
+    cmdAllDownload_Click(window, DownloadSelected);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("続行不可エラー発生"));
+    EXPECT_TRUE(runStatus().statusText.startsWith(QStringLiteral("異常終了")))
+        << runStatus().statusText.toStdString();
+    EXPECT_EQ(runStatus().statusColour, StatusRed);
 }
 
 TEST_F(BulkRunTest, AFatalStopInARowEndsTheRun) {
@@ -268,7 +311,7 @@ TEST_F(BulkRunTest, CancelStopsTheCountdown) {
     EXPECT_TRUE(power.requests.isEmpty());
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(runStatus().cancelVisible); // the caller hides it
-    EXPECT_EQ(runStatus().statusText, "");
+    EXPECT_EQ(runStatus().statusText, QStringLiteral("キャンセルしました"));
 }
 
 struct UnattendedCase {
@@ -345,14 +388,6 @@ TEST_F(BulkRunTest, ADownloadRunShowsTheLogAfterErrorsAndKeepsOnlyTheLatestRun) 
     EXPECT_EQ(runStatus().statusText, QStringLiteral("処理終了"));
     EXPECT_EQ(runStatus().statusColour, StatusBlue);
 }
-
-class RecordingNotifications final : public NotificationPort {
-public:
-    void notify(const QString& summary, const QString& body) override {
-        shown.append(summary + " | " + body);
-    }
-    QStringList shown;
-};
 
 TEST_F(BulkRunTest, TheEndOfABulkRunIsNotifiedWithItsCountsAndTheLog) {
     RecordingNotifications notifications;
