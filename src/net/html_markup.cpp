@@ -71,6 +71,9 @@ struct Writer {
     std::vector<bool> rawText; // per open element below html: whether it holds raw text
     // Runs now and then while a long page is parsed, so pending window events get their turn.
     const std::function<void()>* betweenElements = nullptr;
+    // Asked at the same points: true stops the parse.
+    const std::function<bool()>* cancelled = nullptr;
+    bool stopped = false;
     unsigned elementsSincePause = 0;
 };
 
@@ -84,9 +87,14 @@ Writer& writerOf(void* context) {
 
 void startElement(void* context, const xmlChar* tag, const xmlChar** attributes) {
     Writer& w = writerOf(context);
-    if (w.betweenElements && ++w.elementsSincePause >= kElementsPerPause) {
+    if (++w.elementsSincePause >= kElementsPerPause) {
         w.elementsSincePause = 0;
-        (*w.betweenElements)();
+        if (w.betweenElements)
+            (*w.betweenElements)();
+        if (w.cancelled && !w.stopped && (*w.cancelled)()) {
+            w.stopped = true;
+            xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+        }
     }
     ++w.depth;
     if (!w.insideHtml) {
@@ -162,7 +170,8 @@ void comment(void* context, const xmlChar* value) {
 
 } // namespace
 
-QString HtmlDocumentInnerMarkup(const QString& page, const std::function<void()>& betweenChunks) {
+QString HtmlDocumentInnerMarkup(const QString& page, const std::function<void()>& betweenChunks,
+                                const std::function<bool()>& cancelled) {
     // The parser takes a NUL for the end of the page; the other routes drop it from links.
     const QByteArray utf8 = QString(page).remove(QChar(0)).toUtf8();
     // Each pass over a page of megabytes takes its milliseconds; events run between them.
@@ -184,11 +193,15 @@ QString HtmlDocumentInnerMarkup(const QString& page, const std::function<void()>
     parser->_private = &writer;
     if (betweenChunks)
         writer.betweenElements = &betweenChunks;
+    if (cancelled)
+        writer.cancelled = &cancelled;
     // The text is decoded already: charset hints inside the page must not decode it again.
     const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC;
     htmlCtxtReadMemory(parser.get(), utf8.constData(), static_cast<int>(utf8.size()), nullptr,
                        "UTF-8", options);
+    if (writer.stopped)
+        return {};
     if (betweenChunks)
         betweenChunks();
     return QString::fromUtf8(writer.out);

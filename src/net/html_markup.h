@@ -8,8 +8,10 @@ namespace quarrix {
 
 // Tags and attributes come out as the page has them, with names in lower case, values in double
 // quotes and text escaped; the contents of script and style elements come out unchanged.
-// `betweenChunks` runs now and then while a long page is parsed (to let pending events run).
+// `betweenChunks` runs now and then while a long page is parsed (to let pending events run), and
+// `cancelled` is asked there: true ends the parse with "".
 QString HtmlDocumentInnerMarkup(const QString& page,
-                                const std::function<void()>& betweenChunks = {});
+                                const std::function<void()>& betweenChunks = {},
+                                const std::function<bool()>& cancelled = {});
 
 } // namespace quarrix

@@ -29,7 +29,7 @@ std::unique_ptr<HttpRequest> documentRequest(const QString& url, int timeoutSeco
 }
 
 // The document a request brings, once it has finished.
-std::optional<HtmlDocument> documentOf(HttpRequest& request) {
+std::optional<HtmlDocument> documentOf(HttpRequest& request, const CancelCheck& cancelled) {
     while (!request.finished() && !request.cancelled())
         request.step();
     // An error status is not a loaded page: the request route reports it.
@@ -38,7 +38,7 @@ std::optional<HtmlDocument> documentOf(HttpRequest& request) {
         return std::nullopt;
     const QString page = DecodePageText(request.takeAllBody(), request.header("Content-Type"));
     yieldBetweenSteps();
-    QString markup = HtmlDocumentInnerMarkup(page, yieldBetweenSteps);
+    QString markup = HtmlDocumentInnerMarkup(page, yieldBetweenSteps, cancelled);
     // A document with nothing in it did not load.
     if (markup.isEmpty())
         return std::nullopt;
@@ -72,7 +72,7 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
         std::chrono::steady_clock::now() + std::chrono::milliseconds(NetLimitMs(kPageLimitMs));
     HttpFailure failure = HttpFailure::None;
     if (document_) {
-        std::optional<HtmlDocument> document = documentOf(*document_);
+        std::optional<HtmlDocument> document = documentOf(*document_, cancelled_);
         failure = document_->failure();
         document_.reset();
         if (document) {
@@ -110,7 +110,7 @@ std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeco
                                              const CancelCheck& cancelled) {
     if (url.isEmpty())
         return std::nullopt;
-    return documentOf(*documentRequest(url, timeoutSeconds, cancelled));
+    return documentOf(*documentRequest(url, timeoutSeconds, cancelled), cancelled);
 }
 
 int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince,

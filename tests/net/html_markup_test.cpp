@@ -77,5 +77,24 @@ TEST(HtmlMarkupTest, ALongPageLetsEventsRunWhileItIsParsedAndComesOutTheSame) {
     EXPECT_TRUE(paused.contains(QStringLiteral("after.mp3")));
 }
 
+TEST(HtmlMarkupTest, ACancelEndsTheParseAtItsNextPause) {
+    QString page = QStringLiteral("<html><body>");
+    for (int i = 0; i < 20000; ++i)
+        page += QStringLiteral("<a href=\"f%1.mp3\">%1</a>\n").arg(i);
+    int pauses = 0;
+    int asked = 0;
+    const QString markup = HtmlDocumentInnerMarkup(
+        page, [&pauses] { ++pauses; },
+        [&pauses, &asked] {
+            ++asked;
+            return pauses >= 3;
+        });
+    EXPECT_EQ(markup, QString());
+    // One pause before the parse, two in it.
+    EXPECT_EQ(pauses, 3) << "the parse went on past the cancel";
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(HtmlDocumentInnerMarkup(page, {}, [] { return false; }).isEmpty());
+}
+
 } // namespace
 } // namespace quarrix
