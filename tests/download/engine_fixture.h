@@ -70,6 +70,8 @@ protected:
     void TearDown() override {
         ClearDriveTable();
         SetProgramFolderOverride(QString());
+        // Observers a test added hold on to the test, which is gone after this.
+        runStatus() = RunStatus{};
     }
 
     // Adds a URL list row below the current one and makes it current.
