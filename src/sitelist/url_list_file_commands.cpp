@@ -24,6 +24,24 @@ bool mayDiscardChanges(const UrlListModel& model, const QString& question) {
                               MessageIcon::Question) == MessageAnswer::Ok;
 }
 
+void loadListFile(UrlListModel& model, const QString& path) {
+    if (model.ReadUrlListFile(path) != UrlListReadStatus::Loaded) {
+        // The list stays as it was and keeps its file, so a save cannot replace the unreadable one.
+        messagePort().show(QStringLiteral("ＵＲＬリストファイルを読み込めませんでした。\n") + path,
+                           QStringLiteral("エラー発生"), MessageButtons::Ok, MessageIcon::Critical);
+        return;
+    }
+    model.setUrlListPath(path);
+    model.lstTargetUrl_Click();
+    // The rows are now exactly the file's.
+    model.setDirty(false);
+}
+
+// Opening over unsaved changes would lose them as New would, so it asks as New does.
+bool mayOpenOver(const UrlListModel& model) {
+    return mayDiscardChanges(model, QStringLiteral("破棄して開きますか？"));
+}
+
 } // namespace
 
 QString UrlListDialogFolder(const UrlListModel& model) {
@@ -43,25 +61,18 @@ void NewUrlList(UrlListModel& model) {
 }
 
 void OpenUrlList(UrlListModel& model) {
-    // Opening over unsaved changes would lose them as New would, so it asks as New does.
-    if (!mayDiscardChanges(model, QStringLiteral("破棄して開きますか？")))
+    if (!mayOpenOver(model))
         return;
     const std::optional<ChosenFile> chosen =
         fileDialogPort().openFile(QStringLiteral("ＵＲＬリストファイルの選択"),
                                   UrlListDialogFolder(model), {kDataFiles, kAllFiles}, 0);
-    if (!chosen)
-        return;
-    if (model.ReadUrlListFile(chosen->path) != UrlListReadStatus::Loaded) {
-        // The list stays as it was and keeps its file, so a save cannot replace the unreadable one.
-        messagePort().show(QStringLiteral("ＵＲＬリストファイルを読み込めませんでした。\n") +
-                               chosen->path,
-                           QStringLiteral("エラー発生"), MessageButtons::Ok, MessageIcon::Critical);
-        return;
-    }
-    model.setUrlListPath(chosen->path);
-    model.lstTargetUrl_Click();
-    // The rows are now exactly the file's.
-    model.setDirty(false);
+    if (chosen)
+        loadListFile(model, chosen->path);
+}
+
+void OpenUrlListFile(UrlListModel& model, const QString& path) {
+    if (mayOpenOver(model))
+        loadListFile(model, path);
 }
 
 bool SaveUrlList(UrlListModel& model) {

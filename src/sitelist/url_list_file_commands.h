@@ -12,6 +12,8 @@ void NewUrlList(UrlListModel& model);
 // "開く": after confirming unsaved changes, the list of a chosen file. A file that cannot be read
 // is reported and changes nothing.
 void OpenUrlList(UrlListModel& model);
+// The same for a file already chosen (one dropped on the window).
+void OpenUrlListFile(UrlListModel& model, const QString& path);
 
 // "上書き保存": writes to the list's file, or asks for one when the list is untitled. True when the
 // list was written; the changed mark is then cleared.

@@ -2,6 +2,8 @@
 
 #include "core/clipboard_port.h"
 #include "core/message_port.h"
+#include "core/run_status.h"
+#include "sitelist/pasted_text.h"
 #include "sitelist/save_folder.h"
 #include "sitelist/url_list_entry.h"
 
@@ -182,11 +184,31 @@ void UrlListModel::copyCurrentRow() const {
 }
 
 void UrlListModel::pasteIntoCurrentRow() {
-    if (current_ < 0)
-        return;
-    setRowText(current_, clipboardPort().text());
-    lstTargetUrl_Click();
-    StoreEditsInRow();
+    pasteText(clipboardPort().text());
+}
+
+bool UrlListModel::pasteText(const QString& text) {
+    const PastedText pasted = ReadPastedText(text);
+    switch (pasted.kind) {
+    case PastedText::Kind::Row:
+        if (current_ < 0)
+            return false;
+        setRowText(current_, pasted.row);
+        lstTargetUrl_Click();
+        StoreEditsInRow();
+        return true;
+    case PastedText::Kind::Addresses:
+        // An address copied from a browser is a site to add, not a row to write over.
+        for (const QString& address : pasted.addresses) {
+            addRowBelow();
+            controls.txtUrl_Root.setText(address);
+        }
+        return true;
+    case PastedText::Kind::Other:
+        break;
+    }
+    SetStatus(kNothingToPaste, StatusBlack);
+    return false;
 }
 
 void UrlListModel::clearRows() {

@@ -70,7 +70,12 @@ public:
     void moveCurrentRowUp();   // "↑"
     void moveCurrentRowDown(); // "↓"
     void copyCurrentRow() const;
+    // "貼り付け" with the clipboard's text.
     void pasteIntoCurrentRow();
+    // A row replaces the current row; web addresses, one a line, become new rows below it with
+    // those root URLs; anything else changes nothing and the status line says so. True when the
+    // list changed.
+    bool pasteText(const QString& text);
     // Removes every row; no row is current afterwards.
     void clearRows();
     // Asks the window to close ("閉じる").

@@ -7,6 +7,7 @@
 #include "download/run_log.h"
 #include "net/page_fetch.h"
 #include "sitelist/save_folder.h"
+#include "sitelist/url_list_drop.h"
 #include "sitelist/url_list_file_commands.h"
 #include "ui/file_list_view.h"
 #include "ui/menus.h"
@@ -21,10 +22,13 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -45,6 +49,7 @@ MainWindow::MainWindow(MainWindowModel& model, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     // The tray shows the window's icon; the program ships none of its own.
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    setAcceptDrops(true);
     bindings_.setBusyLock([](const QString& name) { return runStatus().isEnabled(name); });
     buildWindow();
     connectCommands();
@@ -193,6 +198,29 @@ void MainWindow::showEvent(QShowEvent* event) {
         statusBehind_ = false;
     }
     QMainWindow::showEvent(event);
+}
+
+bool MainWindow::takesDrop(const QMimeData* data) const {
+    return data && (data->hasUrls() || data->hasText()) &&
+           runStatus().isEnabled(QStringLiteral("frTop"));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (takesDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (takesDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (!takesDrop(data))
+        return;
+    event->acceptProposedAction();
+    DropOnUrlList(model_.urlList, data->urls(), data->text());
 }
 
 void MainWindow::closeRequested() {

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QTimer>
 #include <optional>
@@ -64,6 +65,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Links and URL list files dropped anywhere that takes no drop of its own.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildWindow();
@@ -74,6 +79,8 @@ private:
     void showFileListMenu(QPoint globalPoint);
     void openPatternEditor(ComboControl& combo, QWidget* widget);
     void cmdDebug_Click();
+    // Drops change the list, so they wait while a run has it locked.
+    bool takesDrop(const QMimeData* data) const;
     // Long work (a run, a generation) runs through here, so closing can wait for it to unwind.
     void runLong(const std::function<void()>& work);
     void startUnattendedRun();

@@ -1,5 +1,7 @@
 #include "url_list_fixture.h"
 
+#include "core/run_status.h"
+#include "sitelist/url_list_drop.h"
 #include "sitelist/url_list_file_commands.h"
 #include "support/file_bytes.h"
 
@@ -187,6 +189,44 @@ TEST_F(UrlListFileCommandsTest, AnUnreadableFileIsReportedAndChangesNothing) {
     EXPECT_TRUE(messages.shown[0].text.endsWith("/proc/self/mem"));
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.UrlListPath(), inFolder("current.dat"));
+}
+
+// A list file dropped from a file manager opens as 開く would open it, unsaved changes asked about.
+TEST_F(UrlListFileCommandsTest, ADroppedListFileOpensAfterTheQuestion) {
+    const QString file = inFolder("dropped.DAT");
+    test::plantFile(file, "1 root = http://one.example/\r\n");
+    loadNumbered(2);
+    model.setDirty(true);
+    const QList<QUrl> drop{QUrl::fromLocalFile(inFolder("notes.txt")), QUrl::fromLocalFile(file)};
+    messages.answers = {MessageAnswer::Cancel, MessageAnswer::Ok};
+    DropOnUrlList(model, drop, QString());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("未保存"));
+    EXPECT_EQ(model.rowCount(), 2);
+
+    DropOnUrlList(model, drop, QString());
+    EXPECT_EQ(model.rows(), QStringList{rowOf(1, {{FieldRoot, "http://one.example/"}})});
+    EXPECT_EQ(model.UrlListPath(), file);
+    EXPECT_FALSE(model.isDirty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(UrlListFileCommandsTest, DroppedLinksBecomeRowsAndOtherFilesChangeNothing) {
+    loadNumbered(1);
+    model.setCurrentIndex(0);
+    DropOnUrlList(model, {QUrl("https://h.example/日本/"), QUrl("http://o.example/a")}, "ignored");
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(field(1, FieldRoot), QStringLiteral("https://h.example/%E6%97%A5%E6%9C%AC/"));
+    EXPECT_EQ(field(2, FieldRoot), QStringLiteral("http://o.example/a"));
+
+    const QStringList before = model.rows();
+    DropOnUrlList(model, {QUrl::fromLocalFile(inFolder("picture.png"))}, QString());
+    EXPECT_EQ(model.rows(), before);
+    EXPECT_EQ(runStatus().statusText,
+              QStringLiteral("ＵＲＬリストの行でもＵＲＬでもないため、変更しませんでした。"));
+    // Dropped text without links is read as pasted text.
+    DropOnUrlList(model, {}, "http://t.example/");
+    EXPECT_EQ(field(3, FieldRoot), QStringLiteral("http://t.example/"));
 }
 
 TEST_F(UrlListFileCommandsTest, CancelledOpenAndCloseRequest) {

@@ -1,6 +1,7 @@
 #include "url_list_fixture.h"
 
 #include "core/clipboard_port.h"
+#include "core/run_status.h"
 
 #include <QRegularExpression>
 
@@ -390,18 +391,49 @@ TEST_F(UrlListModelTest, CopyAndPasteMoveWholeRows) {
     EXPECT_TRUE(model.isDirty());
 }
 
-TEST_F(UrlListModelTest, PastedTextWithoutTabsLeavesAnEmptyRow) {
+TEST_F(UrlListModelTest, PastedTextThatIsNoRowLeavesTheRowAsItWas) {
     loadNumbered(1);
     model.setCurrentIndex(0);
-    // Text without TABs is all number field: storing the controls into it loses the text.
+    // Text without TABs would be all number field: storing the controls into it would lose the
+    // row's settings.
     const QStringList pasted = SplitRow("just some text");
     EXPECT_EQ(pasted[FieldNumber], QStringLiteral("just some text"));
     EXPECT_EQ(pasted.mid(FieldDescription, kRowFieldCount - 1),
               QStringList(kRowFieldCount - 1, QString()));
+    const QString before = model.rows()[0];
     clipboardPort().setText("just some text");
     model.pasteIntoCurrentRow();
-    EXPECT_EQ(model.rows()[0], emptyRow(1));
+    EXPECT_EQ(model.rows(), QStringList{before});
+    EXPECT_FALSE(model.isDirty());
+    EXPECT_EQ(runStatus().statusText,
+              QStringLiteral("ＵＲＬリストの行でもＵＲＬでもないため、変更しませんでした。"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// An address copied from a browser adds a site; it does not write over the row.
+TEST_F(UrlListModelTest, PastedAddressesBecomeNewRowsBelowTheCurrentOne) {
+    loadNumbered(3);
+    model.setCurrentIndex(1);
+    const QString second = model.rows()[1];
+    clipboardPort().setText("https://a.example/dir/\r\nhttp://b.example/\r\n");
+    model.pasteIntoCurrentRow();
+    ASSERT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(test::withFields(model.rows()[1], {{FieldNumber, " 2"}}), second);
+    EXPECT_EQ(model.rows()[2],
+              test::withFields(emptyRow(3, "downloads"), {{FieldRoot, "https://a.example/dir/"}}));
+    EXPECT_EQ(model.rows()[3],
+              test::withFields(emptyRow(4, "downloads"), {{FieldRoot, "http://b.example/"}}));
+    EXPECT_EQ(field(4, FieldDescription), QStringLiteral("row 3"));
+    EXPECT_EQ(field(4, FieldNumber), QStringLiteral(" 5"));
+    EXPECT_EQ(model.currentIndex(), 3);
+    EXPECT_EQ(model.controls.txtUrl_Root.text(), QStringLiteral("http://b.example/"));
     EXPECT_TRUE(model.isDirty());
+
+    // With no row current, the new row comes first, as 追加（下） puts it.
+    model.setCurrentIndex(-1);
+    model.pasteText("http://c.example/");
+    EXPECT_EQ(field(0, FieldRoot), QStringLiteral("http://c.example/"));
+    EXPECT_EQ(model.rowCount(), 6);
 }
 
 TEST_F(UrlListModelTest, RenumberKeepsEveryOtherField) {
