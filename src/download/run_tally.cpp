@@ -1,6 +1,7 @@
 #include "download/run_tally.h"
 
 #include "core/notification_port.h"
+#include "core/run_state.h"
 #include "core/run_status.h"
 #include "download/run_log.h"
 
@@ -40,7 +41,9 @@ void ShowFailedFileCount() {
                       (tally.notFound > 0 ? QStringLiteral("、") + notFound : QString()) + u'）',
                   StatusRed);
     else if (tally.notFound > 0)
-        SetStatus(QStringLiteral("終了（") + notFound + u'）', StatusRed);
+        SetStatus((RunCancelledByUser() ? kCancelledStatus : QStringLiteral("終了")) + u'（' +
+                      notFound + u'）',
+                  StatusRed);
 }
 
 void NotifyRunOutcome(bool cancelled) {

@@ -24,7 +24,8 @@ RunTally& runTally();
 QString RunTallyText(const RunTally& tally);
 
 // The status line after a run in which files failed or were not found, in red:
-// "異常終了（失敗 2 件）", "異常終了（失敗 2 件、見つからず 1 件）", "終了（見つからず 1 件）".
+// "異常終了（失敗 2 件）", "異常終了（失敗 2 件、見つからず 1 件）", "終了（見つからず 1 件）",
+// after a cancel "キャンセルしました（見つからず 1 件）".
 // Nothing after a run without either.
 void ShowFailedFileCount();
 
