@@ -17,6 +17,30 @@ int parallelCount(const QString& value) {
     return ok && count >= 1 && count <= kMostParallelTransfers ? count : 0;
 }
 
+// Options that stand for a key of the settings file, for this run only.
+struct SettingOption {
+    const char* option;
+    const char* key;
+};
+const SettingOption kSettingOptions[] = {
+    {"--capture-limit", "capture limit"},
+    {"--proxy", "proxy"},
+    {"--cookies", "cookies"},
+    {"--user-agent", "user agent"},
+    {"--wait", "server wait"},
+    {"--limit-rate", "limit rate"},
+    {"--limit-rate-hours", "limit rate hours"},
+};
+
+const SettingOption* settingOptionOf(const QString& argument) {
+    for (const SettingOption& entry : kSettingOptions) {
+        const QLatin1String option(entry.option);
+        if (argument == option || argument.startsWith(option + u'='))
+            return &entry;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ProgramOptions TakeProgramOptions(const QStringList& arguments) {
@@ -35,14 +59,13 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments) {
                     QStringLiteral("--parallel takes a whole number from 1 to %1")
                         .arg(kMostParallelTransfers);
             }
-        } else if (argument == u"--capture-limit" || argument.startsWith(u"--capture-limit=")) {
+        } else if (const SettingOption* setting = settingOptionOf(argument)) {
             const bool joined = argument.contains(u'=');
             const QString value = joined ? argument.section(u'=', 1)
                                          : (i + 1 < arguments.size() ? arguments[++i] : QString());
             // The same key and check as the settings file's; for this run only.
-            const bool taken =
-                !value.trimmed().isEmpty() &&
-                OverrideProgramSetting(QStringLiteral("capture limit"), value).isEmpty();
+            const bool taken = !value.trimmed().isEmpty() &&
+                               OverrideProgramSetting(QLatin1String(setting->key), value).isEmpty();
             if (!taken && options.badOption.isEmpty())
                 options.badOption = joined ? argument : argument + u' ' + value;
         } else if (!argument.startsWith(u"--")) {
@@ -105,11 +128,28 @@ QString HelpText() {
         "                      0.5 is 30 s) and keep it as complete; SIGTERM then ends a\n"
         "                      capture the same way (default: the \"capture limit\" of\n"
         "                      quarrix.conf, else no limit)\n"
+        "      --proxy ADDRESS every request through this proxy (http://host:port,\n"
+        "                      socks5h://host:port), or \"direct\" for none (default: the\n"
+        "                      \"proxy\" of quarrix.conf, else http_proxy, https_proxy,\n"
+        "                      all_proxy and no_proxy)\n"
+        "      --cookies FILE  send the cookies of this cookies.txt (Netscape format; only\n"
+        "                      read; default: cookies.txt in the program folder)\n"
+        "      --user-agent TEXT\n"
+        "                      the User-Agent of every request (default Quarrix/VERSION)\n"
+        "      --wait MS       wait about MS milliseconds (give or take half) between two\n"
+        "                      requests to one server\n"
+        "      --limit-rate RATE\n"
+        "                      at most RATE bytes a second for all transfers together\n"
+        "                      (K and M suffixes: 500K, 2M)\n"
+        "      --limit-rate-hours HH:MM-HH:MM\n"
+        "                      the cap holds only between these times of day\n"
         "      --help          print this help and exit\n"
         "      --version       print the version and exit\n"
         "\n"
         "Without a display (cron, a systemd timer) the program runs headless: it needs -f and\n"
         "-a, writes its messages and status lines to stderr and ends when the run is done.\n"
+        "A user and password in a root URL (http://user:pass@host/) or in ~/.netrc sign in;\n"
+        "the password is never shown or logged.\n"
         "\n"
         "Exit status:\n"
         "  0    the run finished: every row was listed and every listed file saved\n"

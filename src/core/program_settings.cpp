@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/program_folder.h"
+#include "core/rate_text.h"
 #include "core/text_file.h"
 
 #include <QFile>
@@ -25,13 +26,68 @@ struct Entry {
     double low; // numbers only: the range allowed, both ends included
     double high;
     const char* meaning; // the comment above the key in the written file
+    // Texts only: why a value cannot be used, "" when it can; none takes any text.
+    QString (*check)(const QString& text) = nullptr;
 };
+
+QString proxyProblem(const QString& text) {
+    static const QStringList schemes{QStringLiteral("http"),   QStringLiteral("https"),
+                                     QStringLiteral("socks4"), QStringLiteral("socks4a"),
+                                     QStringLiteral("socks5"), QStringLiteral("socks5h")};
+    if (text.isEmpty() || text.compare(u"direct", Qt::CaseInsensitive) == 0)
+        return {};
+    const qsizetype colon = text.indexOf(QStringLiteral("://"));
+    if (colon > 0 && schemes.contains(text.left(colon).toLower()) && text.size() > colon + 3)
+        return {};
+    return QStringLiteral("\"%1\" is neither \"direct\" nor an address with its scheme "
+                          "(http://, socks5h://)")
+        .arg(text);
+}
+
+QString rateProblem(const QString& text) {
+    if (ParseByteRate(text))
+        return {};
+    return QStringLiteral("\"%1\" is no rate such as 500K or 2M").arg(text);
+}
+
+QString hoursProblem(const QString& text) {
+    if (ParseDayWindow(text))
+        return {};
+    return QStringLiteral("\"%1\" is no time range such as 08:00-23:00").arg(text);
+}
 
 // File order. A new setting is one row here and one member of ProgramSettings.
 const Entry kEntries[] = {
     {"capture limit", &ProgramSettings::captureLimitMinutes, 0, 1e6,
      "minutes one stream capture may run before it ends and is kept; fractions allowed "
      "(0.5 is 30 seconds); 0: no limit"},
+    {"proxy", &ProgramSettings::proxy, 0, 0,
+     "the proxy of every request (http://host:port, socks5h://host:port); empty: the "
+     "environment's http_proxy, https_proxy, all_proxy and no_proxy; direct: none",
+     proxyProblem},
+    {"cookies", &ProgramSettings::cookieFile, 0, 0,
+     "a cookies.txt (Netscape format, as browsers export it) whose cookies go with every "
+     "request; it is only read; empty: cookies.txt in the program folder when it is there"},
+    {"netrc", &ProgramSettings::netrc, 0, 1,
+     "1: sign in with the user and password ~/.netrc names for a host; 0: never"},
+    {"referer", &ProgramSettings::referer, 0, 1,
+     "1: a file or child page names the page it was found on as Referer (never from https to "
+     "http); 0: no Referer"},
+    {"user agent", &ProgramSettings::userAgent, 0, 0,
+     "the User-Agent of every request; empty: Quarrix/VERSION"},
+    {"server wait", &ProgramSettings::serverWaitMs, 0, 600000,
+     "milliseconds between two requests to one server, give or take half; 0: no wait"},
+    {"limit rate", &ProgramSettings::rateLimit, 0, 0,
+     "the speed of all transfers together, bytes a second with K or M (500K, 2M); empty: no "
+     "cap",
+     rateProblem},
+    {"limit rate hours", &ProgramSettings::rateLimitHours, 0, 0,
+     "the hours the speed cap holds (08:00-23:00; past midnight too: 22:00-06:00); empty: all "
+     "day",
+     hoursProblem},
+    {"content disposition names", &ProgramSettings::contentDispositionNames, 0, 1,
+     "1: a file whose link names a script (download.php?id=3) is saved under the name its "
+     "server gives; 0: the link's name"},
 };
 
 struct FileState {
@@ -79,6 +135,11 @@ std::optional<double> numberOf(const QString& text, const Entry& entry, QString&
 template <typename T>
 std::optional<T> valueOf(const QString& text, const Entry& entry, QString& why) {
     if constexpr (std::is_same_v<T, QString>) {
+        if (entry.check) {
+            why = entry.check(text);
+            if (!why.isEmpty())
+                return std::nullopt;
+        }
         return text;
     } else if constexpr (std::is_same_v<T, bool>) {
         const QString word = text.toLower();

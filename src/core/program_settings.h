@@ -15,6 +15,17 @@ struct ProgramSettings {
     // How long one stream capture may run, in minutes (fractions allowed); at the limit the capture
     // ends as a complete one. 0: no limit.
     double captureLimitMinutes = 0;
+    // How requests go out. The proxy: "" the environment's variables, "direct" none, else an
+    // address with its scheme.
+    QString proxy;
+    QString cookieFile; // a Netscape cookies.txt, only read; "" cookies.txt of the program folder
+    bool netrc = true;
+    bool referer = true;
+    QString userAgent;      // "" the program's name and version
+    int serverWaitMs = 0;   // between two requests to one server, give or take half
+    QString rateLimit;      // all transfers together: "500K", "2M", bytes; "" no cap
+    QString rateLimitHours; // "08:00-23:00": the cap holds only then; "" all day
+    bool contentDispositionNames = false;
 
     bool operator==(const ProgramSettings&) const = default;
 };

@@ -3,6 +3,8 @@
 #include "net/event_pacing.h"
 #include "net/http_session.h"
 #include "net/net_limits.h"
+#include "net/request_address.h"
+#include "net/request_policy.h"
 
 #include <curl/curl.h>
 
@@ -43,7 +45,6 @@ QByteArray encodedUrl(const QString& url) {
 
 HttpRequestOptions rawReadOptions() {
     HttpRequestOptions options;
-    options.access = ProxyAccess::Direct;
     options.receiveTimeoutMs = NetLimitMs(kSlowWindowMs);
     options.slowestBytesPerSecond = kSlowestBytesPerSecond;
     options.bypassCaches = true;
@@ -58,7 +59,8 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy_, CURLOPT_USERAGENT, "Quarrix/" QUARRIX_VERSION);
+    const RequestPolicy& policy = requestPolicy();
+    curl_easy_setopt(easy_, CURLOPT_USERAGENT, UserAgentText().constData());
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kBufferSize);
     // Only web addresses, also where a redirect points.
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -71,8 +73,19 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
         const QByteArray ca = session.trustedCaFile.toLocal8Bit();
         curl_easy_setopt(easy_, CURLOPT_CAINFO, ca.constData()); // libcurl copies option strings
     }
-    if (options_.access == ProxyAccess::Direct)
-        curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    // Without a proxy of its own, libcurl takes the environment's (http_proxy, https_proxy,
+    // all_proxy, no_proxy) itself.
+    if (const std::optional<QByteArray> proxy = ProxyFor(policy.proxy, url))
+        curl_easy_setopt(easy_, CURLOPT_PROXY, proxy->constData());
+    // Sign-in: the address's own user and password, else ~/.netrc's for the host when it has one.
+    curl_easy_setopt(easy_, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    if (policy.netrc)
+        curl_easy_setopt(easy_, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+    if (policy.referer) {
+        const QByteArray referer = RefererFor(options_.foundOn, url);
+        if (!referer.isEmpty())
+            curl_easy_setopt(easy_, CURLOPT_REFERER, referer.constData());
+    }
     const int connectMs =
         options_.connectTimeoutMs > 0 ? options_.connectTimeoutMs : NetLimitMs(kConnectLimitMs);
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
@@ -95,7 +108,10 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    added_ = session.add(easy_);
+    server_ = ServerOf(url);
+    lowSpeedFloor_ =
+        options_.receiveTimeoutMs > 0 ? std::max(1, options_.slowestBytesPerSecond) : 0;
+    added_ = session.add(easy_, server_, lowSpeedFloor_);
     if (!added_)
         finish(CURLE_FAILED_INIT);
 }
@@ -173,7 +189,7 @@ void HttpRequest::restartIgnoringLength() {
     status_ = 0;
     headersDone_ = false;
     errorBuffer_[0] = '\0';
-    added_ = session.add(easy_);
+    added_ = session.add(easy_, server_, lowSpeedFloor_);
     if (!added_)
         finish(CURLE_FAILED_INIT);
 }

@@ -10,11 +10,6 @@ struct curl_slist;
 
 namespace quarrix {
 
-enum class ProxyAccess {
-    Preconfigured, // the proxy of the environment, as the system is set up
-    Direct,        // never a proxy
-};
-
 // Why a request gave no answer.
 enum class HttpFailure {
     None,
@@ -28,7 +23,8 @@ enum class HttpFailure {
 using CancelCheck = std::function<bool()>;
 
 struct HttpRequestOptions {
-    ProxyAccess access = ProxyAccess::Preconfigured;
+    // The page the address was found on, sent as Referer when the run's policy allows it.
+    QString foundOn;
     int connectTimeoutMs = 0; // 0: the connect limit every request has (net/net_limits.h)
     // The request is abandoned when it stays under `slowestBytesPerSecond` for this long; 0: never.
     int receiveTimeoutMs = 0;
@@ -45,8 +41,8 @@ struct HttpRequestOptions {
     CancelCheck cancelled;
 };
 
-// How raw bodies are read (page bytes, file transfers): no proxy, never a cached answer, and the
-// limits that a slow link passes and a stalled server does not.
+// How raw bodies are read (page bytes, file transfers): never a cached answer, and the limits that
+// a slow link passes and a stalled server does not.
 HttpRequestOptions rawReadOptions();
 
 class HttpRequest {
@@ -94,6 +90,8 @@ private:
     CURL* easy_ = nullptr;
     HttpRequestOptions options_;
     QByteArray urlBytes_;
+    QByteArray server_;
+    long lowSpeedFloor_ = 0;
     curl_slist* headerList_ = nullptr;
     QHash<QByteArray, QByteArray> headers_;
     QByteArray body_;

@@ -1,32 +1,83 @@
 #include "net/http_session.h"
 
 #include "net/http_request.h"
+#include "net/request_policy.h"
 
 #include <curl/curl.h>
 
+#include <QTime>
+#include <algorithm>
+#include <mutex>
+#include <random>
+
 namespace quarrix {
+namespace {
+
+std::mutex& shareLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void lockShare(CURL*, curl_lock_data, curl_lock_access, void*) {
+    shareLock().lock();
+}
+
+void unlockShare(CURL*, curl_lock_data, void*) {
+    shareLock().unlock();
+}
+
+// The wait, give or take half, so that requests do not come in a telltale beat.
+std::chrono::milliseconds jittered(int waitMs) {
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> spread(waitMs / 2, waitMs + waitMs / 2);
+    return std::chrono::milliseconds(spread(random));
+}
+
+int minuteOfDay() {
+    const QTime now = QTime::currentTime();
+    return now.hour() * 60 + now.minute();
+}
+
+} // namespace
 
 HttpSession::HttpSession() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
+    share_ = curl_share_init();
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &lockShare);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &unlockShare);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
 }
 
 HttpSession::~HttpSession() {
     for (CURL* easy : spare_)
         curl_easy_cleanup(easy);
     curl_multi_cleanup(multi_);
+    curl_share_cleanup(share_);
     curl_global_cleanup();
 }
 
+void HttpSession::prepare(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+    // The cookie engine on, over the shared store; "" reads no file.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+}
+
 CURL* HttpSession::takeHandle() {
-    if (spare_.empty())
-        return curl_easy_init();
-    CURL* easy = spare_.back();
-    spare_.pop_back();
+    CURL* easy = nullptr;
+    if (spare_.empty()) {
+        easy = curl_easy_init();
+    } else {
+        easy = spare_.back();
+        spare_.pop_back();
+    }
+    prepare(easy);
     return easy;
 }
 
 void HttpSession::returnHandle(CURL* easy) {
+    // libcurl keeps the list of cookie files past the transfer and a reset: dropped here.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
     if (spare_.size() >= kSpareHandles) {
         curl_easy_cleanup(easy);
         return;
@@ -35,26 +86,142 @@ void HttpSession::returnHandle(CURL* easy) {
     spare_.push_back(easy);
 }
 
-bool HttpSession::add(CURL* easy) {
+void HttpSession::loadCookies(const QString& cookieFile) {
+    CURL* loader = curl_easy_init();
+    curl_easy_setopt(loader, CURLOPT_SHARE, share_);
+    curl_easy_setopt(loader, CURLOPT_COOKIELIST, "ALL");
+    if (!cookieFile.isEmpty()) {
+        const QByteArray file = cookieFile.toLocal8Bit();
+        curl_easy_setopt(loader, CURLOPT_COOKIEFILE, file.constData());
+        curl_easy_setopt(loader, CURLOPT_COOKIELIST, "RELOAD");
+    }
+    // Without a jar file the store is never written back.
+    curl_easy_cleanup(loader);
+}
+
+void HttpSession::policyChanged() {
+    hoursChecked_ = {};
+    sharedCap_ = -1;
+    shareRate();
+}
+
+bool HttpSession::add(CURL* easy, const QByteArray& server, long lowSpeedFloor) {
+    const int waitMs = requestPolicy().serverWaitMs;
+    if (waitMs > 0) {
+        const Clock::time_point now = Clock::now();
+        const auto next = nextStart_.try_emplace(server, now).first;
+        const Clock::time_point due = std::max(now, next->second);
+        next->second = due + jittered(waitMs);
+        if (due > now) {
+            waiting_.push_back({easy, lowSpeedFloor, due});
+            ++requests_;
+            return true;
+        }
+    }
+    if (!start(easy, lowSpeedFloor))
+        return false;
+    ++requests_;
+    return true;
+}
+
+bool HttpSession::start(CURL* easy, long lowSpeedFloor) {
     if (curl_multi_add_handle(multi_, easy) != CURLM_OK)
         return false;
-    ++running_;
+    running_.push_back({easy, lowSpeedFloor});
+    sharedCap_ = -1;
+    shareRate();
     return true;
 }
 
 void HttpSession::remove(CURL* easy) {
-    curl_multi_remove_handle(multi_, easy);
-    --running_;
+    const auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
+                                      [easy](const Waiting& entry) { return entry.easy == easy; });
+    if (waiting != waiting_.end()) {
+        waiting_.erase(waiting);
+    } else {
+        curl_multi_remove_handle(multi_, easy);
+        std::erase_if(running_, [easy](const Running& entry) { return entry.easy == easy; });
+        sharedCap_ = -1;
+        shareRate();
+    }
+    --requests_;
 }
 
 void HttpSession::dropIdleConnections() {
-    if (running_ > 0)
+    if (requests_ > 0)
         return;
     curl_multi_cleanup(multi_);
     multi_ = curl_multi_init();
 }
 
+void HttpSession::startDue() {
+    const Clock::time_point now = Clock::now();
+    // In the order they came, so each server's requests keep theirs.
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->due > now) {
+            ++it;
+            continue;
+        }
+        const Waiting entry = *it;
+        it = waiting_.erase(it);
+        // The request still counts until its owner removes it.
+        if (!start(entry.easy, entry.lowSpeedFloor)) {
+            HttpRequest* request = nullptr;
+            curl_easy_getinfo(entry.easy, CURLINFO_PRIVATE, &request);
+            if (request)
+                request->finish(CURLE_FAILED_INIT);
+        }
+    }
+}
+
+int HttpSession::msUntilNextDue() const {
+    if (waiting_.empty())
+        return -1;
+    Clock::time_point first = waiting_.front().due;
+    for (const Waiting& entry : waiting_)
+        first = std::min(first, entry.due);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(first - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(0, ms));
+}
+
+// libcurl caps one transfer; the run's cap is split evenly among the transfers running, and split
+// again whenever one starts or ends, so together they stay under it.
+void HttpSession::shareRate() {
+    const RequestPolicy& policy = requestPolicy();
+    qint64 cap = 0;
+    if (policy.rateLimitBytes > 0 && !policy.rateHours.wholeDay()) {
+        const Clock::time_point now = Clock::now();
+        if (now - hoursChecked_ >= std::chrono::seconds(1)) {
+            hoursChecked_ = now;
+            capHolds_ = policy.rateHours.holds(minuteOfDay());
+        }
+    } else {
+        capHolds_ = true;
+    }
+    if (policy.rateLimitBytes > 0 && capHolds_ && !running_.empty())
+        cap = std::max<qint64>(1, policy.rateLimitBytes / static_cast<qint64>(running_.size()));
+    if (cap == sharedCap_)
+        return;
+    sharedCap_ = cap;
+    for (const Running& entry : running_) {
+        curl_easy_setopt(entry.easy, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(cap));
+        // A transfer held back on purpose is not a stalled server.
+        if (entry.lowSpeedFloor > 0)
+            curl_easy_setopt(
+                entry.easy, CURLOPT_LOW_SPEED_LIMIT,
+                cap > 0 ? std::clamp<long>(static_cast<long>(cap / 4), 1, entry.lowSpeedFloor)
+                        : entry.lowSpeedFloor);
+    }
+}
+
 void HttpSession::drive(int waitMs) {
+    startDue();
+    if (requestPolicy().rateLimitBytes > 0)
+        shareRate();
+    const int dueMs = msUntilNextDue();
+    if (dueMs >= 0)
+        waitMs = std::min(waitMs, dueMs);
     // When something is due already (a request just added, a timer run out) waiting is no use.
     long due = -1;
     curl_multi_timeout(multi_, &due);

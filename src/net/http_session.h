@@ -1,11 +1,15 @@
 #pragma once
 // The process-wide HTTP client: one libcurl multi handle that every request runs on, so connections
-// and DNS answers are reused from one request to the next.
+// and DNS answers are reused from one request to the next, and one cookie store they all share.
+#include <QByteArray>
 #include <QString>
+#include <chrono>
+#include <map>
 #include <vector>
 
 typedef void CURLM;
 typedef void CURL;
+typedef void CURLSH;
 
 namespace quarrix {
 
@@ -16,13 +20,24 @@ public:
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
-    // Every request runs on the session between these two.
-    bool add(CURL* easy);
+    // Every request runs on the session between these two. `server` ("host:port") is what the
+    // politeness wait counts by; `lowSpeedFloor` the slowest rate the request allows (0: none),
+    // kept below its share of the speed cap.
+    bool add(CURL* easy, const QByteArray& server, long lowSpeedFloor);
     void remove(CURL* easy);
     // Handles for requests: a few are kept for the next requests, which saves setting one up for
-    // every file of a long list, also when several run at once.
+    // every file of a long list, also when several run at once. A handle taken shares the
+    // session's cookies.
     CURL* takeHandle();
     void returnHandle(CURL* easy);
+
+    // The cookies requests start with: those of a Netscape cookies.txt ("" none), read once; the
+    // file is never written. Cookies servers set are kept on top until the next load.
+    void loadCookies(const QString& cookieFile);
+    // The run's policy changed: the speed cap is shared out afresh.
+    void policyChanged();
+    // The speed each running transfer may take now, bytes a second; 0 none.
+    qint64 transferCap() const { return sharedCap_ < 0 ? 0 : sharedCap_; }
 
     // Closes the connections kept open for reuse (when no request runs), as when a server is known
     // to be gone.
@@ -36,12 +51,35 @@ public:
     QString trustedCaFile;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Running {
+        CURL* easy;
+        long lowSpeedFloor;
+    };
+    struct Waiting {
+        CURL* easy;
+        long lowSpeedFloor;
+        Clock::time_point due;
+    };
+
     void performAndCollect();
+    bool start(CURL* easy, long lowSpeedFloor);
+    void startDue();
+    int msUntilNextDue() const;
+    void shareRate();
+    void prepare(CURL* easy);
 
     CURLM* multi_ = nullptr;
-    int running_ = 0;
+    CURLSH* share_ = nullptr;
+    int requests_ = 0; // added and not removed, waiting ones too
     static constexpr size_t kSpareHandles = 16;
     std::vector<CURL*> spare_;
+    std::vector<Running> running_;
+    std::vector<Waiting> waiting_;
+    std::map<QByteArray, Clock::time_point> nextStart_;
+    qint64 sharedCap_ = -1; // the speed each running transfer was last given
+    Clock::time_point hoursChecked_;
+    bool capHolds_ = true;
 };
 
 // The shared HTTP request object, created on first use and kept for the life of the process.

@@ -10,6 +10,7 @@
 #include "crawl/pattern_presets.h"
 #include "download/run_tally.h"
 #include "net/http_session.h"
+#include "net/request_policy.h"
 #include "sitelist/auto_run.h"
 #include "sitelist/command_line.h"
 #include "sitelist/url_list_entry.h"
@@ -73,7 +74,7 @@ void MainWindow::Form_Load(const QString& commandLine) {
     c.cmbUrl_SubPattern.setItems(presets.presets.cmbUrl_SubPattern);
     c.cmbFilePattern.setItems(presets.presets.cmbFilePattern);
 
-    sharedHttpSession();
+    setRequestPolicy(RequestPolicyOf(programSettings(), ProgramFolder()));
 
     // Without a writable folder neither the settings nor the log can be kept; that says more than
     // the preset file that could not be read there.

@@ -13,7 +13,30 @@ const QByteArray kDefaultFile =
     "# Quarrix settings (UTF-8): one \"key = value\" a line; a key left out keeps its default.\n"
     "# minutes one stream capture may run before it ends and is kept; fractions allowed (0.5 is "
     "30 seconds); 0: no limit\n"
-    "capture limit = 0\n";
+    "capture limit = 0\n"
+    "# the proxy of every request (http://host:port, socks5h://host:port); empty: the "
+    "environment's http_proxy, https_proxy, all_proxy and no_proxy; direct: none\n"
+    "proxy = \n"
+    "# a cookies.txt (Netscape format, as browsers export it) whose cookies go with every request; "
+    "it is only read; empty: cookies.txt in the program folder when it is there\n"
+    "cookies = \n"
+    "# 1: sign in with the user and password ~/.netrc names for a host; 0: never\n"
+    "netrc = 1\n"
+    "# 1: a file or child page names the page it was found on as Referer (never from https to "
+    "http); 0: no Referer\n"
+    "referer = 1\n"
+    "# the User-Agent of every request; empty: Quarrix/VERSION\n"
+    "user agent = \n"
+    "# milliseconds between two requests to one server, give or take half; 0: no wait\n"
+    "server wait = 0\n"
+    "# the speed of all transfers together, bytes a second with K or M (500K, 2M); empty: no cap\n"
+    "limit rate = \n"
+    "# the hours the speed cap holds (08:00-23:00; past midnight too: 22:00-06:00); empty: all "
+    "day\n"
+    "limit rate hours = \n"
+    "# 1: a file whose link names a script (download.php?id=3) is saved under the name its server "
+    "gives; 0: the link's name\n"
+    "content disposition names = 0\n";
 
 class ProgramSettingsTest : public ::testing::Test {
 protected:
@@ -54,7 +77,7 @@ TEST_F(ProgramSettingsTest, ValuesComeBackAsWrittenAndAnUnchangedFileIsNotRewrit
     read();
     savedProgramSettings().captureLimitMinutes = 0.05;
     ASSERT_TRUE(WriteProgramSettingsIfChanged());
-    EXPECT_TRUE(test::fileBytes(file()).endsWith("\ncapture limit = 0.05\n"));
+    EXPECT_TRUE(test::fileBytes(file()).contains("\ncapture limit = 0.05\n"));
     savedProgramSettings().captureLimitMinutes = 9;
     EXPECT_TRUE(read().isEmpty());
     EXPECT_EQ(programSettings().captureLimitMinutes, 0.05);
@@ -69,20 +92,21 @@ TEST_F(ProgramSettingsTest, ValuesComeBackAsWrittenAndAnUnchangedFileIsNotRewrit
 
 TEST_F(ProgramSettingsTest, UnknownKeysAreKeptForTheProgramThatKnowsThem) {
     test::plantFile(file(),
-                    "retries = 5\ncapture limit = 2\n  proxy = http://127.0.0.1:3128/?a=b\n");
+                    "retries = 5\ncapture limit = 2\n  mirror = http://127.0.0.1:3128/?a=b\n");
     const QStringList problems = read();
     EXPECT_EQ(
         problems,
         (QStringList{
             "quarrix.conf line 1: no setting is called \"retries\"; the line is kept, not used",
-            "quarrix.conf line 3: no setting is called \"proxy\"; the line is kept, not used"}));
+            "quarrix.conf line 3: no setting is called \"mirror\"; the line is kept, not used"}));
     EXPECT_EQ(programSettings().captureLimitMinutes, 2);
 
     savedProgramSettings().captureLimitMinutes = 3;
     ASSERT_TRUE(WriteProgramSettingsIfChanged());
     const QByteArray bytes = test::fileBytes(file());
-    EXPECT_TRUE(
-        bytes.endsWith("capture limit = 3\nretries = 5\n  proxy = http://127.0.0.1:3128/?a=b\n"))
+    EXPECT_TRUE(bytes.contains("\ncapture limit = 3\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.endsWith(
+        "content disposition names = 0\nretries = 5\n  mirror = http://127.0.0.1:3128/?a=b\n"))
         << bytes.toStdString();
     EXPECT_EQ(bytes.count("retries"), 1);
 }
@@ -129,6 +153,55 @@ TEST_F(ProgramSettingsTest, ABadValueIsSaidAndKeepsTheDefault) {
     EXPECT_EQ(programSettings().captureLimitMinutes, 2);
 }
 
+TEST_F(ProgramSettingsTest, RequestSettingsTakeOnlyTextsTheyCanUse) {
+    struct Case {
+        const char* line;
+        const char* problem; // "" for none
+    };
+    const Case cases[] = {
+        {"proxy = socks5h://127.0.0.1:1080", ""},
+        {"proxy = HTTP://proxy.test:3128/", ""},
+        {"proxy = direct", ""},
+        {"proxy = proxy.test:3128",
+         "proxy: \"proxy.test:3128\" is neither \"direct\" nor an address with its scheme "
+         "(http://, socks5h://)"},
+        {"proxy = file:///tmp/x",
+         "proxy: \"file:///tmp/x\" is neither \"direct\" nor an address with its scheme "
+         "(http://, socks5h://)"},
+        {"limit rate = 500K", ""},
+        {"limit rate = 1.5m", ""},
+        {"limit rate = 20000", ""},
+        {"limit rate = 5G", "limit rate: \"5G\" is no rate such as 500K or 2M"},
+        {"limit rate = -1K", "limit rate: \"-1K\" is no rate such as 500K or 2M"},
+        {"limit rate hours = 08:00-23:00", ""},
+        {"limit rate hours = 22:00\u301C06:30", ""},
+        {"limit rate hours = 8-23",
+         "limit rate hours: \"8-23\" is no time range such as 08:00-23:00"},
+        {"limit rate hours = 08:00-08:00",
+         "limit rate hours: \"08:00-08:00\" is no time range such as 08:00-23:00"},
+        {"server wait = 1500", ""},
+        {"server wait = 1.5", "server wait: \"1.5\" is not a whole number"},
+        {"netrc = maybe", "netrc: \"maybe\" is neither 1 (yes) nor 0 (no)"},
+    };
+    for (const Case& c : cases) {
+        test::plantFile(file(), QByteArray(c.line) + "\n");
+        const QStringList problems = read();
+        EXPECT_EQ(problems, *c.problem ? QStringList{"quarrix.conf line 1: " +
+                                                     QString::fromUtf8(c.problem) + ", not used"}
+                                       : QStringList())
+            << c.line;
+    }
+    test::plantFile(file(), "limit rate = 2M\nlimit rate hours = 01:00-02:00\nreferer = 0\n");
+    read();
+    EXPECT_EQ(programSettings().rateLimit, "2M");
+    EXPECT_EQ(programSettings().rateLimitHours, "01:00-02:00");
+    EXPECT_FALSE(programSettings().referer);
+    EXPECT_EQ(OverrideProgramSetting("limit rate", "fast"),
+              "\"fast\" is no rate such as 500K or 2M");
+    EXPECT_EQ(OverrideProgramSetting("proxy", "direct"), "");
+    EXPECT_EQ(programSettings().proxy, "direct");
+}
+
 TEST_F(ProgramSettingsTest, AnOverrideHoldsForTheRunAndIsNeverWritten) {
     test::plantFile(file(), "capture limit = 30\n");
     read();
@@ -147,7 +220,7 @@ TEST_F(ProgramSettingsTest, AnOverrideHoldsForTheRunAndIsNeverWritten) {
 
     savedProgramSettings().captureLimitMinutes = 31;
     ASSERT_TRUE(WriteProgramSettingsIfChanged());
-    EXPECT_TRUE(test::fileBytes(file()).endsWith("\ncapture limit = 31\n"));
+    EXPECT_TRUE(test::fileBytes(file()).contains("\ncapture limit = 31\n"));
     ClearProgramSettingOverrides();
     EXPECT_EQ(programSettings().captureLimitMinutes, 31);
 }

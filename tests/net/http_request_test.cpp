@@ -1,4 +1,5 @@
 #include "net/http_request.h"
+#include "net/net_test_support.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
@@ -10,22 +11,13 @@ namespace {
 
 using test::TestSite;
 
-QByteArray fetchBody(HttpRequest& request) {
-    QByteArray body;
-    for (int steps = 0; !request.finished() && steps < 100000; ++steps) {
-        request.step();
-        body += request.takeAllBody();
-    }
-    return body + request.takeAllBody();
-}
-
 TEST(HttpRequestTest, ConnectionsAreReusedBetweenRequests) {
     test::CountingYield yields;
     TestSite site;
     site.file("/a.bin", QByteArray(1000, 'a')).file("/b.bin", QByteArray(2000, 'b'));
     for (const char* path : {"/a.bin", "/b.bin", "/a.bin"}) {
         HttpRequest request(site.url(path), {});
-        fetchBody(request);
+        test::FetchBody(request);
         EXPECT_FALSE(request.failed()) << request.errorText().toStdString();
     }
     EXPECT_EQ(site.seen().size(), 3);
@@ -41,11 +33,11 @@ TEST(HttpRequestTest, RedirectsOnlyLeadToWebAddresses) {
         .redirect("/loop1", "/loop2")
         .redirect("/loop2", "/loop1");
     HttpRequest web(site.url("/web"), {});
-    EXPECT_EQ(fetchBody(web), "payload");
+    EXPECT_EQ(test::FetchBody(web), "payload");
     EXPECT_EQ(web.finalUrl(), site.url("/target.bin"));
     for (const char* path : {"/local", "/loop1"}) {
         HttpRequest request(site.url(path), {});
-        fetchBody(request);
+        test::FetchBody(request);
         EXPECT_TRUE(request.failed()) << path;
     }
 }
@@ -78,7 +70,7 @@ TEST(HttpRequestTest, ABodyOverTheLimitFailsTheRequest) {
     HttpRequestOptions options;
     options.maxBodyBytes = 200000;
     HttpRequest request(site.url("/big.bin"), options);
-    fetchBody(request);
+    test::FetchBody(request);
     EXPECT_TRUE(request.failed());
 }
 
@@ -91,7 +83,7 @@ TEST(HttpRequestTest, AddressesWithSpacesAndJapaneseLettersAreSentEncoded) {
                                  site.url("/a.mp3?q=x y")};
     for (const QString& address : addresses) {
         HttpRequest request(address, {});
-        const QByteArray body = fetchBody(request);
+        const QByteArray body = test::FetchBody(request);
         EXPECT_FALSE(request.failed())
             << address.toStdString() << request.errorText().toStdString();
         EXPECT_TRUE(body == "sound" || body == "plain") << address.toStdString();

@@ -23,6 +23,15 @@ int bindLoopback(int& port) {
 
 } // namespace
 
+QByteArray FetchBody(HttpRequest& request) {
+    QByteArray body;
+    for (int steps = 0; !request.finished() && steps < 100000; ++steps) {
+        request.step();
+        body += request.takeAllBody();
+    }
+    return body + request.takeAllBody();
+}
+
 int closedPort() {
     int port = 0;
     ::close(bindLoopback(port));

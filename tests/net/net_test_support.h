@@ -1,8 +1,14 @@
 #pragma once
 // Helpers shared by the network tests: addresses nothing listens on or nothing answers on.
+#include "net/http_request.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace quarrix::test {
+
+// Steps the request to its end; the whole body.
+QByteArray FetchBody(HttpRequest& request);
 
 // A port on 127.0.0.1 where nothing listens (bound, then closed).
 int closedPort();

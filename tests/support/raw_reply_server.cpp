@@ -1,5 +1,7 @@
 #include "support/raw_reply_server.h"
 
+#include "support/loopback_listener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -80,17 +82,7 @@ struct RawReplyServer::Impl {
 
 RawReplyServer::RawReplyServer(RawReply reply) : impl_(std::make_unique<Impl>()) {
     impl_->reply = std::move(reply);
-    impl_->listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (impl_->listener < 0 ||
-        ::bind(impl_->listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(impl_->listener, 16) != 0 ||
-        ::getsockname(impl_->listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("the raw test server could not listen on 127.0.0.1");
-    impl_->port = ntohs(address.sin_port);
+    impl_->listener = ListenOnLoopback(16, impl_->port);
     impl_->acceptor = std::thread([impl = impl_.get()] { impl->acceptLoop(); });
 }
 

@@ -111,6 +111,14 @@ struct TestSite::Impl {
             break;
         }
         const Reply& reply = resource.reply;
+        if (!reply.basicSignIn.isEmpty() &&
+            request.get_header_value("Authorization") !=
+                "Basic " + reply.basicSignIn.toBase64().toStdString()) {
+            response.status = 401;
+            response.set_header("WWW-Authenticate", "Basic realm=\"test\"");
+            response.set_content("<html><body>Sign in</body></html>", "text/html");
+            return;
+        }
         response.status = reply.status;
         if (!reply.lastModified.isEmpty())
             response.set_header("Last-Modified", toStd(reply.lastModified));

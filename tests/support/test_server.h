@@ -28,6 +28,8 @@ struct Reply {
     int pieceDelayMs = 0;   // ...with this pause after each
     bool endless = false;   // the body again and again, in chunks, until the client or site stops
     QList<std::pair<QByteArray, QByteArray>> headers = {}; // further response headers
+    // "user:password": a request without them as Basic sign-in is answered 401 with a challenge.
+    QByteArray basicSignIn = {};
 };
 
 // One request as the server saw it.

@@ -1,0 +1,66 @@
+#include "net/request_address.h"
+
+#include <QUrl>
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace quarrix {
+
+std::optional<QByteArray> ProxyFor(const QString& setting, const QString& url) {
+    if (setting.compare(u"direct", Qt::CaseInsensitive) == 0)
+        return QByteArray();
+    if (!setting.isEmpty())
+        return setting.toUtf8();
+    // libcurl reads only the lower-case http_proxy (a CGI guard); a program run from a shell is
+    // expected to honour the upper-case one too.
+    if (url.startsWith(u"http:", Qt::CaseInsensitive) && !qEnvironmentVariableIsSet("http_proxy")) {
+        const QByteArray upper = qgetenv("HTTP_PROXY");
+        if (!upper.isEmpty())
+            return upper;
+    }
+    return std::nullopt;
+}
+
+QByteArray RefererFor(const QString& page, const QString& target) {
+    if (page.isEmpty())
+        return {};
+    QUrl from(page);
+    const QString scheme = from.scheme().toLower();
+    if (!from.isValid() || (scheme != u"http" && scheme != u"https"))
+        return {};
+    if (scheme == u"https" && !target.startsWith(u"https:", Qt::CaseInsensitive))
+        return {};
+    from.setUserInfo({});
+    from.setFragment({});
+    return from.toEncoded();
+}
+
+QByteArray ServerOf(const QString& url) {
+    const QUrl address(url);
+    const int port = address.port(address.scheme().toLower() == u"https" ? 443 : 80);
+    return address.host().toLower().toUtf8() + ':' + QByteArray::number(port);
+}
+
+QString AddressWithoutPassword(const QString& url) {
+    // Only an address that has a password is rewritten: every other stays byte for byte.
+    const qsizetype scheme = url.indexOf(QStringLiteral("://"));
+    if (scheme < 0)
+        return url;
+    const qsizetype hostStart = scheme + 3;
+    qsizetype authorityEnd = url.size();
+    for (const QChar end : {u'/', u'?', u'#'}) {
+        const qsizetype at = url.indexOf(end, hostStart);
+        if (at >= 0)
+            authorityEnd = std::min(authorityEnd, at);
+    }
+    const qsizetype at = url.lastIndexOf(u'@', authorityEnd - 1);
+    if (at < hostStart)
+        return url;
+    const qsizetype colon = url.indexOf(u':', hostStart);
+    if (colon < 0 || colon > at)
+        return url;
+    return url.left(colon) + url.mid(at);
+}
+
+} // namespace quarrix

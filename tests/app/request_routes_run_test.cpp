@@ -1,0 +1,121 @@
+// The built program behind a proxy: pages, header queries and files all go the way the
+// environment or the settings say, through an HTTP or a SOCKS5 proxy, or past it.
+#include "core/text_file.h"
+#include "program_process.h"
+#include "support/qt_printers.h"
+#include "support/test_proxy.h"
+#include "support/test_server.h"
+
+#include <gtest/gtest.h>
+
+namespace quarrix::test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QByteArray kSong = QByteArray("song").repeated(1000);
+
+class RequestRoutesRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        site.page(u"/s/index.html"_s, u"<a href=\"a.mp3\">a</a>"_s)
+            .file(u"/s/a.mp3"_s, kSong, {.lastModified = "Tue, 10 May 2011 04:30:00 GMT"});
+    }
+
+    // One unattended run of a row for `root` with `env` on top of the home's; the saved song.
+    QByteArray run(const QString& root, const QMap<QString, QString>& env,
+                   const QStringList& options = {}) {
+        home.writeText(u"sites.dat"_s,
+                       u"1 description = p\r\n1 root = %1\r\n1 file_pattern = .mp3\r\n"
+                       u"1 depth = 1\r\n1 save_path = dl\r\n1 disp_date = 1\r\n"_s.arg(root));
+        QProcessEnvironment environment = home.environment();
+        for (auto it = env.begin(); it != env.end(); ++it)
+            environment.insert(it.key(), it.value());
+        end = RunProgram(environment,
+                         options + QStringList{u"-f"_s, home.path(u"sites.dat"_s), u"-a"_s});
+        EXPECT_TRUE(end.ended);
+        return BytesOf(home.programFolder() + u"/dl/a.mp3"_s);
+    }
+
+    TestSite site;
+    ProgramHome home;
+    ProgramEnd end;
+};
+
+TEST_F(RequestRoutesRunTest, PageHeaderQueryAndFileAllGoThroughTheProxy) {
+    struct Case {
+        const char* name;
+        TestProxy::Kind kind;
+        QString variable; // "" for the --proxy option
+    };
+    const Case cases[] = {
+        {"http_proxy", TestProxy::Kind::Http, u"http_proxy"_s},
+        {"HTTP_PROXY", TestProxy::Kind::Http, u"HTTP_PROXY"_s},
+        {"all_proxy", TestProxy::Kind::Socks5, u"all_proxy"_s},
+        {"--proxy http", TestProxy::Kind::Http, {}},
+        {"--proxy socks5h", TestProxy::Kind::Socks5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProxy proxy(c.kind, {{"site.test", site.port()}});
+        const int before = site.requests(u"/s/a.mp3"_s);
+        QMap<QString, QString> env;
+        QStringList options;
+        if (c.variable.isEmpty())
+            options = {u"--proxy"_s, proxy.url()};
+        else
+            env.insert(c.variable, proxy.url());
+        EXPECT_EQ(run(u"http://site.test/s/index.html"_s, env, options), kSong)
+            << end.errors.constData();
+        EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
+        // The header query and the download both asked for the file, by the name only the proxy
+        // knows.
+        EXPECT_EQ(site.requests(u"/s/a.mp3"_s) - before, 2);
+        const QList<QByteArray> seen = proxy.seen();
+        if (c.kind == TestProxy::Kind::Http) {
+            EXPECT_TRUE(seen.contains("http://site.test/s/index.html"))
+                << seen.join(" ").constData();
+            EXPECT_EQ(seen.count("http://site.test/s/a.mp3"), 2) << seen.join(" ").constData();
+        } else {
+            EXPECT_GE(seen.count("site.test:80"), 1) << seen.join(" ").constData();
+        }
+        QFile::remove(home.programFolder() + u"/dl/a.mp3"_s);
+    }
+}
+
+TEST_F(RequestRoutesRunTest, NoProxyAndDirectGoPastTheProxy) {
+    struct Case {
+        const char* name;
+        QMap<QString, QString> env;
+        QStringList options;
+    };
+    TestProxy proxy(TestProxy::Kind::Http, {{"127.0.0.1", site.port()}});
+    const Case cases[] = {
+        {"no_proxy", {{u"http_proxy"_s, proxy.url()}, {u"no_proxy"_s, u"127.0.0.1"_s}}, {}},
+        {"NO_PROXY",
+         {{u"http_proxy"_s, proxy.url()}, {u"NO_PROXY"_s, u"localhost,127.0.0.1"_s}},
+         {}},
+        {"--proxy direct", {{u"http_proxy"_s, proxy.url()}}, {u"--proxy"_s, u"direct"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(site.url(u"/s/index.html"_s), c.env, c.options), kSong)
+            << end.errors.constData();
+        EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
+        QFile::remove(home.programFolder() + u"/dl/a.mp3"_s);
+    }
+    EXPECT_TRUE(proxy.seen().isEmpty()) << proxy.seen().join(" ").constData();
+}
+
+TEST_F(RequestRoutesRunTest, AProxyNamedInTheSettingsFileOutranksTheEnvironment) {
+    TestProxy proxy(TestProxy::Kind::Socks5, {{"site.test", site.port()}});
+    home.write(u"data/Quarrix/quarrix.conf"_s, "proxy = " + proxy.url().toUtf8() + "\n");
+    EXPECT_EQ(
+        run(u"http://site.test/s/index.html"_s, {{u"http_proxy"_s, u"http://127.0.0.1:9/"_s}}),
+        kSong)
+        << end.errors.constData();
+    EXPECT_FALSE(proxy.seen().isEmpty());
+}
+
+} // namespace
+} // namespace quarrix::test
