@@ -1,5 +1,6 @@
 #include "core/run_status.h"
 
+#include "core/address_password.h"
 #include "core/numeric_value.h"
 #include "core/run_state.h"
 
@@ -89,10 +90,11 @@ void SetStatusEcho(bool echo) {
 
 void EchoLine(const QString& text) {
     if (echoStatus)
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", TextWithoutPasswords(text).toLocal8Bit().constData());
 }
 
-void SetStatus(const QString& text, StatusColour colour) {
+void SetStatus(const QString& said, StatusColour colour) {
+    const QString text = TextWithoutPasswords(said);
     RunStatus& status = runStatus();
     const bool changed = status.statusText != text || !(status.statusColour == colour);
     status.statusText = text;

@@ -12,7 +12,7 @@ constexpr int kStepWaitMs = 10;
 
 } // namespace
 
-void FileHeaderQueue::push(const QString& address) {
+void FileHeaderQueue::push(const QString& address, const QString& foundOn) {
     for (const std::shared_ptr<Query>& query : queries_) {
         if (query->address == address) {
             queries_.push_back(query);
@@ -21,6 +21,7 @@ void FileHeaderQueue::push(const QString& address) {
     }
     auto query = std::make_shared<Query>();
     query->address = address;
+    query->foundOn = foundOn;
     const QUrl url(address);
     query->host = url.host() + u':' + QString::number(url.port(-1));
     queries_.push_back(std::move(query));
@@ -35,7 +36,7 @@ bool FileHeaderQueue::frontReady() {
     }
     for (const std::shared_ptr<Query>& query : queries_) {
         if (!query->request && slots_.take(query->host)) {
-            query->request.emplace(query->address, timeoutSeconds_);
+            query->request.emplace(query->address, timeoutSeconds_, query->foundOn);
             query->holdsSlot = true;
         }
     }

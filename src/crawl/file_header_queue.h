@@ -22,7 +22,8 @@ public:
     // The time-out of each query (0 means 15 seconds).
     explicit FileHeaderQueue(int timeoutSeconds) : timeoutSeconds_(timeoutSeconds) {}
 
-    void push(const QString& address);
+    // `foundOn`: the page the link is on.
+    void push(const QString& address, const QString& foundOn = {});
     qsizetype size() const { return qsizetype(queries_.size()); }
     bool isEmpty() const { return queries_.empty(); }
 
@@ -35,6 +36,7 @@ public:
 private:
     struct Query {
         QString address;
+        QString foundOn;
         QString host;
         std::optional<HeaderRequest> request;
         bool holdsSlot = false;

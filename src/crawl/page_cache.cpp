@@ -33,7 +33,7 @@ std::shared_ptr<const FetchedPage> PageCache::fetch(const QString& address) {
         page->result = fetch->finish(page->text, page->finalUrl);
         page->failure = fetch->failure();
     } else {
-        PageFetch fetch(address, RunCancelled);
+        PageFetch fetch(address, RunCancelled, foundOn_.value(address));
         page->result = fetch.finish(page->text, page->finalUrl);
         page->failure = fetch.failure();
     }
@@ -50,7 +50,8 @@ bool PageCache::canFetchAhead() const {
 void PageCache::fetchAhead(const QString& address) {
     if (!canFetchAhead() || pages_.contains(address) || ahead_.count(address) != 0)
         return;
-    ahead_.emplace(address, std::make_unique<PageFetch>(address, RunCancelled));
+    ahead_.emplace(address,
+                   std::make_unique<PageFetch>(address, RunCancelled, foundOn_.value(address)));
     // Sent now, not at the next wait for a page: the pages before it may all be in already, and
     // the server would then sit idle while the crawl reads them.
     sharedHttpSession().drive(0);

@@ -49,6 +49,12 @@ public:
     // Asks for a page that will be fetched soon, unless it is known or asked for already.
     void fetchAhead(const QString& address);
 
+    // The page whose link leads to `address`: its fetch names it as Referer. The first one holds.
+    void noteFoundOn(const QString& address, const QString& page) {
+        if (!foundOn_.contains(address))
+            foundOn_.insert(address, page);
+    }
+
     // Pages read again and again (the root) stay until the generation ends.
     void keep(const QString& address) { kept_.insert(address); }
     // A page that will not be read again; its text is dropped so a large crawl does not hold
@@ -61,6 +67,7 @@ private:
     QHash<QString, std::shared_ptr<const FetchedPage>> pages_;
     QSet<QString> kept_;
     std::unordered_map<QString, std::unique_ptr<PageFetch>> ahead_;
+    QHash<QString, QString> foundOn_;
 };
 
 } // namespace quarrix

@@ -123,7 +123,7 @@ int SiteCrawl::crawlLinks(const QString& pageAddress, int level) {
     RunStatus& status = runStatus();
     status.progressVisible = true;
     const QString pageDirectory = DirectoryOf(PageBaseAddress(page->text, pageAddress));
-    const ChildLinks children = readChildLinks(*page, pageDirectory);
+    const ChildLinks children = readChildLinks(*page, pageDirectory, pageAddress);
     // Below the depth a child is only read for its files, right after the one before: those
     // reads can be under way together.
     const bool readAhead = mode_ == ListMode::Files && site_.depth < level + 1;
@@ -154,7 +154,8 @@ int SiteCrawl::crawlLinks(const QString& pageAddress, int level) {
 }
 
 SiteCrawl::ChildLinks SiteCrawl::readChildLinks(const FetchedPage& page,
-                                                const QString& pageDirectory) const {
+                                                const QString& pageDirectory,
+                                                const QString& pageAddress) {
     const std::vector<TagSpan>& tags = page.tags();
     ChildLinks children;
     children.tagCount = qsizetype(tags.size());
@@ -173,6 +174,7 @@ SiteCrawl::ChildLinks SiteCrawl::readChildLinks(const FetchedPage& page,
             if (const std::optional<QString> link = CleanChildLink(candidate)) {
                 child.link = *link;
                 child.address = ResolveLink(pageDirectory, *link);
+                pages_.noteFoundOn(child.address, pageAddress);
                 child.followed = !namesNoHost(*link, child.address) &&
                                  (!onlyInSite || ChildPageInScope(rootBase_, pageDirectory, *link));
             }
@@ -274,7 +276,7 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
                     addRow(std::move(*row));
                 continue;
             }
-            headers.push(file->address);
+            headers.push(file->address, pageAddress);
             asked.push_back(std::move(*file));
             if (!listAnswered(false))
                 return -1;

@@ -82,7 +82,9 @@ private:
 
     bool cancelled() const;
     int crawlLinks(const QString& pageAddress, int level);
-    ChildLinks readChildLinks(const FetchedPage& page, const QString& pageDirectory) const;
+    // Each followed link's page is noted as found on `pageAddress`.
+    ChildLinks readChildLinks(const FetchedPage& page, const QString& pageDirectory,
+                              const QString& pageAddress);
     void fetchAhead(const ChildLinks& children, size_t from, ReadAhead& ahead);
     // The base the page's file links are taken against.
     QString fileBase(const FetchedPage& page, const QString& pageAddress) const;

@@ -189,7 +189,7 @@ void FileJob::step(JobRound& round) {
             if (!name_.isEmpty() && needsDate()) {
                 if (!round.slots.take(host_))
                     return;
-                date_.emplace(url_, 0);
+                date_.emplace(url_, 0, fileRow_[FileRowPage]);
                 stage_ = Stage::Dating;
             } else {
                 stage_ = Stage::Folder;
@@ -257,7 +257,7 @@ void FileJob::step(JobRound& round) {
                 return complete(CodeExists);
             if (!round.slots.take(host_))
                 return;
-            transfer_.emplace(url_, path_, RunCancelled);
+            transfer_.emplace(url_, path_, RunCancelled, fileRow_[FileRowPage]);
             transfer_->setProgress(progress_);
             stage_ = Stage::Transferring;
             break;

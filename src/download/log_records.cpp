@@ -1,5 +1,6 @@
 #include "download/log_records.h"
 
+#include "core/address_password.h"
 #include "core/date_picture.h"
 
 namespace quarrix {
@@ -56,7 +57,9 @@ QString OutcomeLine(int code, bool cancelRequested) {
     }
 }
 
-QString LogRecord(int code, const QString& url, const QString& saveFolder, bool cancelRequested) {
+QString LogRecord(int code, const QString& address, const QString& saveFolder,
+                  bool cancelRequested) {
+    const QString url = TextWithoutPasswords(address);
     const QString outcome = OutcomeLine(code, cancelRequested);
     switch (code) {
     case 0:

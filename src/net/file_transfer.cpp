@@ -19,9 +19,10 @@ constexpr qint64 kBlockBytes = 102400;
 // file is discarded whole, so a block that arrived before the cancel was noticed leaves no trace
 // either.
 FileTransfer::FileTransfer(const QString& url, const QString& filePath,
-                           const CancelCheck& cancelled)
+                           const CancelCheck& cancelled, const QString& foundOn)
     : url_(url), filePath_(filePath), cancelled_(cancelled) {
     HttpRequestOptions options = rawReadOptions();
+    options.foundOn = foundOn;
     options.bodySink = [this](const char* data, qsizetype size) { return store(data, size); };
     request_.emplace(url, options);
 }

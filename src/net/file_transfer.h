@@ -23,7 +23,9 @@ int DownloadToFile(const QString& url, const QString& filePath, TransferProgress
 // end out of turn can still take their names in turn. Destroyed uncommitted, it leaves nothing.
 class FileTransfer {
 public:
-    FileTransfer(const QString& url, const QString& filePath, const CancelCheck& cancelled);
+    // `foundOn`: the page the link is on, "" none.
+    FileTransfer(const QString& url, const QString& filePath, const CancelCheck& cancelled,
+                 const QString& foundOn = {});
     FileTransfer(const FileTransfer&) = delete;
     FileTransfer& operator=(const FileTransfer&) = delete;
 

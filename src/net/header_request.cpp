@@ -9,10 +9,11 @@ namespace {
 
 constexpr int kDefaultTimeoutSeconds = 15;
 
-HttpRequestOptions headerOptions(int timeoutSeconds) {
+HttpRequestOptions headerOptions(int timeoutSeconds, const QString& foundOn) {
     const int timeoutMs =
         NetLimitMs((timeoutSeconds <= 0 ? kDefaultTimeoutSeconds : timeoutSeconds) * 1000);
     HttpRequestOptions options;
+    options.foundOn = foundOn;
     options.connectTimeoutMs = timeoutMs;
     options.receiveTimeoutMs = timeoutMs;
     // A server that trickles its header keeps the rate above any floor; this limit ends it.
@@ -26,8 +27,9 @@ HttpRequestOptions headerOptions(int timeoutSeconds) {
 
 } // namespace
 
-HeaderRequest::HeaderRequest(const QString& url, int timeoutSeconds) : url_(url) {
-    request_.emplace(url, headerOptions(timeoutSeconds));
+HeaderRequest::HeaderRequest(const QString& url, int timeoutSeconds, const QString& foundOn)
+    : url_(url) {
+    request_.emplace(url, headerOptions(timeoutSeconds, foundOn));
 }
 
 QString HeaderRequest::value(int headerKind) {

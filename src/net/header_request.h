@@ -10,8 +10,9 @@ namespace quarrix {
 
 class HeaderRequest {
 public:
-    // The time-out (0 means 15 seconds) limits connecting and each wait for bytes.
-    HeaderRequest(const QString& url, int timeoutSeconds);
+    // The time-out (0 means 15 seconds) limits connecting and each wait for bytes. `foundOn`:
+    // the page the link is on, "" none.
+    HeaderRequest(const QString& url, int timeoutSeconds, const QString& foundOn = {});
 
     // The headers are in, or the request failed.
     bool done() const { return request_->headersReceived() || request_->finished(); }

@@ -203,6 +203,9 @@ void HttpRequest::finish(int curlResult) {
     }
     finished_ = true;
     curlResult_ = curlResult;
+    // A refusal that no sign-in answered is the final response after all.
+    if (signInAsked() && status_ > 0)
+        headersDone_ = true;
     // A transfer stopped once the headers were in, as asked, has what it came for.
     succeeded_ = curlResult == CURLE_OK || (stoppedOnPurpose_ && curlResult == CURLE_WRITE_ERROR);
     if (!succeeded_ && tooLarge_)
@@ -212,7 +215,7 @@ void HttpRequest::finish(int curlResult) {
 // Whether the response whose headers just ended is the last one: interim answers and redirects
 // that will be followed come before it.
 bool HttpRequest::finalResponse() const {
-    if (status_ >= 100 && status_ < 200)
+    if ((status_ >= 100 && status_ < 200) || signInAsked())
         return false;
     return !(isRedirect(status_) && headers_.contains("location"));
 }
@@ -248,6 +251,9 @@ size_t HttpRequest::onHeader(char* data, size_t size, size_t count, void* self) 
 size_t HttpRequest::onBody(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<HttpRequest*>(self);
     const size_t length = size * count;
+    // The body of a refusal is not what was asked for, also when it is the last answer.
+    if (request->signInAsked())
+        return length;
     if (request->options_.stopAfterHeaders) {
         request->stoppedOnPurpose_ = true;
         return 0;

@@ -83,6 +83,9 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     bool finalResponse() const;
+    // The answer asks for a sign-in, which libcurl gives when it has a user and password for the
+    // host (in the address or ~/.netrc) by asking again; else it is the last answer.
+    bool signInAsked() const { return status_ == 401 || status_ == 407; }
     void resumeIfDrained();
     bool lengthUnreadable(int curlResult) const;
     void restartIgnoringLength();

@@ -20,8 +20,10 @@ constexpr qint64 kLargestPage = 64LL * 1024 * 1024;
 constexpr qsizetype kReadBlock = 102400;
 
 std::unique_ptr<HttpRequest> documentRequest(const QString& url, int timeoutSeconds,
-                                             const CancelCheck& cancelled) {
+                                             const CancelCheck& cancelled,
+                                             const QString& foundOn = {}) {
     HttpRequestOptions options;
+    options.foundOn = foundOn;
     options.totalTimeoutMs = NetLimitMs(timeoutSeconds * 1000);
     options.maxBodyBytes = kLargestPage;
     options.cancelled = cancelled;
@@ -46,20 +48,22 @@ std::optional<HtmlDocument> documentOf(HttpRequest& request, const CancelCheck& 
 }
 
 int requestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
-                    const CancelCheck& cancelled, HttpFailure& failure);
+                    const CancelCheck& cancelled, HttpFailure& failure,
+                    const QString& foundOn = {});
 int readUrlText(const QString& url, QString& text, int limitMs, const CancelCheck& cancelled,
-                HttpFailure& failure);
+                HttpFailure& failure, const QString& foundOn = {});
 
 } // namespace
 
-int FetchPage(const QString& url, QString& text, QString& finalUrl, const CancelCheck& cancelled) {
-    return PageFetch(url, cancelled).finish(text, finalUrl);
+int FetchPage(const QString& url, QString& text, QString& finalUrl, const CancelCheck& cancelled,
+              const QString& foundOn) {
+    return PageFetch(url, cancelled, foundOn).finish(text, finalUrl);
 }
 
-PageFetch::PageFetch(const QString& url, CancelCheck cancelled)
-    : url_(url), cancelled_(std::move(cancelled)) {
+PageFetch::PageFetch(const QString& url, CancelCheck cancelled, const QString& foundOn)
+    : url_(url), cancelled_(std::move(cancelled)), foundOn_(foundOn) {
     if (!url.isEmpty())
-        document_ = documentRequest(url, kDocumentTimeoutSeconds, cancelled_);
+        document_ = documentRequest(url, kDocumentTimeoutSeconds, cancelled_, foundOn_);
 }
 
 PageFetch::~PageFetch() = default;
@@ -87,14 +91,15 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
         text.clear();
         return 1;
     }
-    int result = requestPageText(url_, text, QString(), cancelled_, failure);
+    int result = requestPageText(url_, text, QString(), cancelled_, failure, foundOn_);
     if (result >= 0)
         return result;
     // The direct route has what the others left of the limit.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() > 0) {
-        result = readUrlText(url_, text, static_cast<int>(left.count()), cancelled_, failure);
+        result =
+            readUrlText(url_, text, static_cast<int>(left.count()), cancelled_, failure, foundOn_);
     } else {
         text.clear();
         failure = HttpFailure::TimedOut;
@@ -127,12 +132,13 @@ int ReadUrlText(const QString& url, QString& text, const CancelCheck& cancelled)
 namespace {
 
 int requestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
-                    const CancelCheck& cancelled, HttpFailure& failure) {
+                    const CancelCheck& cancelled, HttpFailure& failure, const QString& foundOn) {
     if (url.isEmpty()) {
         text.clear();
         return -1;
     }
     HttpRequestOptions options;
+    options.foundOn = foundOn;
     options.totalTimeoutMs = NetLimitMs(kRequestTimeoutMs);
     options.maxBodyBytes = kLargestPage;
     if (!ifModifiedSince.isEmpty())
@@ -154,11 +160,12 @@ int requestPageText(const QString& url, QString& text, const QString& ifModified
 }
 
 int readUrlText(const QString& url, QString& text, int limitMs, const CancelCheck& cancelled,
-                HttpFailure& failure) {
+                HttpFailure& failure, const QString& foundOn) {
     text.clear();
     if (url.isEmpty())
         return -1;
     HttpRequestOptions options = rawReadOptions();
+    options.foundOn = foundOn;
     options.totalTimeoutMs = limitMs;
     options.maxBodyBytes = kLargestPage;
     options.bufferLimitBytes = 4 * kReadBlock;

@@ -16,14 +16,15 @@ namespace quarrix {
 // The text of a page; the final URL is the address after redirects when the document route gave
 // the text, else "". A negative result is failure. Every route stops on cancel; a cancel before
 // any text came gives 1 with an empty text.
+// `foundOn`: the page whose link led here, "" none.
 int FetchPage(const QString& url, QString& text, QString& finalUrl,
-              const CancelCheck& cancelled = {});
+              const CancelCheck& cancelled = {}, const QString& foundOn = {});
 
 // A page fetch started ahead of need: the document is asked for at once, so the server answers
 // while the caller is busy with other pages. finish() then gives what FetchPage would.
 class PageFetch {
 public:
-    explicit PageFetch(const QString& url, CancelCheck cancelled = {});
+    explicit PageFetch(const QString& url, CancelCheck cancelled = {}, const QString& foundOn = {});
     ~PageFetch();
     PageFetch(const PageFetch&) = delete;
     PageFetch& operator=(const PageFetch&) = delete;
@@ -36,6 +37,7 @@ private:
     QString url_;
     HttpFailure failure_ = HttpFailure::None;
     CancelCheck cancelled_;
+    QString foundOn_;
     std::unique_ptr<HttpRequest> document_; // none for an empty address
 };
 

@@ -3,8 +3,6 @@
 #include <QUrl>
 #include <QtGlobal>
 
-#include <algorithm>
-
 namespace quarrix {
 
 std::optional<QByteArray> ProxyFor(const QString& setting, const QString& url) {
@@ -40,27 +38,6 @@ QByteArray ServerOf(const QString& url) {
     const QUrl address(url);
     const int port = address.port(address.scheme().toLower() == u"https" ? 443 : 80);
     return address.host().toLower().toUtf8() + ':' + QByteArray::number(port);
-}
-
-QString AddressWithoutPassword(const QString& url) {
-    // Only an address that has a password is rewritten: every other stays byte for byte.
-    const qsizetype scheme = url.indexOf(QStringLiteral("://"));
-    if (scheme < 0)
-        return url;
-    const qsizetype hostStart = scheme + 3;
-    qsizetype authorityEnd = url.size();
-    for (const QChar end : {u'/', u'?', u'#'}) {
-        const qsizetype at = url.indexOf(end, hostStart);
-        if (at >= 0)
-            authorityEnd = std::min(authorityEnd, at);
-    }
-    const qsizetype at = url.lastIndexOf(u'@', authorityEnd - 1);
-    if (at < hostStart)
-        return url;
-    const qsizetype colon = url.indexOf(u':', hostStart);
-    if (colon < 0 || colon > at)
-        return url;
-    return url.left(colon) + url.mid(at);
 }
 
 } // namespace quarrix

@@ -1,6 +1,6 @@
 #pragma once
 // What a request makes of its address: the proxy it goes through, the Referer it may send, the
-// server it counts against, and the address as it may be shown (without a password).
+// server it counts against.
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -17,9 +17,5 @@ QByteArray RefererFor(const QString& page, const QString& target);
 
 // "host:port" of an address, lower case; the port its scheme implies when none is written.
 QByteArray ServerOf(const QString& url);
-
-// The address with any password taken out (the user name stays), for the log, the status line
-// and every other text a person or a file sees.
-QString AddressWithoutPassword(const QString& url);
 
 } // namespace quarrix

@@ -6,6 +6,7 @@
 #include "support/test_proxy.h"
 #include "support/test_server.h"
 
+#include <QDirIterator>
 #include <gtest/gtest.h>
 
 namespace quarrix::test {
@@ -115,6 +116,89 @@ TEST_F(RequestRoutesRunTest, AProxyNamedInTheSettingsFileOutranksTheEnvironment)
         kSong)
         << end.errors.constData();
     EXPECT_FALSE(proxy.seen().isEmpty());
+}
+
+} // namespace
+} // namespace quarrix::test
+
+namespace quarrix::test {
+namespace {
+
+// Every file below a folder, with its bytes.
+QByteArray everythingUnder(const QString& folder) {
+    QByteArray all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    for (int guard = 0; it.hasNext() && guard < 1000; ++guard)
+        all += BytesOf(it.next());
+    return all;
+}
+
+TEST_F(RequestRoutesRunTest, FilesAndChildPagesNameTheirPageAsRefererAndCookiesComeAlong) {
+    TestSite pages;
+    pages
+        .page(u"/top.html"_s, u"<a href=\"child.html\">c</a>"_s,
+              {.headers = {{"Set-Cookie", "visit=1; Path=/"}}})
+        .page(u"/child.html"_s, u"<a href=\"%1\">a</a>"_s.arg(site.url(u"/s/a.mp3"_s)));
+    home.write(u"data/Quarrix/cookies.txt"_s,
+               "# Netscape HTTP Cookie File\n127.0.0.1\tFALSE\t/\tFALSE\t0\tlogin\tyes\n");
+    home.writeText(
+        u"sites.dat"_s,
+        u"1 description = r\r\n1 root = %1\r\n1 sub_pattern = href=\"([^\"]+\\.html)\"\r\n"
+        u"1 file_pattern = .mp3\r\n1 depth = 2\r\n1 save_path = dl\r\n"_s.arg(
+            pages.url(u"/top.html"_s)));
+    end = RunProgram(home.environment(), {u"-f"_s, home.path(u"sites.dat"_s), u"-a"_s});
+    ASSERT_EQ(end.exitCode, 0) << end.errors.constData();
+    EXPECT_EQ(BytesOf(home.programFolder() + u"/dl/a.mp3"_s), kSong);
+    bool childSeen = false;
+    for (const SeenRequest& request : pages.seen()) {
+        EXPECT_TRUE(request.header("Cookie").contains("login=yes")) << request.target.constData();
+        if (request.target == "/child.html") {
+            childSeen = true;
+            EXPECT_EQ(request.header("Referer"), pages.url(u"/top.html"_s).toUtf8());
+            EXPECT_TRUE(request.header("Cookie").contains("visit=1"));
+        }
+    }
+    EXPECT_TRUE(childSeen)
+        << DecodeFileText(BytesOf(home.programFolder() + u"/log.txt"_s)).toStdString()
+        << end.errors.constData();
+    const QList<SeenRequest> files = site.seen();
+    ASSERT_FALSE(files.isEmpty());
+    for (const SeenRequest& request : files) {
+        EXPECT_EQ(request.header("Referer"), pages.url(u"/child.html"_s).toUtf8());
+        EXPECT_TRUE(request.header("Cookie").contains("login=yes"));
+    }
+    // The cookie file is only read.
+    EXPECT_EQ(BytesOf(home.programFolder() + u"/cookies.txt"_s),
+              "# Netscape HTTP Cookie File\n127.0.0.1\tFALSE\t/\tFALSE\t0\tlogin\tyes\n");
+}
+
+TEST_F(RequestRoutesRunTest, SignInFromNetrcOrTheAddressAndThePasswordIsNeverShown) {
+    TestSite locked;
+    locked
+        .page(u"/s/index.html"_s, u"<a href=\"a.mp3\">a</a><a href=\"gone.mp3\">g</a>"_s,
+              {.basicSignIn = "alice:s3cret"})
+        .file(u"/s/a.mp3"_s, kSong, {.basicSignIn = "alice:s3cret"});
+    // Without a sign-in the page is refused.
+    run(locked.url(u"/s/index.html"_s), {});
+    EXPECT_FALSE(QFile::exists(home.programFolder() + u"/dl/a.mp3"_s));
+
+    home.write(u".netrc"_s, "machine 127.0.0.1 login alice password s3cret\n");
+    EXPECT_EQ(run(locked.url(u"/s/index.html"_s), {}), kSong) << end.errors.constData();
+    QFile::remove(home.programFolder() + u"/dl/a.mp3"_s);
+    QFile::remove(home.path(u".netrc"_s));
+
+    const QString withPassword =
+        locked.url(u"/s/index.html"_s).replace(u"//"_s, u"//alice:s3cret@"_s);
+    EXPECT_EQ(run(withPassword, {}), kSong) << end.errors.constData();
+    EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
+    const QByteArray log = BytesOf(home.programFolder() + u"/log.txt"_s);
+    EXPECT_TRUE(log.contains("alice@127.0.0.1")) << DecodeFileText(log).toStdString();
+    for (const QByteArray& output :
+         {everythingUnder(home.programFolder()), end.errors, end.output}) {
+        EXPECT_FALSE(output.contains("s3cret")) << output.constData();
+    }
+    for (const SeenRequest& request : locked.seen())
+        EXPECT_FALSE(request.header("Referer").contains("s3cret"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Requests under the run's policy: cookies from a cookies.txt and from servers, sign-in from
 // ~/.netrc and the address, the Referer, the User-Agent, the wait per server and the speed cap.
+#include "core/address_password.h"
 #include "net/http_request.h"
 #include "net/http_session.h"
 #include "net/net_test_support.h"
@@ -144,7 +145,9 @@ TEST_F(RequestPolicyTest, ThePasswordIsTakenOutOfAnAddressAndNothingElseChanges)
         {u"not an address"_s, u"not an address"_s},
     };
     for (const auto& [address, shown] : cases)
-        EXPECT_EQ(AddressWithoutPassword(address), shown) << address.toStdString();
+        EXPECT_EQ(TextWithoutPasswords(address), shown) << address.toStdString();
+    EXPECT_EQ(TextWithoutPasswords(u"タイムアウト http://a:b@h.test/x and ftp://c:d@e.test/"_s),
+              u"タイムアウト http://a@h.test/x and ftp://c@e.test/"_s);
 }
 
 TEST_F(RequestPolicyTest, TheWaitSpacesRequestsToOneServerAndNotToAnother) {
