@@ -190,7 +190,7 @@ TEST_F(RequestRoutesRunTest, SignInFromNetrcOrTheAddressAndThePasswordIsNeverSho
     const QString withPassword =
         locked.url(u"/s/index.html"_s).replace(u"//"_s, u"//alice:s3cret@"_s);
     EXPECT_EQ(run(withPassword, {}), kSong) << end.errors.constData();
-    EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
+    EXPECT_EQ(end.exitCode, 1) << end.errors.constData(); // gone.mp3 is not there
     const QByteArray log = BytesOf(home.programFolder() + u"/log.txt"_s);
     EXPECT_TRUE(log.contains("alice@127.0.0.1")) << DecodeFileText(log).toStdString();
     for (const QByteArray& output :
