@@ -8,6 +8,7 @@ namespace quarrix {
 // Capture result codes.
 enum CaptureResult : int {
     CaptureComplete = 0,     // the saved file has a media length
+    CaptureNothing = 3,      // no stream to capture: no address, or the server gave none
     CaptureNoWindow = -1,    // the tool started but its window was not found
     CaptureImperfect = -3,   // the saved file has no media length
     CaptureToolMissing = -5, // the configured tool is not installed

@@ -2,6 +2,7 @@
 
 #include "capture/capture_port.h"
 #include "core/media_length_port.h"
+#include "core/run_state.h"
 #include "core/yield_port.h"
 
 namespace quarrix {
@@ -24,6 +25,12 @@ int CheckCapturedFile(const QString& saveFile) {
             return CaptureComplete;
     }
     return CaptureImperfect;
+}
+
+int CheckedCaptureResult(const QString& saveFile, WatchEnd end) {
+    if (runState().CancelRequested && end != WatchEnd::LimitReached)
+        return CaptureImperfect;
+    return CheckCapturedFile(saveFile);
 }
 
 } // namespace quarrix

@@ -2,45 +2,128 @@
 
 #include "core/run_state.h"
 
-#include "crawl/regex_operations.h"
 #include "files/file_operations.h"
 #include "net/http_request.h"
 #include "net/link_text.h"
 #include "net/page_charset.h"
-#include "net/page_fetch.h"
+
+#include <QStringView>
 
 namespace quarrix {
 namespace {
-
-const QString kMmsReference = QStringLiteral("href *= *\\x22(mms://[^<>]+)\\x22");
-const QString kOtherReference =
-    QStringLiteral("href\\s*=\\s*(?:\\x22((?:https?|mmsh|rtsp)://[^\\x22<>]+)\\x22|"
-                   "'((?:https?|mmsh|rtsp)://[^'<>]+)'|((?:https?|mmsh|rtsp)://[^\\s\\x22'<>]+))");
 
 // A playlist is a short text; a media file or a live stream at the address is never read whole.
 constexpr qint64 kPlaylistPeekBytes = 64 * 1024;
 constexpr int kPeekLimitMs = 20000;
 
-QString otherReference(const QString& text) {
-    RegexEngine engine;
-    engine.setPattern(kOtherReference);
-    engine.setIgnoreCase(true);
-    const QList<RegexMatch> matches = engine.execute(text);
-    if (matches.isEmpty())
-        return {};
-    for (const QString& group : matches.first().subMatches) {
-        if (!group.isEmpty())
-            return group;
+bool isNameCharacter(QChar c) {
+    return !c.isSpace() && c != u'=' && c != u'>' && c != u'/' && c != u'<';
+}
+
+struct Tag {
+    QStringView name;
+    qsizetype end = -1; // just past the tag's ">", -1 when it has none
+    QString href;
+    bool hasHref = false;
+};
+
+// The tag opening at `from` (just past its "<"): its name and the value of its href attribute.
+Tag readTag(QStringView text, qsizetype from) {
+    Tag tag;
+    qsizetype at = from;
+    while (at < text.size() && isNameCharacter(text[at]))
+        ++at;
+    tag.name = text.mid(from, at - from);
+    while (at < text.size()) {
+        while (at < text.size() && (text[at].isSpace() || text[at] == u'/'))
+            ++at;
+        if (at >= text.size())
+            break;
+        if (text[at] == u'>') {
+            tag.end = at + 1;
+            return tag;
+        }
+        const qsizetype nameStart = at;
+        while (at < text.size() && isNameCharacter(text[at]))
+            ++at;
+        if (at == nameStart) {
+            ++at; // a stray "=" or "<"
+            continue;
+        }
+        const QStringView name = text.mid(nameStart, at - nameStart);
+        qsizetype look = at;
+        while (look < text.size() && text[look].isSpace())
+            ++look;
+        if (look >= text.size() || text[look] != u'=')
+            continue;
+        at = look + 1;
+        while (at < text.size() && text[at].isSpace())
+            ++at;
+        QStringView value;
+        if (at < text.size() && (text[at] == u'"' || text[at] == u'\'')) {
+            const QChar quote = text[at];
+            const qsizetype close = text.indexOf(quote, at + 1);
+            if (close < 0)
+                break;
+            value = text.mid(at + 1, close - at - 1);
+            at = close + 1;
+        } else {
+            const qsizetype valueStart = at;
+            while (at < text.size() && !text[at].isSpace() && text[at] != u'>')
+                ++at;
+            value = text.mid(valueStart, at - valueStart);
+        }
+        if (!tag.hasHref && name.compare(u"href", Qt::CaseInsensitive) == 0) {
+            tag.hasHref = true;
+            tag.href = value.toString();
+        }
     }
-    return {};
+    return tag;
 }
 
-bool holdsPlaylist(const QString& text) {
-    return text.contains(QLatin1String("<asx"), Qt::CaseInsensitive);
+// Past the byte order mark, blanks, processing instructions and comments: where the first element
+// begins (at its "<"), or -1.
+qsizetype firstElementAt(QStringView text) {
+    qsizetype at = 0;
+    for (;;) {
+        while (at < text.size() && (text[at].isSpace() || text[at] == QChar(0xFEFF)))
+            ++at;
+        if (at >= text.size() || text[at] != u'<')
+            return -1;
+        if (text.mid(at).startsWith(u"<?")) {
+            const qsizetype end = text.indexOf(u"?>", at);
+            if (end < 0)
+                return -1;
+            at = end + 2;
+        } else if (text.mid(at).startsWith(u"<!--")) {
+            const qsizetype end = text.indexOf(u"-->", at);
+            if (end < 0)
+                return -1;
+            at = end + 3;
+        } else {
+            return at;
+        }
+    }
 }
 
-// The start of what the address serves, as text.
-QString peekText(const QString& url) {
+bool isHtmlType(const QByteArray& contentType) {
+    const QByteArray type = contentType.split(';').first().trimmed().toLower();
+    return type == "text/html" || type == "application/xhtml+xml";
+}
+
+bool hasScheme(const QString& address, QStringView scheme) {
+    return address.size() > scheme.size() + 3 &&
+           QStringView(address).left(scheme.size()).compare(scheme, Qt::CaseInsensitive) == 0 &&
+           QStringView(address).mid(scheme.size(), 3) == u"://";
+}
+
+bool isOtherStream(const QString& address) {
+    return hasScheme(address, u"http") || hasScheme(address, u"https") ||
+           hasScheme(address, u"mmsh") || hasScheme(address, u"rtsp");
+}
+
+// The start of what the address serves, as text, and its content type.
+QString peekText(const QString& url, QByteArray* contentType) {
     HttpRequestOptions options = rawReadOptions();
     options.totalTimeoutMs = kPeekLimitMs;
     options.cancelled = RunCancelled;
@@ -54,35 +137,63 @@ QString peekText(const QString& url) {
         request.step();
     if (request.status() != 200)
         return {};
+    if (contentType)
+        *contentType = request.header("Content-Type");
     return DecodePageText(head, request.header("Content-Type"));
 }
 
 } // namespace
 
-QString StreamAddressIn(const QString& pageText) {
-    if (pageText.isEmpty())
+bool IsPlaylistText(const QString& text, const QByteArray& contentType) {
+    const qsizetype first = firstElementAt(text);
+    if (first < 0)
+        return false;
+    const QStringView name = readTag(text, first + 1).name;
+    if (name.compare(u"asx", Qt::CaseInsensitive) == 0)
+        return true;
+    // A page whose first tag is not the playlist's is read as the server says.
+    return !isHtmlType(contentType) && name.compare(u"html", Qt::CaseInsensitive) != 0 &&
+           name.compare(u"!doctype", Qt::CaseInsensitive) != 0;
+}
+
+QString StreamAddressIn(const QString& pageText, const QByteArray& contentType) {
+    if (pageText.isEmpty() || !IsPlaylistText(pageText, contentType))
         return {};
-    // The address names the saved file, so it is a link like any other taken from a page.
-    QString address = RegexFirst(pageText, kMmsReference);
-    if (address.isEmpty())
-        address = otherReference(pageText);
-    return LinkText(address);
+    QString other;
+    const QStringView text(pageText);
+    for (qsizetype at = text.indexOf(u'<'); at >= 0 && at + 1 < text.size();) {
+        const Tag tag = readTag(text, at + 1);
+        if (tag.name.compare(u"ref", Qt::CaseInsensitive) == 0 ||
+            tag.name.compare(u"entryref", Qt::CaseInsensitive) == 0) {
+            // The address names the saved file, so it is a link like any other taken from a page.
+            const QString address = LinkText(tag.href).trimmed();
+            if (hasScheme(address, u"mms"))
+                return address;
+            if (other.isEmpty() && isOtherStream(address))
+                other = address;
+        }
+        if (tag.end < 0)
+            break;
+        at = text.indexOf(u'<', tag.end);
+    }
+    return other;
 }
 
 QString ResolveStreamAddress(const QString& url) {
-    QString text;
-    QString finalUrl;
-    FetchPage(url, text, finalUrl, RunCancelled);
-    return StreamAddressIn(text);
+    // Read as bytes and decoded by the page rules, never by the markup's guess.
+    QByteArray contentType;
+    const QString text = peekText(url, &contentType);
+    return StreamAddressIn(text, contentType);
 }
 
 QString CaptureSourceOf(const QString& url) {
     if (ExtensionOf(url).compare(u".asx", Qt::CaseInsensitive) == 0)
         return ResolveStreamAddress(url);
-    const QString text = peekText(url);
-    const QString address = StreamAddressIn(text);
-    if (!address.isEmpty() || holdsPlaylist(text))
-        return address;
+    QByteArray contentType;
+    const QString text = peekText(url, &contentType);
+    if (IsPlaylistText(text, contentType) &&
+        text.contains(QLatin1String("<asx"), Qt::CaseInsensitive))
+        return StreamAddressIn(text, contentType);
     return url;
 }
 

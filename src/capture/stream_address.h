@@ -1,5 +1,6 @@
 #pragma once
 // The streaming address that a playlist page (".asx") names, and the source a capture reads.
+#include <QByteArray>
 #include <QString>
 
 namespace quarrix {
@@ -7,10 +8,15 @@ namespace quarrix {
 // The stream address named in the page at `url`; "" when the page is empty or names none.
 QString ResolveStreamAddress(const QString& url);
 
-// The same for a page text already at hand: the first "mms://" address in a double-quoted href;
-// without one, since today's playlists point at other streams, the first href (of a ref, an
-// entryref or any other element, in any quotes or none) whose address is http, https, mmsh or rtsp.
-QString StreamAddressIn(const QString& pageText);
+// Whether a text served with `contentType` is a playlist at all: an HTML page, told by its content
+// type or its first tag, is not, whatever links it holds.
+bool IsPlaylistText(const QString& text, const QByteArray& contentType = {});
+
+// The address a playlist text names, read from the href attributes of its ref and entryref
+// elements only: the first "mms://" one; without one, since today's playlists point at other
+// streams, the first whose address is http, https, mmsh or rtsp. "" for an HTML page or a text that
+// names none.
+QString StreamAddressIn(const QString& pageText, const QByteArray& contentType = {});
 
 // What a capture of the file-list address `url` reads: the stream a playlist at that address
 // names; the address itself when it holds no playlist (a media file or a stream served directly).

@@ -2,15 +2,13 @@
 
 #include "automation/window_text.h"
 #include "capture/asf_capture.h"
-#include "capture/capture_limit.h"
 #include "capture/capture_port.h"
 #include "capture/capture_tool_window.h"
 #include "capture/captured_file.h"
 #include "capture/stream_address.h"
 #include "capture/stream_get_settings.h"
 #include "capture/streaming_tool.h"
-#include "capture/vlc_arguments.h"
-#include "capture/vlc_process.h"
+#include "capture/vlc_capture.h"
 #include "core/app_settings.h"
 #include "core/message_port.h"
 #include "core/program_folder.h"
@@ -57,36 +55,11 @@ private:
     WindowHandle window_;
 };
 
-// A cancelled capture is never complete, whatever part of the stream its file holds: the download
-// deletes that file. One ended at the capture limit is kept when it plays, even when a stop came
-// with it (the closing main window may have closed a windowed tool first).
-int checkedResult(const QString& saveFile, WatchEnd end) {
-    const bool kept = end == WatchEnd::LimitReached || CaptureKeptOnStop();
-    if (runState().CancelRequested && !kept)
-        return CaptureImperfect;
-    return CheckCapturedFile(saveFile);
-}
-
 void reportNotStarted(const QString& line) {
     // Where status lines go to stderr anyway, the status line says it there.
     if (!StatusEchoed())
         std::fputs((QStringLiteral("quarrix: ") + line + u'\n').toLocal8Bit().constData(), stderr);
     SetStatus(line, StatusRed);
-}
-
-void reportRefusal(const QString& reason) {
-    reportNotStarted(QStringLiteral("VLC が起動しません: ") + reason);
-}
-
-int captureWithVlc(const QString& toolPath, const QString& source, const QString& saveFile) {
-    VlcProcess vlc;
-    if (!vlc.start(toolPath, VlcCaptureArguments(source, saveFile))) {
-        reportRefusal(vlc.refusal());
-        return CaptureNoWindow;
-    }
-    const WatchEnd end = WatchCapture(vlc);
-    vlc.close();
-    return checkedResult(saveFile, end);
 }
 
 int captureInWindow(const QString& toolPath, const QString& source, const QString& saveFile,
@@ -119,7 +92,10 @@ int captureInWindow(const QString& toolPath, const QString& source, const QStrin
     // The main window's closing may have ended the tool and forgotten it meanwhile.
     if (CaptureToolWindow() != 0)
         EndCaptureTool(tool);
-    const int result = checkedResult(saveFile, end);
+    const int result = CheckedCaptureResult(saveFile, end);
+    // The tool writes under the save name itself: what does not play is not left there.
+    if (result != CaptureComplete)
+        DeleteFileWithRetry(saveFile);
     CaptureToolWindow() = 0;
     return result;
 }
@@ -136,10 +112,15 @@ int CaptureWithConfiguredTool(const QString& url, const QString& saveFile) {
 
 int RunCaptureTool(const QString& toolPath, const QString& url, const QString& saveFile) {
     QDir::setCurrent(ProgramFolder());
-    const QString source = CaptureSourceOf(url);
+    const QString source = CaptureSourceOf(url).trimmed();
+    // A tool given no address plays what lies where it runs.
+    if (source.isEmpty()) {
+        SetStatus(QStringLiteral("ＵＲＬ無効"), StatusRed);
+        return CaptureNothing;
+    }
     const QString program = FileNameOf(toolPath, QString());
     if (program.compare(kVlcProgramName, Qt::CaseInsensitive) == 0)
-        return captureWithVlc(toolPath, source, saveFile);
+        return CaptureWithVlc(toolPath, source, saveFile);
     return captureInWindow(toolPath, source, saveFile,
                            program.compare(kGetAsfStreamProgramName, Qt::CaseInsensitive) == 0);
 }

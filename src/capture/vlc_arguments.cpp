@@ -2,8 +2,6 @@
 
 #include "files/file_operations.h"
 
-#include <QUrl>
-
 namespace quarrix {
 namespace {
 
@@ -12,34 +10,45 @@ constexpr int kMp3BitRate = 192;
 // A file destination written at the first level of the chain: a value nested one level deeper
 // (duplicate{dst=std{...}}) is scanned for its closing brace without regard to quotes, so a "}" in
 // the file name would end it early.
-QString fileOutput(const QString& saveFile) {
-    return QStringLiteral("std{access=file,mux=raw,dst=") + VlcOptionValue(saveFile) + u'}';
-}
-
-// VLC opens only addresses in their encoded form: a blank or a quote in a link as written would
-// make it give up without a request.
-QString encodedAddress(const QString& address) {
-    const QUrl url(address, QUrl::TolerantMode);
-    return url.isValid() && !url.scheme().isEmpty() ? url.toString(QUrl::FullyEncoded) : address;
+QString fileOutput(const VlcCaptureInput& input) {
+    return QStringLiteral("std{access=file,mux=") + VlcMuxFor(input.saveFile) +
+           QStringLiteral(",dst=") + VlcOptionValue(input.outputFile) + u'}';
 }
 
 } // namespace
 
 QStringList VlcInterfaceArguments() {
-    return {QStringLiteral("-I"), QStringLiteral("rc"), QStringLiteral("-A"),
-            QStringLiteral("dummy")};
+    return {QStringLiteral("-I"),
+            QStringLiteral("rc"),
+            QStringLiteral("-A"),
+            QStringLiteral("dummy"),
+            QStringLiteral("--no-sub-autodetect-file"),
+            QStringLiteral("--no-metadata-network-access")};
 }
 
-QStringList VlcCaptureArguments(const QString& source, const QString& saveFile) {
-    const QString sourceItem = encodedAddress(source.trimmed());
-    if (ExtensionOf(saveFile).compare(ExtensionOf(source.trimmed()), Qt::CaseInsensitive) == 0) {
+QStringList VlcCaptureArguments(const VlcCaptureInput& input) {
+    // A forced demuxer also refuses a stream that a stream filter turned into a playlist.
+    const QStringList opening{QStringLiteral("--demux=") + input.demux, input.item,
+                              QStringLiteral("--sout")};
+    if (ExtensionOf(input.saveFile)
+            .compare(ExtensionOf(input.source.trimmed()), Qt::CaseInsensitive) == 0) {
         // The legacy end item "vlc:quit" is read as a file name and empties the capture.
-        return {sourceItem, QStringLiteral("--sout"), u'#' + fileOutput(saveFile),
-                QStringLiteral("vlc://quit")};
+        return opening + QStringList{u'#' + fileOutput(input), QStringLiteral("vlc://quit")};
     }
-    return {sourceItem, QStringLiteral("--sout"),
-            QStringLiteral("#transcode{acodec=mp3,channels=2,ab=%1}:").arg(kMp3BitRate) +
-                fileOutput(saveFile)};
+    return opening +
+           QStringList{QStringLiteral("#transcode{acodec=mp3,channels=2,ab=%1}:").arg(kMp3BitRate) +
+                       fileOutput(input)};
+}
+
+QString VlcMuxFor(const QString& saveFile) {
+    const QString extension = ExtensionOf(saveFile).toLower();
+    if (extension == u".wma" || extension == u".wmv" || extension == u".asf")
+        return QStringLiteral("asf");
+    if (extension == u".ogg")
+        return QStringLiteral("ogg");
+    if (extension == u".mp4" || extension == u".m4a")
+        return QStringLiteral("mp4");
+    return QStringLiteral("raw");
 }
 
 QString VlcOptionValue(const QString& text) {

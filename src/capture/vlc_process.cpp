@@ -2,8 +2,9 @@
 
 #include "capture/capture_status.h"
 #include "capture/vlc_arguments.h"
-#include "core/program_folder.h"
 #include "core/yield_port.h"
+
+#include <fcntl.h>
 
 namespace quarrix {
 namespace {
@@ -38,8 +39,16 @@ VlcProcess::~VlcProcess() {
     }
 }
 
-bool VlcProcess::start(const QString& program, const QStringList& captureArguments) {
-    process_.setWorkingDirectory(ProgramFolder());
+bool VlcProcess::start(const QString& program, const QStringList& captureArguments, int feedFd) {
+    if (!workFolder_.isValid()) {
+        refusal_ = workFolder_.errorString();
+        return false;
+    }
+    process_.setWorkingDirectory(workFolder_.path());
+    if (feedFd >= 0) {
+        // Only the child's copy loses close-on-exec: other programs started meanwhile never get it.
+        process_.setChildProcessModifier([feedFd] { ::fcntl(feedFd, F_SETFD, 0); });
+    }
     process_.start(program, VlcInterfaceArguments() + captureArguments);
     if (!process_.waitForStarted()) {
         refusal_ = process_.errorString();

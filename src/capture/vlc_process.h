@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -19,9 +20,10 @@ public:
     VlcProcess& operator=(const VlcProcess&) = delete;
 
     // Starts the program with the interface and the capture's arguments and waits (bounded) until
-    // the interface answers. False when VLC would not run; refusal() then says why, in VLC's words
-    // when it gave any.
-    bool start(const QString& program, const QStringList& captureArguments);
+    // the interface answers. VLC runs in an empty folder of its own, so nothing it is given can
+    // name a file of ours relative to where it runs; `feedFd`, when not -1, is left open for it to
+    // read. False when VLC would not run; refusal() then says why, in VLC's words when it gave any.
+    bool start(const QString& program, const QStringList& captureArguments, int feedFd = -1);
     const QString& refusal() const { return refusal_; }
 
     // The process runs.
@@ -38,6 +40,7 @@ private:
     bool waitForPrompt(int limitMs);
     QString reasonFromOutput();
 
+    QTemporaryDir workFolder_;
     QProcess process_;
     QByteArray output_;
     QString refusal_;

@@ -67,12 +67,9 @@ int captureStream(const QString& url, const QString& folder, const QString& save
         return CodeOutsideSaveFolder;
     if (keepExisting(path, overwrite))
         return CodeExists;
-    // The tool is given the listed address; the name comes from the stream it names.
-    const int code = CaptureStream(url, path);
-    // A capture ended at its limit by the stop is complete and kept.
-    if (runState().CancelRequested && code != CaptureComplete)
-        DeleteFileWithRetry(path);
-    return code;
+    // The tool is given the listed address; the name comes from the stream it names. A capture that
+    // fails or is cancelled leaves nothing under the name, and a file there before stays.
+    return CaptureStream(url, path);
 }
 
 } // namespace

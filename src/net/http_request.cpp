@@ -23,9 +23,9 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// Letters outside ASCII and blanks, as links are written on pages, go out percent-encoded in UTF-8;
-// everything else, escapes already there included, stays as written.
-QByteArray encodedUrl(const QString& url) {
+} // namespace
+
+QByteArray RequestUrlBytes(const QString& url) {
     const QByteArray utf8 = url.toUtf8();
     QByteArray out;
     out.reserve(utf8.size());
@@ -41,8 +41,6 @@ QByteArray encodedUrl(const QString& url) {
     return out;
 }
 
-} // namespace
-
 HttpRequestOptions rawReadOptions() {
     HttpRequestOptions options;
     options.receiveTimeoutMs = NetLimitMs(kSlowWindowMs);
@@ -52,7 +50,7 @@ HttpRequestOptions rawReadOptions() {
 }
 
 HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
-    : options_(options), urlBytes_(encodedUrl(url)) {
+    : options_(options), urlBytes_(RequestUrlBytes(url)) {
     HttpSession& session = sharedHttpSession();
     easy_ = session.takeHandle();
     curl_easy_setopt(easy_, CURLOPT_URL, urlBytes_.constData());

@@ -45,6 +45,10 @@ struct HttpRequestOptions {
 // a slow link passes and a stalled server does not.
 HttpRequestOptions rawReadOptions();
 
+// The address as it goes out on the wire: letters outside ASCII and blanks, as links are written on
+// pages, percent-encoded in UTF-8; everything else, escapes already there included, as written.
+QByteArray RequestUrlBytes(const QString& url);
+
 class HttpRequest {
 public:
     HttpRequest(const QString& url, const HttpRequestOptions& options);

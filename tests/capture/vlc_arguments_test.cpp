@@ -7,29 +7,57 @@
 namespace quarrix {
 namespace {
 
-TEST(VlcArgumentsTest, TheSameExtensionCopiesTheStreamAndEndsWithTheQuitItem) {
-    EXPECT_EQ(VlcCaptureArguments("http://h/x.WMA", "/save/x.wma"),
-              (QStringList{"http://h/x.WMA", "--sout",
-                           "#std{access=file,mux=raw,dst=\"/save/x.wma\"}", "vlc://quit"}));
+VlcCaptureInput input(const QString& source, const QString& saveFile) {
+    return {.source = source,
+            .item = "fd://7",
+            .demux = "asf",
+            .saveFile = saveFile,
+            .outputFile = "/save/.part.wma"};
+}
+
+TEST(VlcArgumentsTest, TheSameExtensionCopiesTheFedStreamAndEndsWithTheQuitItem) {
+    EXPECT_EQ(VlcCaptureArguments(input("http://h/x.WMA", "/save/x.wma")),
+              (QStringList{"--demux=asf", "fd://7", "--sout",
+                           "#std{access=file,mux=asf,dst=\"/save/.part.wma\"}", "vlc://quit"}));
 }
 
 TEST(VlcArgumentsTest, AnotherExtensionTranscodesToMp3WithoutAQuitItem) {
-    const QString transcode =
-        "#transcode{acodec=mp3,channels=2,ab=192}:std{access=file,mux=raw,dst=\"/save/x.mp3\"}";
-    EXPECT_EQ(VlcCaptureArguments("mms://h/x.wma", "/save/x.mp3"),
-              (QStringList{"mms://h/x.wma", "--sout", transcode}));
+    const QString transcode = "#transcode{acodec=mp3,channels=2,ab=192}:std{access=file,mux=raw,"
+                              "dst=\"/save/.part.wma\"}";
+    EXPECT_EQ(VlcCaptureArguments(input("mms://h/x.wma", "/save/x.mp3")),
+              (QStringList{"--demux=asf", "fd://7", "--sout", transcode}));
     // A query after the extension makes it another one.
-    EXPECT_EQ(VlcCaptureArguments("http://h/x.wma?x=1", "/save/x.wma").size(), 3);
+    EXPECT_EQ(VlcCaptureArguments(input("http://h/x.wma?x=1", "/save/x.wma")).size(), 4);
+}
+
+TEST(VlcArgumentsTest, TheContainerFitsTheSaveName) {
+    const struct {
+        const char* saveFile;
+        const char* mux;
+    } cases[] = {
+        {"/s/a.mp3", "raw"}, {"/s/a.wma", "asf"}, {"/s/a.WMV", "asf"},
+        {"/s/a.asf", "asf"}, {"/s/a.ogg", "ogg"}, {"/s/a.m4a", "mp4"},
+        {"/s/a.mp4", "mp4"}, {"/s/a.aac", "raw"}, {"/s/a", "raw"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VlcMuxFor(c.saveFile), c.mux) << c.saveFile;
+        EXPECT_TRUE(VlcCaptureArguments(input("http://h/x.mp3", c.saveFile))
+                        .join(' ')
+                        .contains(QStringLiteral("mux=%1,").arg(c.mux)))
+            << c.saveFile;
+    }
 }
 
 TEST(VlcArgumentsTest, TheSaveFileIsOneValueWhateverItHolds) {
     EXPECT_EQ(VlcOptionValue(R"(/s/a "b" 'c' {d},} \e $(x);--sout.mp3)"),
               R"("/s/a \"b\" \'c\' {d},} \\e $(x);--sout.mp3")");
-    // The address goes encoded, as VLC opens it, and stays one item.
-    const QStringList arguments =
-        VlcCaptureArguments(R"(http://h/a "b" --sout=x;rm -rf ~ $(id).mp3)", "/s/a.mp3");
-    EXPECT_EQ(arguments.first(), "http://h/a%20%22b%22%20--sout=x;rm%20-rf%20~%20$(id).mp3");
-    EXPECT_EQ(arguments.size(), 4);
+}
+
+TEST(VlcArgumentsTest, VlcSeeksNoFilesBesideItsInputAndNoArtOnTheNetwork) {
+    const QStringList arguments = VlcInterfaceArguments();
+    EXPECT_EQ(arguments.mid(0, 4), (QStringList{"-I", "rc", "-A", "dummy"}));
+    EXPECT_TRUE(arguments.contains("--no-metadata-network-access"));
+    EXPECT_TRUE(arguments.contains("--no-sub-autodetect-file"));
 }
 
 } // namespace
