@@ -1,4 +1,5 @@
-// An unattended run whose page links a playlist: the stream behind it is captured by VLC.
+// An unattended run whose page links a playlist: the stream behind it is captured by VLC, and
+// nothing but the address the program chose reaches VLC, whatever the server answers it.
 #include "core/text_file.h"
 #include "program_process.h"
 #include "support/file_bytes.h"
@@ -6,8 +7,10 @@
 #include "support/test_vlc.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace quarrix::test {
@@ -57,6 +60,9 @@ TEST(StreamCaptureRunTest, APlaylistLinkedFromThePageIsCapturedAndLoggedComplete
 
 TEST(StreamCaptureRunTest, AVlcThatRefusesToRunStopsTheCaptureWithItsReason) {
     TestSite site;
+    // VLC is started once the stream is there and is media.
+    site.file("/media/tone.mp3", QByteArray("ID3\x03\0\0\0\0\0\0", 10) + QByteArray(4096, '\0'),
+              {.contentType = "audio/mpeg"});
     site.page("/r/radio.asx", "<asx><ref href=\"" + site.url("/media/tone.mp3") + "\"/></asx>");
     site.page("/r/index.html", "<a href=\"radio.asx\">今日の放送</a>");
     ProgramHome home;
@@ -81,6 +87,100 @@ TEST(StreamCaptureRunTest, AVlcThatRefusesToRunStopsTheCaptureWithItsReason) {
         << errors.toStdString();
     const QString log = DecodeFileText(BytesOf(home.programFolder() + "/log.txt"));
     EXPECT_TRUE(log.contains("  x Error - fatal")) << log.toStdString();
+}
+
+// Every file below `folder`, hidden ones included.
+QStringList filesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    for (int guard = 0; it.hasNext() && guard < 1000; ++guard)
+        files.append(it.next());
+    return files;
+}
+
+TEST(StreamCaptureRunTest, RedirectsPlaylistsAndFoldersNeverLetVlcReadALocalFile) {
+    QTemporaryDir work;
+    OpenToEveryone(work.path());
+    const QString wrapper = WriteVlcWrapper(work.filePath("bin"));
+    ASSERT_FALSE(wrapper.isEmpty())
+        << "VLC is not installed (scripts/install-deps installs vlc-bin and vlc-plugin-base)";
+    const QByteArray sound = ToneWithVlc(work.filePath("media"), 2, "mp3", "raw");
+    ASSERT_FALSE(sound.isEmpty());
+    // A file of the user's that VLC, running as the user, could read.
+    const QString secretFolder = work.filePath("private");
+    QDir().mkpath(secretFolder);
+    OpenToEveryone(secretFolder);
+    const QByteArray secret = ToneWav(4);
+    const QString secretFile = secretFolder + "/secret.wav";
+    {
+        QFile out(secretFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(secret);
+    }
+    QFile::setPermissions(secretFile, QFile::Permissions(0x6644));
+    const QByteArray secretPiece = secret.mid(20000, 400);
+    const QString secretUrl = QUrl::fromLocalFile(secretFile).toString();
+    const QString folderUrl = QUrl::fromLocalFile(secretFolder).toString() + "/";
+
+    TestSite site;
+    const auto playlistOf = [&site](const QString& path) {
+        return "<ASX version=\"3.0\"><Entry><Ref href=\"" + site.url(path) + "\"/></Entry></ASX>";
+    };
+    const QByteArray m3u = "#EXTM3U\n#EXTINF:4,x\n" + secretUrl.toUtf8() + "\n";
+    // 1: a playlist's stream redirects to the file.
+    site.page("/1/index.html", "<a href=\"radio.asx\">1</a>");
+    site.page("/1/radio.asx", playlistOf("/1/go.mp3"), {.contentType = "video/x-ms-asf"});
+    site.redirect("/1/go.mp3", secretUrl);
+    // 2: a listed .wmv redirects to it.
+    site.page("/2/index.html", "<a href=\"clip.wmv\">2</a>");
+    site.redirect("/2/clip.wmv", secretUrl);
+    // 3: the stream is a playlist naming the file, for VLC only.
+    site.page("/3/index.html", "<a href=\"radio.asx\">3</a>");
+    site.page("/3/radio.asx", playlistOf("/3/live.mp3"), {.contentType = "video/x-ms-asf"});
+    site.file("/3/live.mp3", sound,
+              {.contentType = "audio/mpeg", .forAgent = "VLC", .agentBody = m3u});
+    // 4: a redirect to the folder that holds it.
+    site.page("/4/index.html", "<a href=\"radio.asx\">4</a>");
+    site.page("/4/radio.asx", playlistOf("/4/all.mp3"), {.contentType = "video/x-ms-asf"});
+    site.redirect("/4/all.mp3", folderUrl);
+    // 5: the stream is that playlist for everyone.
+    site.page("/5/index.html", "<a href=\"radio.asx\">5</a>");
+    site.page("/5/radio.asx", playlistOf("/5/list.mp3"), {.contentType = "video/x-ms-asf"});
+    site.file("/5/list.mp3", m3u, {.contentType = "audio/mpeg"});
+
+    const QString save = work.filePath("save");
+    QString list;
+    for (int row = 1; row <= 5; ++row) {
+        QDir().mkpath(save + QStringLiteral("/%1").arg(row));
+        OpenToEveryone(save + QStringLiteral("/%1").arg(row));
+        list += QStringLiteral("%1 description = case %1\r\n%1 root = %2\r\n%1 file_pattern = "
+                               "%3\r\n%1 depth = 1\r\n%1 save_path = %4\r\n")
+                    .arg(row)
+                    .arg(site.url(QStringLiteral("/%1/index.html").arg(row)))
+                    .arg(row == 2 ? ".wmv" : ".asx")
+                    .arg(save + QStringLiteral("/%1").arg(row));
+    }
+    ProgramHome home;
+    home.write("data/applications/vlc.desktop",
+               "[Desktop Entry]\nType=Application\nName=VLC media player\nExec=" +
+                   wrapper.toUtf8() + " %U\n");
+    home.writeText("lists/attacks.dat", list);
+    const ProgramEnd end =
+        RunProgram(home.environment(), {"-f", home.path("lists/attacks.dat"), "-a", "-q"});
+
+    ASSERT_TRUE(end.ended);
+    const QString log = DecodeFileText(BytesOf(home.programFolder() + "/log.txt"));
+    for (const QString& file : filesBelow(save) + filesBelow(home.programFolder()))
+        EXPECT_FALSE(fileBytes(file).contains(secretPiece)) << file.toStdString();
+    // Only the stream the program was given reached the save folder.
+    EXPECT_EQ(filesBelow(save), QStringList{save + "/3/live.mp3"}) << log.toStdString();
+    EXPECT_EQ(fileBytes(save + "/3/live.mp3"), sound);
+    EXPECT_EQ(log.count("  o Complete"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("  o Complete\r\n    " + site.url("/3/radio.asx")))
+        << log.toStdString();
+    // VLC itself asked the server for nothing.
+    for (const SeenRequest& request : site.seen())
+        EXPECT_FALSE(request.header("User-Agent").contains("VLC")) << request.target.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "capture/stream_address.h"
 
+#include "core/run_state.h"
 #include "support/readable_values.h"
 #include "support/test_server.h"
 
@@ -8,7 +9,13 @@
 namespace quarrix {
 namespace {
 
-TEST(StreamAddressTest, TheFirstQuotedMmsReferenceOfThePage) {
+class StreamAddressTest : public ::testing::Test {
+protected:
+    // A run cancelled by an earlier test would stop every fetch here.
+    void SetUp() override { runState() = RunState{}; }
+};
+
+TEST_F(StreamAddressTest, TheFirstQuotedMmsReferenceOfThePage) {
     test::TestSite site;
     site.page("/radio.asx",
               "<ASX><Entry><Ref HREF=\"http://h/x.wma\"/><REF href = \"MMS://media.example/"
@@ -22,7 +29,7 @@ TEST(StreamAddressTest, TheFirstQuotedMmsReferenceOfThePage) {
               "mms://h/ab&c.wma");
 }
 
-TEST(StreamAddressTest, WithoutMmsTheFirstReferenceToAStreamOfToday) {
+TEST_F(StreamAddressTest, WithoutMmsTheFirstReferenceToAStreamOfToday) {
     const struct {
         const char* page;
         const char* address;
@@ -40,7 +47,7 @@ TEST(StreamAddressTest, WithoutMmsTheFirstReferenceToAStreamOfToday) {
         EXPECT_EQ(StreamAddressIn(QString::fromUtf8(c.page)), c.address) << c.page;
 }
 
-TEST(StreamAddressTest, AnAddressWithoutAPlaylistIsCapturedItself) {
+TEST_F(StreamAddressTest, AnAddressWithoutAPlaylistIsCapturedItself) {
     test::TestSite site;
     site.page("/play.php", "<asx><ref href=\"http://h/live.wma\"/></asx>");
     site.page("/empty.php", "<ASX version=\"3.0\"><entry></entry></ASX>");

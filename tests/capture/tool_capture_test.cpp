@@ -8,6 +8,7 @@
 #include "support/file_bytes.h"
 #include "support/readable_values.h"
 #include "support/scripted_ports.h"
+#include "support/test_server.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -58,8 +59,12 @@ TEST_F(ToolCaptureTest, AVlcThatRefusesToRunIsReportedWithItsReason) {
                          "echo 'If you need to use real-time priorities...' >&2\n"
                          "exit 1\n");
     QFile::setPermissions(vlc, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // VLC is started only once the stream is there and is media.
+    test::TestSite site;
+    site.file("/x.mp3", QByteArray("ID3\x03\0\0\0\0\0\0", 10) + QByteArray(4096, '\0'),
+              {.contentType = "audio/mpeg"});
     testing::internal::CaptureStderr();
-    const int code = CaptureStream("http://127.0.0.1:1/x.mp3", desktop.path("x.mp3"));
+    const int code = CaptureStream(site.url("/x.mp3"), desktop.path("x.mp3"));
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, CaptureNoWindow);
     EXPECT_NE(errors.find("VLC is not supposed to be run as root. Sorry."), std::string::npos)

@@ -119,6 +119,10 @@ struct TestSite::Impl {
             response.set_content("<html><body>Sign in</body></html>", "text/html");
             return;
         }
+        if (!reply.forAgent.isEmpty() &&
+            QByteArray::fromStdString(request.get_header_value("User-Agent"))
+                .contains(reply.forAgent))
+            resource.body = reply.agentBody;
         response.status = reply.status;
         if (!reply.lastModified.isEmpty())
             response.set_header("Last-Modified", toStd(reply.lastModified));

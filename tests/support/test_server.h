@@ -30,6 +30,9 @@ struct Reply {
     QList<std::pair<QByteArray, QByteArray>> headers = {}; // further response headers
     // "user:password": a request without them as Basic sign-in is answered 401 with a challenge.
     QByteArray basicSignIn = {};
+    // Requests whose User-Agent holds `forAgent` get `agentBody` instead of the body.
+    QByteArray forAgent = {};
+    QByteArray agentBody = {};
 };
 
 // One request as the server saw it.
