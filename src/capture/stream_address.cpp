@@ -7,7 +7,10 @@
 #include "net/link_text.h"
 #include "net/page_charset.h"
 
+#include <QStringDecoder>
 #include <QStringView>
+
+#include <algorithm>
 
 namespace quarrix {
 namespace {
@@ -106,6 +109,30 @@ qsizetype firstElementAt(QStringView text) {
     }
 }
 
+bool decodesCleanly(const QByteArray& bytes, const char* charset, QString* text) {
+    QStringDecoder decoder(charset);
+    *text = decoder.decode(bytes);
+    return decoder.isValid() && !decoder.hasError();
+}
+
+bool isAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+QString PlaylistText(const QByteArray& bytes, const QByteArray& contentType) {
+    if (!DeclaredPageCharset(bytes, contentType).isEmpty() || isAscii(bytes))
+        return DecodePageText(bytes, contentType);
+    QString text;
+    if (decodesCleanly(bytes, "UTF-8", &text) || decodesCleanly(bytes, "Shift_JIS", &text))
+        return text;
+    return DecodePageText(bytes, contentType);
+}
+
+namespace {
+
 bool isHtmlType(const QByteArray& contentType) {
     const QByteArray type = contentType.split(';').first().trimmed().toLower();
     return type == "text/html" || type == "application/xhtml+xml";
@@ -139,7 +166,7 @@ QString peekText(const QString& url, QByteArray* contentType) {
         return {};
     if (contentType)
         *contentType = request.header("Content-Type");
-    return DecodePageText(head, request.header("Content-Type"));
+    return PlaylistText(head, request.header("Content-Type"));
 }
 
 } // namespace

@@ -8,6 +8,11 @@ namespace quarrix {
 // The stream address named in the page at `url`; "" when the page is empty or names none.
 QString ResolveStreamAddress(const QString& url);
 
+// The text of a playlist's bytes by the page rules, except that a playlist is too short for the
+// detector, which takes a few names in code page 932 for windows-1252: undeclared, it is read as
+// UTF-8 or code page 932 where its bytes are valid in them.
+QString PlaylistText(const QByteArray& bytes, const QByteArray& contentType);
+
 // Whether a text served with `contentType` is a playlist at all: an HTML page, told by its content
 // type or its first tag, is not, whatever links it holds.
 bool IsPlaylistText(const QString& text, const QByteArray& contentType = {});

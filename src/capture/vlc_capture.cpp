@@ -11,7 +11,6 @@
 #include "core/run_status.h"
 #include "core/yield_port.h"
 #include "net/net_limits.h"
-#include "net/page_charset.h"
 #include "net/pipe_feed.h"
 
 #include <QElapsedTimer>
@@ -116,7 +115,7 @@ OpenedStream openStream(const QString& source) {
         opened.demux = VlcDemuxForHead(head);
         if (!opened.demux.isEmpty())
             return opened;
-        const QString text = DecodePageText(head, {});
+        const QString text = PlaylistText(head, {});
         if (!text.contains(QLatin1String("<asx"), Qt::CaseInsensitive) || !IsPlaylistText(text))
             break;
         opened.address = StreamAddressIn(text);

@@ -87,13 +87,18 @@ QByteArray detectedCharset(const QByteArray& bytes) {
 
 } // namespace
 
-QByteArray PageCharset(const QByteArray& bytes, const QByteArray& contentType) {
+QByteArray DeclaredPageCharset(const QByteArray& bytes, const QByteArray& contentType) {
     // A byte order mark is surer than any label, the server's included, as browsers agree.
     QByteArray name = byteOrderMarkCharset(bytes);
     if (name.isEmpty())
         name = decoderName(charsetParameter(contentType));
     if (name.isEmpty())
         name = metaCharset(bytes);
+    return name;
+}
+
+QByteArray PageCharset(const QByteArray& bytes, const QByteArray& contentType) {
+    QByteArray name = DeclaredPageCharset(bytes, contentType);
     if (name.isEmpty())
         name = detectedCharset(bytes);
     return name.isEmpty() ? QByteArray(kCodePage932) : name;

@@ -9,6 +9,10 @@ namespace quarrix {
 // `contentType` is the Content-Type header of the response ("" when there was none).
 QString DecodePageText(const QByteArray& bytes, const QByteArray& contentType);
 
+// The charset that a byte order mark, the server or the page's meta element declares, as a decoder
+// name; "" when none declares one.
+QByteArray DeclaredPageCharset(const QByteArray& bytes, const QByteArray& contentType);
+
 // The name of the decoder DecodePageText chooses for these bytes.
 QByteArray PageCharset(const QByteArray& bytes, const QByteArray& contentType);
 
