@@ -176,11 +176,16 @@ bool IsPlaylistText(const QString& text, const QByteArray& contentType) {
     if (first < 0)
         return false;
     const QStringView name = readTag(text, first + 1).name;
-    if (name.compare(u"asx", Qt::CaseInsensitive) == 0)
-        return true;
-    // A page whose first tag is not the playlist's is read as the server says.
-    return !isHtmlType(contentType) && name.compare(u"html", Qt::CaseInsensitive) != 0 &&
-           name.compare(u"!doctype", Qt::CaseInsensitive) != 0;
+    for (const QStringView element : {u"asx", u"entry", u"ref", u"entryref"}) {
+        if (name.compare(element, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    // Any other first tag: a page, when the server says so or the tag does.
+    for (const QStringView element : {u"html", u"!doctype", u"head", u"body"}) {
+        if (name.compare(element, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return !isHtmlType(contentType);
 }
 
 QString StreamAddressIn(const QString& pageText, const QByteArray& contentType) {

@@ -13,8 +13,9 @@ QString ResolveStreamAddress(const QString& url);
 // UTF-8 or code page 932 where its bytes are valid in them.
 QString PlaylistText(const QByteArray& bytes, const QByteArray& contentType);
 
-// Whether a text served with `contentType` is a playlist at all: an HTML page, told by its content
-// type or its first tag, is not, whatever links it holds.
+// Whether a text served with `contentType` is a playlist at all: one whose first tag is a
+// playlist's element is; an HTML page, told by its first tag or otherwise by its content type, is
+// not, whatever links it holds.
 bool IsPlaylistText(const QString& text, const QByteArray& contentType = {});
 
 // The address a playlist text names, read from the href attributes of its ref and entryref

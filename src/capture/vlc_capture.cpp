@@ -93,7 +93,7 @@ OpenedStream openStream(const QString& source) {
     for (int level = 0; level < kPlaylistLevels; ++level) {
         if (!isWebAddress(opened.address)) {
             report(QStringLiteral("VLC に渡せないアドレスです: ") + opened.address);
-            opened.result = CaptureNothing;
+            opened.result = CaptureImperfect;
             return opened;
         }
         opened.feed = std::make_unique<PipeFeed>(opened.address, kHeadBytes);
@@ -105,7 +105,7 @@ OpenedStream openStream(const QString& source) {
             const QString why = opened.feed->failure();
             report(QStringLiteral("ストリームを取得できません: ") + opened.address +
                    (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')'));
-            opened.result = CaptureNothing;
+            opened.result = CaptureImperfect;
             return opened;
         }
         case FeedStart::Ready:

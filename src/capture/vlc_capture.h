@@ -9,8 +9,9 @@ namespace quarrix {
 
 // Captures the stream at `source` into `saveFile` with VLC at `toolPath`. The file is written under
 // a hidden name beside `saveFile` and takes its name only when it plays; otherwise nothing is left.
-// A result of the capture port's table: CaptureNothing when the address is not one the program can
-// fetch or the server gives no stream, CaptureImperfect when what it gives is not media.
+// A result of the capture port's table: CaptureNothing when a playlist on the way names no stream,
+// CaptureImperfect when the address is not one the program fetches (http, https), the server gives
+// no stream, or what it gives is not media.
 int CaptureWithVlc(const QString& toolPath, const QString& source, const QString& saveFile);
 
 } // namespace quarrix

@@ -67,9 +67,15 @@ int captureStream(const QString& url, const QString& folder, const QString& save
         return CodeOutsideSaveFolder;
     if (keepExisting(path, overwrite))
         return CodeExists;
-    // The tool is given the listed address; the name comes from the stream it names. A capture that
-    // fails or is cancelled leaves nothing under the name, and a file there before stays.
-    return CaptureStream(url, path);
+    // The tool is given the listed address; the name comes from the stream it names. A file there
+    // before (overwriting on) stays unless a capture replaces it: the capture writes elsewhere
+    // until its file plays.
+    const bool existed = !FileExists(path).isEmpty();
+    const int code = CaptureStream(url, path);
+    // A capture ended at its limit by the stop is complete and kept.
+    if (runState().CancelRequested && code != CaptureComplete && !existed)
+        DeleteFileWithRetry(path);
+    return code;
 }
 
 } // namespace

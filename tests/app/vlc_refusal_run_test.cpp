@@ -19,6 +19,10 @@ TEST(VlcRefusalRunTest, EveryStreamFailsWithVlcsReasonAndThePlainFilesStillCome)
     site.page("/r/radio.asx", "<asx><ref href=\"" + site.url("/media/a.mp3") + "\"/></asx>");
     site.page("/r/news.asx", "<asx><ref href=\"" + site.url("/media/b.mp3") + "\"/></asx>");
     site.file("/r/notes.txt", "plain file");
+    // VLC is started only once the stream is there and is media.
+    const QByteArray sound = QByteArray("ID3\x03\0\0\0\0\0\0", 10) + QByteArray(4096, '\0');
+    site.file("/media/a.mp3", sound, {.contentType = "audio/mpeg"});
+    site.file("/media/b.mp3", sound, {.contentType = "audio/mpeg"});
     site.page("/r/index.html", "<a href=\"radio.asx\">1</a><a href=\"notes.txt\">2</a>"
                                "<a href=\"news.asx\">3</a>");
     ProgramHome home;

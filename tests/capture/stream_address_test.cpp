@@ -89,7 +89,8 @@ TEST_F(StreamAddressTest, OnlyTheRefsOfAPlaylistCountAndAnHtmlPageIsNone) {
     site.page("/page.asx", "<!DOCTYPE html><html><head><link rel=\"stylesheet\" "
                            "href=\"http://h/style.css\"></head><body><a href=\"mms://h/x.wma\">"
                            "x</a><ref href=\"http://h/y.wma\"></body></html>");
-    site.page("/typed.asx", "<ref href=\"http://h/y.wma\"/>", {.contentType = "text/html"});
+    site.page("/typed.asx", "<title>Radio</title><ref href=\"http://h/y.wma\"/>",
+              {.contentType = "text/html"});
     // A playlist sent as text/html, as scripts often send it, is still one.
     site.page("/play.asx", "<?xml version=\"1.0\"?><!-- radio --><ASX version=\"3.0\"><Entry>"
                            "<Banner href=\"http://h/banner.gif\"/><MoreInfo href=\"mms://h/ad\"/>"

@@ -511,7 +511,8 @@ TEST_F(StreamDownloadTest, StreamsGoToTheCaptureUnderTheirStreamsName) {
 
 TEST_F(StreamDownloadTest, WithoutTheMp3SettingTheStreamKeepsItsName) {
     appSettings().vlcWmaToMp3 = 0;
-    site.page("/a/radio.asx", "<a href=\"mms://media.example/show.wma\">");
+    site.page("/a/radio.asx",
+              "<asx><entry><ref href=\"mms://media.example/show.wma\"/></entry></asx>");
     test::plantFile(saved("show.wma"), "old");
     listFiles(page, {"radio.asx"});
     DownloadSelectedFiles(window);
