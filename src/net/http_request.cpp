@@ -41,6 +41,15 @@ QByteArray RequestUrlBytes(const QString& url) {
     return out;
 }
 
+void RestrictToWebAddresses(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+}
+
 HttpRequestOptions rawReadOptions() {
     HttpRequestOptions options;
     options.receiveTimeoutMs = NetLimitMs(kSlowWindowMs);
@@ -60,13 +69,7 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     const RequestPolicy& policy = requestPolicy();
     curl_easy_setopt(easy_, CURLOPT_USERAGENT, UserAgentText().constData());
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kBufferSize);
-    // Only web addresses, also where a redirect points.
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    RestrictToWebAddresses(easy_);
     if (!session.trustedCaFile.isEmpty()) {
         const QByteArray ca = session.trustedCaFile.toLocal8Bit();
         curl_easy_setopt(easy_, CURLOPT_CAINFO, ca.constData()); // libcurl copies option strings

@@ -49,6 +49,10 @@ HttpRequestOptions rawReadOptions();
 // pages, percent-encoded in UTF-8; everything else, escapes already there included, as written.
 QByteArray RequestUrlBytes(const QString& url);
 
+// Only http and https, also where a redirect points (a bounded number of them), and only servers
+// whose certificates verify.
+void RestrictToWebAddresses(CURL* easy);
+
 class HttpRequest {
 public:
     HttpRequest(const QString& url, const HttpRequestOptions& options);

@@ -16,7 +16,6 @@
 namespace quarrix {
 namespace {
 
-constexpr long kMaxRedirects = 20;
 constexpr int kWritePollMs = 100;
 
 void closeFd(int& fd) {
@@ -110,12 +109,7 @@ void PipeFeed::run() {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quarrix/" QUARRIX_VERSION);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        RestrictToWebAddresses(easy);
         const QByteArray ca = caFile_.toLocal8Bit();
         if (!ca.isEmpty())
             curl_easy_setopt(easy, CURLOPT_CAINFO, ca.constData());
