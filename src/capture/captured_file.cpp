@@ -1,5 +1,6 @@
 #include "capture/captured_file.h"
 
+#include "capture/capture_limit.h"
 #include "capture/capture_port.h"
 #include "core/media_length_port.h"
 #include "core/run_state.h"
@@ -28,7 +29,9 @@ int CheckCapturedFile(const QString& saveFile) {
 }
 
 int CheckedCaptureResult(const QString& saveFile, WatchEnd end) {
-    if (runState().CancelRequested && end != WatchEnd::LimitReached)
+    // The closing main window may have closed a windowed tool before its limit was seen.
+    const bool kept = end == WatchEnd::LimitReached || CaptureKeptOnStop();
+    if (runState().CancelRequested && !kept)
         return CaptureImperfect;
     return CheckCapturedFile(saveFile);
 }
