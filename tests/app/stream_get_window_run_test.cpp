@@ -7,11 +7,13 @@
 #include "program_process.h"
 #include "support/file_bytes.h"
 #include "support/test_server.h"
+#include "support/test_vlc.h"
 #include "support/window_fixture_process.h"
 #include "support/x_session.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -146,7 +148,10 @@ TEST_F(StreamGetWindowRunTest, TheProgramsOwnWindowOverTheToolsDialogDoesNotHold
     if (session.displayMissing())
         GTEST_SKIP() << session.failure().toStdString();
     ASSERT_TRUE(session.failure().isEmpty()) << session.failure().toStdString();
-    const QByteArray sound(64 * 1024, 'a');
+    // A file that plays: a capture whose file does not play leaves nothing under its name.
+    QTemporaryDir media;
+    const QByteArray sound = ToneWithVlc(media.filePath("tone"), 1, "mp3", "raw");
+    ASSERT_FALSE(sound.isEmpty()) << "VLC makes the sound";
     site.file("/media/show.mp3", sound, {.contentType = "audio/mpeg"});
     X11Windows x11;
     // The tool's windows, its 確認 dialog too, open under the main window.

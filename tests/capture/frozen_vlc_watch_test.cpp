@@ -6,6 +6,7 @@
 #include "core/program_folder.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
+#include "net/pipe_feed.h"
 #include "platform/xdg_desktop.h"
 #include "support/test_server.h"
 #include "support/test_vlc.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -63,10 +65,24 @@ TEST(FrozenVlcWatchTest, AFrozenVlcIsStalledAfterTheLimitInRealTime) {
     ASSERT_TRUE(QDir().mkpath(work.filePath("out")));
     test::OpenToEveryone(work.filePath("out"));
 
+    // VLC reads the stream as a capture feeds it, through a pipe.
+    PipeFeed feed(site.url("/long.wav"), 4096);
+    for (int waited = 0; feed.state() == PipeFeed::State::Starting && waited < 20000; waited += 5)
+        QThread::msleep(5);
+    ASSERT_EQ(feed.state(), PipeFeed::State::Ready) << feed.failure().toStdString();
+    const QString output = work.filePath("out/a.wav");
     VlcProcess vlc;
     ASSERT_TRUE(
-        vlc.start(wrapper, VlcCaptureArguments(site.url("/long.wav"), work.filePath("out/a.wav"))))
+        vlc.start(wrapper,
+                  VlcCaptureArguments({.source = site.url("/long.wav"),
+                                       .item = QStringLiteral("fd://%1").arg(feed.readEnd()),
+                                       .demux = QStringLiteral("wav"),
+                                       .saveFile = output,
+                                       .outputFile = output}),
+                  feed.readEnd()))
         << vlc.refusal().toStdString();
+    feed.closeReadEnd();
+    feed.release();
     const qint64 pid = startedVlc();
     ASSERT_GT(pid, 0);
     ::kill(static_cast<pid_t>(pid), SIGSTOP);
@@ -79,6 +95,7 @@ TEST(FrozenVlcWatchTest, AFrozenVlcIsStalledAfterTheLimitInRealTime) {
 
     ::kill(static_cast<pid_t>(pid), SIGCONT);
     vlc.close();
+    feed.stop();
     SetProgramFolderOverride(QString());
 }
 
