@@ -14,6 +14,7 @@
 #include "files/file_operations.h"
 #include "net/file_error_number.h"
 #include "net/header_query.h"
+#include "net/web_page_sniff.h"
 
 #include <QDir>
 #include <QUrl>
@@ -21,6 +22,9 @@
 #include <algorithm>
 
 namespace quarrix {
+
+static_assert(CodeWebPage == kWebPageInsteadOfFile);
+
 namespace {
 
 bool isStreamAddress(const QString& url) {
@@ -261,6 +265,9 @@ void FileJob::step(JobRound& round) {
             if (!round.slots.take(host_))
                 return;
             transfer_.emplace(url_, path_, RunCancelled, fileRow_[FileRowPage]);
+            // A sign-in or error page is no file of the link's name.
+            if (!NameIsWebPage(name_))
+                transfer_->refuseWebPage();
             transfer_->setProgress(progress_);
             stage_ = Stage::Transferring;
             break;

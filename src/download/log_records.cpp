@@ -50,6 +50,8 @@ QString OutcomeLine(int code, bool cancelRequested) {
         return QStringLiteral("  x Error - VLC not installed ");
     case -6:
         return QStringLiteral("  x Error - outside the save folder ");
+    case -7:
+        return QStringLiteral("  x Error - web page instead of file ");
     case 61:
         return QStringLiteral("  x out of disk space ");
     default:

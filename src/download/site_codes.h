@@ -12,6 +12,7 @@ enum SiteCode : int {
     CodeFailedDownload = -2,
     CodeNoFolder = -4,
     CodeOutsideSaveFolder = -6, // the save path would lie outside the save folder
+    CodeWebPage = -7,           // a web page came where the link names a file
     CodeDiskFull = 61,
 };
 

@@ -4,8 +4,10 @@
 #include "net/event_pacing.h"
 #include "net/failure_notice.h"
 #include "net/file_error_number.h"
+#include "net/web_page_sniff.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quarrix {
 namespace {
@@ -58,6 +60,9 @@ std::optional<int> FileTransfer::end() {
     }
     if (!request.finished())
         return cancelRequested() ? std::optional<int>(1) : std::nullopt;
+    // The page was refused by the sink, which ended the request.
+    if (webPage_)
+        return kWebPageInsteadOfFile;
     if (fileError_)
         return fileError_;
     // A body that broke off is no complete file, and no "nothing there" either: it is reported
@@ -66,6 +71,9 @@ std::optional<int> FileTransfer::end() {
         ReportRequestFailure(request.failure(), url_);
         return DeviceIoError;
     }
+    // A short body whose start told nothing is an ordinary file.
+    if (!sniffed_.isEmpty() && !flushSniffed())
+        return fileError_;
     if (received_ > taken_ && !takeBlock(received_ - taken_))
         return 1;
     yieldBetweenSteps(); // the read that finds the end
@@ -85,6 +93,11 @@ int FileTransfer::failedBeforeBody() {
 }
 
 bool FileTransfer::store(const char* data, qsizetype size) {
+    if (refuseWebPage_ && !sniffDone_) {
+        if (request_->status() == 200 && IsHtmlContentType(request_->header("Content-Type")))
+            return sniff(data, size);
+        sniffDone_ = true;
+    }
     if (!file_.isOpen()) {
         // The body of an answer other than 200 is not wanted, and no file is made for it.
         if (request_->status() != 200)
@@ -96,6 +109,30 @@ bool FileTransfer::store(const char* data, qsizetype size) {
         return false;
     received_ += size;
     return true;
+}
+
+// Holds the first bytes until they tell a web page (refused: the request ends, no file is made)
+// from a file (written on).
+bool FileTransfer::sniff(const char* data, qsizetype size) {
+    sniffed_.append(data, size);
+    switch (SniffBodyStart(sniffed_, false)) {
+    case BodyStart::Undecided:
+        return true;
+    case BodyStart::WebPage:
+        webPage_ = true;
+        sniffDone_ = true;
+        sniffed_.clear();
+        return false;
+    case BodyStart::NotWebPage:
+        break;
+    }
+    return flushSniffed();
+}
+
+bool FileTransfer::flushSniffed() {
+    sniffDone_ = true;
+    const QByteArray held = std::exchange(sniffed_, QByteArray());
+    return held.isEmpty() || store(held.constData(), held.size());
 }
 
 // One block read: false on cancel.

@@ -9,12 +9,15 @@
 
 namespace quarrix {
 
+inline constexpr int kWebPageInsteadOfFile = -7;
+
 // Result codes: 0 the whole body was written; 1 cancelled; -1 the URL did not open or the server's
-// status was not 200; 57 the body broke off or the server stalled past the time limits; another
-// positive number is the file error number (61 disk full, 75 or 76 the path cannot be written). The
-// file appears under its name only when complete, replacing any file there; otherwise the folder is
-// left as it was. `progress` may be null; it hears the fraction received after each block when the
-// server gave a length. `cancelled` is asked between blocks.
+// status was not 200; kWebPageInsteadOfFile (-7) a web page came where a file was asked for; 57 the
+// body broke off or the server stalled past the time limits; another positive number is the file
+// error number (61 disk full, 75 or 76 the path cannot be written). The file appears under its name
+// only when complete, replacing any file there; otherwise the folder is left as it was. `progress`
+// may be null; it hears the fraction received after each block when the server gave a length.
+// `cancelled` is asked between blocks.
 int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress,
                    const CancelCheck& cancelled = {});
 
@@ -41,11 +44,17 @@ public:
     // came without it.
     void setProgress(TransferProgressPort* progress);
 
+    // An answer of text/html whose body starts as a web page is not saved: nothing is made and the
+    // code is kWebPageInsteadOfFile. Asked before the first poll.
+    void refuseWebPage() { refuseWebPage_ = true; }
+
 private:
     bool cancelRequested() const { return cancelled_ && cancelled_(); }
     std::optional<int> end();
     int failedBeforeBody();
     bool store(const char* data, qsizetype size);
+    bool sniff(const char* data, qsizetype size);
+    bool flushSniffed();
     bool takeBlock(qint64 size);
 
     QString url_;
@@ -57,6 +66,10 @@ private:
     std::optional<int> code_;
     QString fraction_; // the latest progress, "" before the first block of a known length
     bool bodyStarted_ = false;
+    bool refuseWebPage_ = false;
+    bool sniffDone_ = false; // the first bytes told what the body is
+    bool webPage_ = false;
+    QByteArray sniffed_; // the first bytes, held until they tell
     int fileError_ = 0;
     qint64 expected_ = 0;
     qint64 remaining_ = 0;

@@ -5,6 +5,7 @@
 #include "net/http_session.h"
 #include "net/net_test_support.h"
 #include "net/partial_file.h"
+#include "net/web_page_sniff.h"
 #include "support/file_bytes.h"
 #include "support/net_time_scale.h"
 #include "support/qt_printers.h"
@@ -210,6 +211,70 @@ TEST_F(FileTransferTest, PathsThatCannotBeWrittenGiveTheirErrorNumbers) {
     EXPECT_EQ(DownloadToFile(site.url("/f.mp3"), dir.filePath("missing/f.mp3"), nullptr), 76);
     EXPECT_EQ(DownloadToFile(site.url("/f.mp3"), dir.filePath("sub"), nullptr), 75);
     EXPECT_TRUE(QFileInfo(dir.filePath("sub")).isDir());
+}
+
+// A transfer driven as the download drives it, refusing web pages.
+int transferRefusingPages(const QString& url, const QString& path) {
+    FileTransfer transfer(url, path, {});
+    transfer.refuseWebPage();
+    for (;;) {
+        if (const std::optional<int> code = transfer.poll())
+            return *code == 0 ? transfer.commit() : *code;
+        transfer.step();
+    }
+}
+
+TEST_F(FileTransferTest, AWebPageWhereAFileWasAskedForIsNotSavedAndTheOldFileStays) {
+    const QByteArray signIn = "\xEF\xBB\xBF\r\n  <!DOCTYPE html><html><body><form>sign in</form>";
+    site.file("/signin.mp3", signIn, {.contentType = "text/html; charset=UTF-8"})
+        .file("/trickle.mp3", " \n\t<HTML lang=ja>" + QByteArray(20000, 'x'),
+              {.contentType = "text/html", .pieceBytes = 1, .pieceDelayMs = 0})
+        .file("/chunked.mp3", "<html>" + patterned(250000),
+              {.contentType = "text/html", .chunked = true});
+    for (const char* path : {"/signin.mp3", "/trickle.mp3", "/chunked.mp3"}) {
+        QFile old(target());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("previous");
+        old.close();
+        EXPECT_EQ(transferRefusingPages(site.url(path), target()), kWebPageInsteadOfFile) << path;
+        EXPECT_EQ(contentOf(target()), "previous") << path;
+        EXPECT_EQ(folderNames(), QStringList{"f.mp3"}) << path;
+    }
+}
+
+TEST_F(FileTransferTest, BodiesThatAreNoWebPageAreSavedWholeWhateverTheirType) {
+    struct Case {
+        const char* path;
+        QByteArray body;
+        test::Reply reply;
+    };
+    const Case cases[] = {
+        {"/mislabelled.mp3", "ID3" + patterned(300000), {.contentType = "text/html"}},
+        {"/short.mp3", " <ht", {.contentType = "text/html"}},
+        {"/spaces.mp3", "   \r\n", {.contentType = "text/html"}},
+        {"/empty.mp3", "", {.contentType = "text/html"}},
+        {"/slow.mp3",
+         "  <htm" + patterned(3000),
+         {.contentType = "text/html", .pieceBytes = 1, .pieceDelayMs = 0}},
+        {"/typed.mp3", "<html><body>", {.contentType = "audio/mpeg"}},
+        {"/padded.mp3",
+         QByteArray(kMostSniffedBytes, ' ') + "<html>",
+         {.contentType = "text/html", .chunked = true}},
+    };
+    for (const Case& c : cases)
+        site.file(c.path, c.body, c.reply);
+    for (const Case& c : cases) {
+        const QString path = target(QString::fromLatin1(c.path + 1));
+        EXPECT_EQ(transferRefusingPages(site.url(c.path), path), 0) << c.path;
+        EXPECT_EQ(contentOf(path), c.body) << c.path;
+    }
+    EXPECT_EQ(folderNames().size(), std::size(cases));
+}
+
+TEST_F(FileTransferTest, AWebPageIsSavedWhenTheLinkMayNameOne) {
+    site.file("/index.mp3", "<!doctype html><p>a page", {.contentType = "text/html"});
+    EXPECT_EQ(DownloadToFile(site.url("/index.mp3"), target(), nullptr), 0);
+    EXPECT_EQ(contentOf(target()), "<!doctype html><p>a page");
 }
 
 // A folder on a filesystem of 64 KiB when mounting is allowed; else writes fail as on a full disk.
