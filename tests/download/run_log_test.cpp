@@ -152,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "                                      /save/dir"},
         RecordCase{1, false, "  - Cancel    http://h/f.mp3"},
         RecordCase{76, false, "  x Error 76\r\n    http://h/f.mp3\r\n\r\n"},
-        RecordCase{-7, false, "  x Error -7\r\n    http://h/f.mp3\r\n\r\n"},
+        RecordCase{-7, false,
+                   "  x Error - web page instead of file -7\r\n    http://h/f.mp3\r\n\r\n"},
+        RecordCase{-8, false, "  x Error -8\r\n    http://h/f.mp3\r\n\r\n"},
         RecordCase{61, false, ""}));
 
 TEST(SiteTextTest, ReadsLineByLineAsInTheLog) {
