@@ -12,8 +12,10 @@
 #include "download/save_path.h"
 #include "download/site_codes.h"
 #include "files/file_operations.h"
+#include "net/content_disposition.h"
 #include "net/file_error_number.h"
 #include "net/header_query.h"
+#include "net/request_policy.h"
 #include "net/web_page_sniff.h"
 
 #include <QDir>
@@ -133,6 +135,10 @@ void FileJob::setProgress(TransferProgressPort* progress) {
         transfer_->setProgress(progress);
 }
 
+bool FileJob::wantsServerName() const {
+    return requestPolicy().contentDispositionNames && NamesScript(url_);
+}
+
 bool FileJob::needsDate() const {
     const AppSettings& settings = appSettings();
     // A time the crawl already gave is used as it is, without a zone shift. Without one ("", or
@@ -193,7 +199,7 @@ void FileJob::step(JobRound& round) {
             }
             name_ = SaveFileNameOf(url_);
             // The date is asked while earlier files may still hold up the folder.
-            if (!name_.isEmpty() && needsDate()) {
+            if (!name_.isEmpty() && (needsDate() || wantsServerName())) {
                 if (!round.slots.take(host_))
                     return;
                 date_.emplace(url_, 0, fileRow_[FileRowPage]);
@@ -206,7 +212,15 @@ void FileJob::step(JobRound& round) {
             if (!date_->done())
                 return;
             // A file the server gives no date has no prefix.
-            askedDate_ = HttpDateText(date_->value(HeaderLastModified));
+            if (needsDate())
+                askedDate_ = HttpDateText(date_->value(HeaderLastModified));
+            // The server's name for a script's file, decided before anything is written.
+            if (wantsServerName()) {
+                const QString named = SafeServerFileName(
+                    ContentDispositionFileName(date_->value(HeaderContentDisposition).toLatin1()));
+                if (!named.isEmpty())
+                    name_ = named;
+            }
             date_.reset();
             round.slots.release(host_);
             stage_ = Stage::Folder;

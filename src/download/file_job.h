@@ -71,6 +71,7 @@ private:
 
     void step(JobRound& round);
     bool needsDate() const;
+    bool wantsServerName() const;
     int folderOutcome() const;
     int makeFolder();
     void complete(int code);

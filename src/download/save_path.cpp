@@ -8,6 +8,9 @@
 
 #include "files/file_operations.h"
 #include <QStringList>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace quarrix {
 namespace {
@@ -89,6 +92,27 @@ QString SaveFileNameOf(const QString& url) {
     const QString name = FileNameOf(url, QStringLiteral("/"));
     // A "\" is a separator to the tools that read the name the other system's way.
     return namesNoEntry(name.trimmed()) ? QString() : QString(name).replace(u'\\', u'_');
+}
+
+QString SafeServerFileName(const QString& name) {
+    QString last = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+    last.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    last = WithUnsafeCharactersReplaced(last.trimmed());
+    return namesNoEntry(last) ? QString() : last;
+}
+
+bool NamesScript(const QString& url) {
+    static const QStringList scripts{QStringLiteral(".php"), QStringLiteral(".cgi"),
+                                     QStringLiteral(".asp"), QStringLiteral(".aspx"),
+                                     QStringLiteral(".jsp"), QStringLiteral(".pl"),
+                                     QStringLiteral(".py")};
+    const QString path = QUrl(url).path();
+    const QString last = path.mid(path.lastIndexOf(u'/') + 1).toLower();
+    for (const QString& script : scripts) {
+        if (last.endsWith(script))
+            return true;
+    }
+    return false;
 }
 
 QString DatePrefix(const QString& modified, const QString& picture) {

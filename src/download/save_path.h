@@ -35,6 +35,15 @@ bool LiesInSaveFolder(const QString& path, const QString& saveRoot);
 // "." or ".." (blanks aside), which name no file.
 QString SaveFileNameOf(const QString& url);
 
+// A name a server gives (Content-Disposition) made safe as every saved name: its last part after
+// "/" or "\", control characters out, the characters of NameUnsafeCharacters as "_"; "" when
+// nothing usable is left ("", ".", "..").
+QString SafeServerFileName(const QString& name);
+
+// Whether a link names a script rather than a file (download.php?id=3), so the server's name for
+// the file says more than the link's.
+bool NamesScript(const QString& url);
+
 // The file-name prefix for a modified time: the time in the date picture; a text that is no date
 // ("-") is used as it is.
 QString DatePrefix(const QString& modified, const QString& picture);

@@ -9,6 +9,7 @@ enum HttpHeaderKind : int {
     HeaderContentLength = 5,
     HeaderLastModified = 11,
     HeaderStatusCode = 19,
+    HeaderContentDisposition = 47,
 };
 
 // The header's value as the server sent it; "" when the server cannot be reached in time, the

@@ -34,7 +34,7 @@ HeaderRequest::HeaderRequest(const QString& url, int timeoutSeconds, const QStri
 
 QString HeaderRequest::value(int headerKind) {
     if (headerKind != HeaderContentLength && headerKind != HeaderLastModified &&
-        headerKind != HeaderStatusCode)
+        headerKind != HeaderStatusCode && headerKind != HeaderContentDisposition)
         return {};
     if (!request_->headersReceived()) {
         if (!reported_)
@@ -47,6 +47,8 @@ QString HeaderRequest::value(int headerKind) {
         return QString::number(request_->status());
     case HeaderContentLength:
         return QString::fromLatin1(request_->header("Content-Length"));
+    case HeaderContentDisposition:
+        return QString::fromLatin1(request_->header("Content-Disposition"));
     default:
         return QString::fromLatin1(request_->header("Last-Modified"));
     }

@@ -203,3 +203,43 @@ TEST_F(RequestRoutesRunTest, SignInFromNetrcOrTheAddressAndThePasswordIsNeverSho
 
 } // namespace
 } // namespace quarrix::test
+
+namespace quarrix::test {
+namespace {
+
+TEST_F(RequestRoutesRunTest, AScriptsFileTakesTheServersNameOnlyWhenAskedAndOnlyInTheSaveFolder) {
+    const QByteArray second = QByteArray("other").repeated(100);
+    site.page(u"/s/script.html"_s,
+              u"<a href=\"get.cgi?id=3\">3</a><a href=\"get.cgi?id=4\">4</a>"_s)
+        .file(u"/s/get.cgi?id=3"_s, kSong,
+              {.headers = {{"Content-Disposition", "attachment; filename=\"../../evil.mp3\"; "
+                                                   "filename*=UTF-8''%E6%9B%B2%20%E4%B8%80.mp3"}}})
+        .file(u"/s/get.cgi?id=4"_s, second,
+              {.headers = {
+                   {"Content-Disposition", "attachment; filename=\"..\\\\../x/../evil.mp3\""}}});
+    home.writeText(u"sites.dat"_s,
+                   u"1 description = c\r\n1 root = %1\r\n1 file_pattern = get.cgi.id=.\r\n"
+                   u"1 depth = 1\r\n1 save_path = dl\r\n"_s.arg(site.url(u"/s/script.html"_s)));
+    const QString dl = home.programFolder() + u"/dl"_s;
+    end = RunProgram(home.environment(), {u"-f"_s, home.path(u"sites.dat"_s), u"-a"_s});
+    ASSERT_EQ(end.exitCode, 0)
+        << end.errors.constData()
+        << DecodeFileText(BytesOf(home.programFolder() + u"/log.txt"_s)).toStdString();
+    const QStringList byLink = QDir(dl).entryList(QDir::Files);
+    EXPECT_EQ(byLink.size(), 2) << byLink.join(u' ').toStdString();
+    EXPECT_FALSE(byLink.contains(u"曲 一.mp3"_s));
+
+    QDir(dl).removeRecursively();
+    home.write(u"data/Quarrix/quarrix.conf"_s, "content disposition names = 1\n");
+    end = RunProgram(home.environment(), {u"-f"_s, home.path(u"sites.dat"_s), u"-a"_s});
+    ASSERT_EQ(end.exitCode, 0) << end.errors.constData();
+    EXPECT_EQ(BytesOf(dl + u"/曲 一.mp3"_s), kSong);
+    EXPECT_EQ(BytesOf(dl + u"/evil.mp3"_s), second);
+    EXPECT_EQ(QDir(dl).entryList(QDir::Files).size(), 2);
+    for (const QString& outside : {home.programFolder() + u"/evil.mp3"_s,
+                                   home.path(u"data/evil.mp3"_s), home.path(u"evil.mp3"_s)})
+        EXPECT_FALSE(QFile::exists(outside)) << outside.toStdString();
+}
+
+} // namespace
+} // namespace quarrix::test

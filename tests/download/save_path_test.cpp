@@ -182,5 +182,35 @@ TEST(FileRowMarkTest, MarksEndEveryFieldWithATabAndFailuresDropTheAddresses) {
               "x\t2011/10/31 22:00:00\t    12\tl.mp3\thttp://h/a");
 }
 
+TEST(SavePathTest, AServersNameKeepsOnlyASafeLastPart) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("song.mp3"), QStringLiteral("song.mp3")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("passwd")},
+        {QStringLiteral("..\\..\\boot.ini"), QStringLiteral("boot.ini")},
+        {QStringLiteral("dir/"), QString()},
+        {QStringLiteral(".."), QString()},
+        {QStringLiteral(" . "), QString()},
+        {QStringLiteral("a\nb\r\tc\x7f\u0085.mp3"), QStringLiteral("abc.mp3")},
+        {QStringLiteral("what?*:<>|\".mp3"), QStringLiteral("what_______.mp3")},
+        {QStringLiteral("\u66f2 \u4e00.mp3"), QStringLiteral("\u66f2 \u4e00.mp3")},
+        {QString(), QString()},
+    };
+    for (const auto& [name, safe] : cases)
+        EXPECT_EQ(SafeServerFileName(name), safe) << name.toStdString();
+}
+
+TEST(SavePathTest, ScriptLinksAreToldFromFileLinks) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://h/download.php?id=3", true},
+        {"http://h/get.cgi", true},
+        {"http://h/a/file.ASPX?x=/y.mp3", true},
+        {"http://h/song.mp3?from=a.php", false},
+        {"http://h/song.mp3", false},
+        {"http://h/php/", false},
+    };
+    for (const auto& [url, script] : cases)
+        EXPECT_EQ(NamesScript(QString::fromLatin1(url)), script) << url;
+}
+
 } // namespace
 } // namespace quarrix
