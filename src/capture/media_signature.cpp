@@ -26,6 +26,13 @@ bool mpegAudioSync(const QByteArray& head) {
     return version != 1 && layer != 0 && bitRate != 0 && bitRate != 15 && rate != 3;
 }
 
+// The file type box comes first and is short: its size field, not text that happens to hold "ftyp".
+bool ftypSizeFits(const QByteArray& head) {
+    const quint32 size = (quint32(quint8(head[0])) << 24) | (quint32(quint8(head[1])) << 16) |
+                         (quint32(quint8(head[2])) << 8) | quint32(quint8(head[3]));
+    return size >= 8 && size <= 4096;
+}
+
 } // namespace
 
 QString VlcDemuxForHead(const QByteArray& head) {
@@ -33,7 +40,7 @@ QString VlcDemuxForHead(const QByteArray& head) {
         return QStringLiteral("asf");
     if (head.startsWith("OggS"))
         return QStringLiteral("ogg");
-    if (head.size() >= 12 && head.mid(4, 4) == "ftyp")
+    if (head.size() >= 12 && head.mid(4, 4) == "ftyp" && ftypSizeFits(head))
         return QStringLiteral("mp4");
     if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE")
         return QStringLiteral("wav");
