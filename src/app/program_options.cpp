@@ -3,6 +3,8 @@
 #include "core/program_settings.h"
 #include "sitelist/window_caption.h"
 
+#include <QDir>
+
 namespace quarrix {
 
 namespace {
@@ -66,6 +68,18 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments) {
             // The same key and check as the settings file's; for this run only.
             const bool taken = !value.trimmed().isEmpty() &&
                                OverrideProgramSetting(QLatin1String(setting->key), value).isEmpty();
+            if (!taken && options.badOption.isEmpty())
+                options.badOption = joined ? argument : argument + u' ' + value;
+        } else if (argument == u"--report" || argument.startsWith(u"--report=")) {
+            const bool joined = argument.contains(u'=');
+            const QString value = joined ? argument.section(u'=', 1)
+                                         : (i + 1 < arguments.size() ? arguments[++i] : QString());
+            // A path on the command line is the caller's, from the folder it runs in.
+            const bool taken =
+                !value.trimmed().isEmpty() &&
+                OverrideProgramSetting(QStringLiteral("report"),
+                                       QDir::current().absoluteFilePath(value.trimmed()))
+                    .isEmpty();
             if (!taken && options.badOption.isEmpty())
                 options.badOption = joined ? argument : argument + u' ' + value;
         } else if (!argument.startsWith(u"--")) {
@@ -143,11 +157,17 @@ QString HelpText() {
         "                      (K and M suffixes: 500K, 2M)\n"
         "      --limit-rate-hours HH:MM-HH:MM\n"
         "                      the cap holds only between these times of day\n"
+        "      --report FILE   at the end of an unattended run write its report to FILE as\n"
+        "                      JSON: times, counts per row and in total, failed addresses\n"
+        "                      and why, the exit status (default: the \"report\" of\n"
+        "                      quarrix.conf, else none)\n"
         "      --help          print this help and exit\n"
         "      --version       print the version and exit\n"
         "\n"
         "Without a display (cron, a systemd timer) the program runs headless: it needs -f and\n"
-        "-a, writes its messages and status lines to stderr and ends when the run is done.\n"
+        "-a, writes its messages and status lines to stderr and ends when the run is done,\n"
+        "after one line with the counts (saved, skipped, not modified, not found, failed,\n"
+        "bytes, seconds).\n"
         "A user and password in a root URL (http://user:pass@host/) or in ~/.netrc sign in;\n"
         "the password is never shown or logged.\n"
         "\n"

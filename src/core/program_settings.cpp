@@ -88,6 +88,9 @@ const Entry kEntries[] = {
     {"content disposition names", &ProgramSettings::contentDispositionNames, 0, 1,
      "1: a file whose link names a script (download.php?id=3) is saved under the name its "
      "server gives; 0: the link's name"},
+    {"report", &ProgramSettings::reportFile, 0, 0,
+     "a file each unattended run replaces with its report in JSON (counts per row and in "
+     "total, failed addresses, times, exit status); relative: in the program folder; empty: none"},
 };
 
 struct FileState {

@@ -26,6 +26,8 @@ struct ProgramSettings {
     QString rateLimit;      // all transfers together: "500K", "2M", bytes; "" no cap
     QString rateLimitHours; // "08:00-23:00": the cap holds only then; "" all day
     bool contentDispositionNames = false;
+    // Where an unattended run writes its report as JSON; relative to the program folder; "" none.
+    QString reportFile;
 
     bool operator==(const ProgramSettings&) const = default;
 };

@@ -9,6 +9,7 @@
 #include "desktop/text_in_editor.h"
 #include "download/completion_step.h"
 #include "download/run_log.h"
+#include "download/run_report.h"
 #include "download/run_tally.h"
 #include "download/site_download.h"
 #include "files/drive_table.h"
@@ -137,6 +138,7 @@ void RunDownload(RunContext& run, int index) {
     runState().RunHadErrors = false;
     runState().FatalStop = false;
     runTally() = RunTally{};
+    StartRunReport();
     PresetStreamingToolPath();
     if (index == DownloadSelected)
         downloadSelection(run);
@@ -151,16 +153,19 @@ void DownloadUrlListRow(RunContext& run) {
     RunState& state = runState();
     state.BulkRowActive = kBulkRowActive;
     state.CancelRequested = false;
+    const RunTally before = runTally();
+    const EditControls& row = run.urlList.controls;
     const int listed = run.BuildFileList ? run.BuildFileList(ListMode::Files) : GenerationDone;
     // A row that could not be listed, or only in part, is a failure of the run like a file's.
     if ((listed == GenerationFailed || listed == GenerationIncomplete) && !state.CancelRequested) {
-        ++runTally().failed;
+        runTally().countRowFailure(row.txtUrl_Root.text());
         state.RunHadErrors = true;
     }
     if (!state.CancelRequested) {
         run.fileList.lstUrl_All.setAllSelected(true);
         DownloadSelectedFiles(run);
     }
+    AddRowReport(row.txtDescription.text(), row.txtUrl_Root.text(), before);
     state.BulkRowActive.clear();
     SetStatus(RunCancelledByUser() ? kCancelledStatus : QStringLiteral("- 処理終了 -"),
               StatusBlack);

@@ -301,8 +301,11 @@ void FileJob::step(JobRound& round) {
 
 int FileJob::finish() {
     recorded_ = true;
-    if (code_ == CodeComplete && transfer_)
+    if (code_ == CodeComplete && transfer_) {
         code_ = transfer_->commit();
+        if (code_ == CodeComplete)
+            savedBytes_ = transfer_->receivedBytes();
+    }
     transfer_.reset();
     return code_;
 }

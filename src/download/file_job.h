@@ -59,6 +59,8 @@ public:
     int finish();
     // Nothing to fetch because the server did not give the file (an error status, no answer).
     bool serverGaveNothing() const { return serverGaveNothing_; }
+    // The bytes of the file saved; 0 for any other outcome and for a capture.
+    qint64 savedBytes() const { return savedBytes_; }
 
     void setProgress(TransferProgressPort* progress);
 
@@ -96,6 +98,7 @@ private:
     Stage stage_ = Stage::Start;
     int code_ = 0;
     bool serverGaveNothing_ = false;
+    qint64 savedBytes_ = 0;
     std::optional<HeaderRequest> date_;
     std::optional<FileTransfer> transfer_;
     TransferProgressPort* progress_ = nullptr;

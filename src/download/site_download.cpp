@@ -277,7 +277,8 @@ private:
         // The row's mark and its deselection reach the list's views as one change.
         const FileListBatch batch(list_);
         const qsizetype i = job.row();
-        record(i, job.fileRow(), job.url(), job.folder(), job.serverGaveNothing());
+        record(i, job.fileRow(), job.url(), job.folder(), job.serverGaveNothing(),
+               job.savedBytes());
         if (afterCode(lastCode_) == After::NextFile) {
             RunStatus& status = runStatus();
             status.overallProgress = double(processed_) / double(selected_);
@@ -287,7 +288,7 @@ private:
     }
 
     void record(qsizetype i, const FileListRow& row, const QString& url, const QString& folder,
-                bool serverGaveNothing) {
+                bool serverGaveNothing, qint64 savedBytes) {
         RunState& state = runState();
         if (lastCode_ == CodeDiskFull)
             siteText_ = DiskFullText(FreeSpaceOf(folder));
@@ -295,7 +296,7 @@ private:
             siteText_ += LogRecord(lastCode_, url, folder, state.CancelRequested);
         list_.setRow(i, lastCode_ == CodeFailedDownload ? FailedDownloadRow(row)
                                                         : MarkFileRow(row, markFor(lastCode_)));
-        runTally().count(lastCode_, serverGaveNothing);
+        runTally().count(lastCode_, serverGaveNothing, url, savedBytes);
         if (isRunError(lastCode_))
             state.RunHadErrors = true;
         if (lastCode_ == CodeComplete)

@@ -48,6 +48,9 @@ public:
     // code is kWebPageInsteadOfFile. Asked before the first poll.
     void refuseWebPage() { refuseWebPage_ = true; }
 
+    // The body bytes written so far.
+    qint64 receivedBytes() const { return received_; }
+
 private:
     bool cancelRequested() const { return cancelled_ && cancelled_(); }
     std::optional<int> end();

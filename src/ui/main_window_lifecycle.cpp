@@ -8,6 +8,7 @@
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "crawl/pattern_presets.h"
+#include "download/run_report.h"
 #include "download/run_tally.h"
 #include "net/http_session.h"
 #include "net/request_policy.h"
@@ -180,6 +181,8 @@ void MainWindow::startUnattendedRun() {
         model_.frmMain.setCaption(ProgramTitle());
         commands_.RunCompletionStep(model_);
         ShowFailedFileCount();
+        EndRunReport(ExitStatusOf(outcome));
+        PublishRunReport(ReportFilePath());
         runState().CancelRequested = false;
         // A cancelled countdown leaves it shown.
         ShowCancel(false);

@@ -36,7 +36,10 @@ const QByteArray kDefaultFile =
     "limit rate hours = \n"
     "# 1: a file whose link names a script (download.php?id=3) is saved under the name its server "
     "gives; 0: the link's name\n"
-    "content disposition names = 0\n";
+    "content disposition names = 0\n"
+    "# a file each unattended run replaces with its report in JSON (counts per row and in total, "
+    "failed addresses, times, exit status); relative: in the program folder; empty: none\n"
+    "report = \n";
 
 class ProgramSettingsTest : public ::testing::Test {
 protected:
@@ -105,8 +108,7 @@ TEST_F(ProgramSettingsTest, UnknownKeysAreKeptForTheProgramThatKnowsThem) {
     ASSERT_TRUE(WriteProgramSettingsIfChanged());
     const QByteArray bytes = test::fileBytes(file());
     EXPECT_TRUE(bytes.contains("\ncapture limit = 3\n")) << bytes.toStdString();
-    EXPECT_TRUE(bytes.endsWith(
-        "content disposition names = 0\nretries = 5\n  mirror = http://127.0.0.1:3128/?a=b\n"))
+    EXPECT_TRUE(bytes.endsWith("report = \nretries = 5\n  mirror = http://127.0.0.1:3128/?a=b\n"))
         << bytes.toStdString();
     EXPECT_EQ(bytes.count("retries"), 1);
 }
