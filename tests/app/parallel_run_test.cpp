@@ -24,7 +24,7 @@ struct ProgramRun {
     QString log;                     // log.txt with the time of each entry left out
     QMap<QString, QByteArray> files; // everything under the save folders
     QStringList folders;             // the folders and links there
-    QByteArray errors;
+    QByteArray errors; // with the seconds of the closing counts line left out
 };
 
 // One unattended run of `list` from a home of its own; `prepare` plants what the save folder
@@ -39,7 +39,9 @@ ProgramRun RunList(const QString& list, const QStringList& options,
     EXPECT_TRUE(end.ended) << "the program did not end by itself";
     ProgramRun seen;
     seen.exitCode = end.exitCode;
-    seen.errors = end.errors;
+    seen.errors = QString::fromLocal8Bit(end.errors)
+                      .replace(QRegularExpression(u"　[0-9.]+ 秒\n"_s), u"\n"_s)
+                      .toLocal8Bit();
     const QString folder = home.programFolder();
     seen.log = DecodeFileText(BytesOf(folder + u"/log.txt"_s))
                    .replace(QRegularExpression(u"^-- [0-9/: ]+ ----\r$"_s,
