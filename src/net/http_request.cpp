@@ -78,6 +78,8 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     // all_proxy, no_proxy) itself.
     if (const std::optional<QByteArray> proxy = ProxyFor(policy.proxy, url))
         curl_easy_setopt(easy_, CURLOPT_PROXY, proxy->constData());
+    if (!policy.noProxy.isEmpty())
+        curl_easy_setopt(easy_, CURLOPT_NOPROXY, policy.noProxy.toUtf8().constData());
     // Sign-in: the address's own user and password, else ~/.netrc's for the host when it has one.
     curl_easy_setopt(easy_, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
     if (policy.netrc)

@@ -2,6 +2,7 @@
 
 #include "core/rate_text.h"
 #include "net/http_session.h"
+#include "platform/desktop_proxy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,16 @@ namespace {
 RequestPolicy& policy() {
     static RequestPolicy current;
     return current;
+}
+
+// A program started from a desktop entry has none of these; one from a shell or cron may.
+bool proxyInEnvironment() {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+        if (qEnvironmentVariableIsSet(name))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -30,6 +41,11 @@ void setRequestPolicy(const RequestPolicy& next) {
 RequestPolicy RequestPolicyOf(const ProgramSettings& settings, const QString& programFolder) {
     RequestPolicy result;
     result.proxy = settings.proxy.trimmed();
+    if (result.proxy.isEmpty() && !proxyInEnvironment()) {
+        const DesktopProxy desktop = ReadDesktopProxy();
+        result.proxy = desktop.address;
+        result.noProxy = desktop.noProxy;
+    }
     QString cookies = settings.cookieFile.trimmed();
     if (cookies.isEmpty()) {
         const QString fallback = programFolder + QStringLiteral("/cookies.txt");

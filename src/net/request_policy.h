@@ -12,6 +12,7 @@ struct RequestPolicy {
     // "" the environment's proxy variables, "direct" none, else the proxy's address with its
     // scheme (http://, socks5h://, ...).
     QString proxy;
+    QString noProxy; // hosts that go direct past the proxy, comma separated; "" no_proxy's
     // A Netscape cookies.txt whose cookies the run starts with; the file is only read. "" none.
     QString cookieFile;
     bool netrc = true;         // ~/.netrc signs in to the hosts it names

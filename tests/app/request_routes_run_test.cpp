@@ -7,6 +7,7 @@
 #include "support/test_server.h"
 
 #include <QDirIterator>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace quarrix::test {
@@ -239,6 +240,36 @@ TEST_F(RequestRoutesRunTest, AScriptsFileTakesTheServersNameOnlyWhenAskedAndOnly
     for (const QString& outside : {home.programFolder() + u"/evil.mp3"_s,
                                    home.path(u"data/evil.mp3"_s), home.path(u"evil.mp3"_s)})
         EXPECT_FALSE(QFile::exists(outside)) << outside.toStdString();
+}
+
+} // namespace
+} // namespace quarrix::test
+
+namespace quarrix::test {
+namespace {
+
+TEST_F(RequestRoutesRunTest, WithoutProxyVariablesTheDesktopsProxyIsUsed) {
+    TestProxy proxy(TestProxy::Kind::Http, {{"site.test", site.port()}});
+    // A stand-in for GNOME's settings tool, set to a manual proxy.
+    home.write(u"bin/gsettings"_s,
+               "#!/bin/sh\n"
+               "case \"$2 $3\" in\n"
+               "'org.gnome.system.proxy mode') echo \"'manual'\" ;;\n"
+               "'org.gnome.system.proxy.http host') echo \"'127.0.0.1'\" ;;\n"
+               "'org.gnome.system.proxy.http port') echo " +
+                   QByteArray::number(QUrl(proxy.url()).port()) +
+                   " ;;\n"
+                   "'org.gnome.system.proxy ignore-hosts') echo \"['localhost', "
+                   "'*.local']\" ;;\n"
+                   "*) echo \"''\" ;;\n"
+                   "esac\n");
+    QFile::setPermissions(home.path(u"bin/gsettings"_s),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = home.path(u"bin"_s) + u':' + qEnvironmentVariable("PATH");
+    EXPECT_EQ(run(u"http://site.test/s/index.html"_s, {{u"PATH"_s, path}}), kSong)
+        << end.errors.constData();
+    EXPECT_TRUE(proxy.seen().contains("http://site.test/s/a.mp3"))
+        << proxy.seen().join(" ").constData();
 }
 
 } // namespace

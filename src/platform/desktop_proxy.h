@@ -1,0 +1,16 @@
+#pragma once
+// The proxy a GNOME desktop is set to (org.gnome.system.proxy, read through gsettings), for a
+// program started from a desktop entry, which gets no proxy variables.
+#include <QString>
+
+namespace quarrix {
+
+struct DesktopProxy {
+    QString address; // "http://host:port" or "socks5h://host:port"; "" none
+    QString noProxy; // the hosts that go direct, comma separated
+};
+
+// The desktop's manual proxy; none when the desktop has none set, or gsettings is not there.
+DesktopProxy ReadDesktopProxy();
+
+} // namespace quarrix
