@@ -154,8 +154,15 @@ QByteArray HttpRequest::takeBody(qsizetype maxBytes) {
 void HttpRequest::resumeIfDrained() {
     if (paused_ && !finished_ && body_.size() < options_.bufferLimitBytes) {
         paused_ = false;
-        curl_easy_pause(easy_, CURLPAUSE_CONT);
+        if (!rateHeld_)
+            curl_easy_pause(easy_, CURLPAUSE_CONT);
     }
+}
+
+void HttpRequest::releaseRate() {
+    rateHeld_ = false;
+    if (!paused_ && !finished_)
+        curl_easy_pause(easy_, CURLPAUSE_CONT);
 }
 
 HttpFailure HttpRequest::failure() const {
@@ -257,6 +264,11 @@ size_t HttpRequest::onBody(char* data, size_t size, size_t count, void* self) {
     // The body of a refusal is not what was asked for, also when it is the last answer.
     if (request->signInAsked())
         return length;
+    // The run's speed cap: the bytes wait with libcurl until the session lets them in.
+    if (!sharedHttpSession().takeBytes(request, static_cast<qint64>(length))) {
+        request->rateHeld_ = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     if (request->options_.stopAfterHeaders) {
         request->stoppedOnPurpose_ = true;
         return 0;

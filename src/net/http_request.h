@@ -86,6 +86,8 @@ public:
 
     // Called by the session when the transfer ends.
     void finish(int curlResult);
+    // Called by the session when the speed cap lets bytes in again.
+    void releaseRate();
 
 private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
@@ -113,7 +115,8 @@ private:
     bool succeeded_ = false;
     bool stoppedOnPurpose_ = false;
     bool tooLarge_ = false;
-    bool paused_ = false;
+    bool paused_ = false;   // the reader fell behind
+    bool rateHeld_ = false; // the speed cap holds it back
     bool added_ = false;
     bool lengthIgnored_ = false;
     int curlResult_ = 0;

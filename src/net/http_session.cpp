@@ -102,6 +102,8 @@ void HttpSession::loadCookies(const QString& cookieFile) {
 void HttpSession::policyChanged() {
     hoursChecked_ = {};
     sharedCap_ = -1;
+    budget_ = 0;
+    refilled_ = Clock::now();
     shareRate();
 }
 
@@ -139,6 +141,9 @@ void HttpSession::remove(CURL* easy) {
     if (waiting != waiting_.end()) {
         waiting_.erase(waiting);
     } else {
+        HttpRequest* request = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &request);
+        std::erase(held_, request);
         curl_multi_remove_handle(multi_, easy);
         std::erase_if(running_, [easy](const Running& entry) { return entry.easy == easy; });
         sharedCap_ = -1;
@@ -185,11 +190,8 @@ int HttpSession::msUntilNextDue() const {
     return static_cast<int>(std::max<long long>(0, ms));
 }
 
-// libcurl caps one transfer; the run's cap is split evenly among the transfers running, and split
-// again whenever one starts or ends, so together they stay under it.
-void HttpSession::shareRate() {
+qint64 HttpSession::capNow() {
     const RequestPolicy& policy = requestPolicy();
-    qint64 cap = 0;
     if (policy.rateLimitBytes > 0 && !policy.rateHours.wholeDay()) {
         const Clock::time_point now = Clock::now();
         if (now - hoursChecked_ >= std::chrono::seconds(1)) {
@@ -199,13 +201,59 @@ void HttpSession::shareRate() {
     } else {
         capHolds_ = true;
     }
-    if (policy.rateLimitBytes > 0 && capHolds_ && !running_.empty())
-        cap = std::max<qint64>(1, policy.rateLimitBytes / static_cast<qint64>(running_.size()));
+    return capHolds_ ? policy.rateLimitBytes : 0;
+}
+
+// Every transfer draws on one bucket that fills at the cap's rate (libcurl's own cap is one
+// transfer's, and lets loopback bursts through), so together they stay under it.
+void HttpSession::refill() {
+    const qint64 cap = capNow();
+    const Clock::time_point now = Clock::now();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(now - refilled_).count();
+    refilled_ = now;
+    // A quarter second's worth at most, so a pause is not followed by a burst.
+    budget_ = std::min(budget_ + cap * elapsed / 1000000, cap / 4);
+}
+
+bool HttpSession::takeBytes(HttpRequest* request, qint64 bytes) {
+    if (capNow() <= 0)
+        return true;
+    refill();
+    if (budget_ < 0) {
+        if (std::find(held_.begin(), held_.end(), request) == held_.end())
+            held_.push_back(request);
+        return false;
+    }
+    budget_ -= bytes;
+    return true;
+}
+
+int HttpSession::releaseHeld() {
+    if (held_.empty())
+        return -1;
+    const qint64 cap = capNow();
+    refill();
+    if (cap > 0 && budget_ < 0)
+        return static_cast<int>(std::max<qint64>(1, -budget_ * 1000 / cap));
+    // A released request may take the budget and be held again at once.
+    std::vector<HttpRequest*> released;
+    released.swap(held_);
+    for (HttpRequest* request : released)
+        request->releaseRate();
+    return held_.empty() ? -1 : 1;
+}
+
+// The share of the cap each running transfer gets keeps its stall limit below what it may take.
+void HttpSession::shareRate() {
+    const qint64 total = capNow();
+    qint64 cap = 0;
+    if (total > 0 && !running_.empty())
+        cap = std::max<qint64>(1, total / static_cast<qint64>(running_.size()));
     if (cap == sharedCap_)
         return;
     sharedCap_ = cap;
     for (const Running& entry : running_) {
-        curl_easy_setopt(entry.easy, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(cap));
         // A transfer held back on purpose is not a stalled server.
         if (entry.lowSpeedFloor > 0)
             curl_easy_setopt(
@@ -222,6 +270,9 @@ void HttpSession::drive(int waitMs) {
     const int dueMs = msUntilNextDue();
     if (dueMs >= 0)
         waitMs = std::min(waitMs, dueMs);
+    const int heldMs = releaseHeld();
+    if (heldMs >= 0)
+        waitMs = std::min(waitMs, heldMs);
     // When something is due already (a request just added, a timer run out) waiting is no use.
     long due = -1;
     curl_multi_timeout(multi_, &due);

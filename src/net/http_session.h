@@ -13,6 +13,8 @@ typedef void CURLSH;
 
 namespace quarrix {
 
+class HttpRequest;
+
 class HttpSession {
 public:
     HttpSession();
@@ -38,6 +40,9 @@ public:
     void policyChanged();
     // The speed each running transfer may take now, bytes a second; 0 none.
     qint64 transferCap() const { return sharedCap_ < 0 ? 0 : sharedCap_; }
+    // Bytes that arrived for a request, counted against the run's speed cap: false when the cap
+    // has none to give now; the request is then let in again by drive() once it has.
+    bool takeBytes(HttpRequest* request, qint64 bytes);
 
     // Closes the connections kept open for reuse (when no request runs), as when a server is known
     // to be gone.
@@ -68,6 +73,9 @@ private:
     int msUntilNextDue() const;
     void shareRate();
     void prepare(CURL* easy);
+    qint64 capNow(); // bytes a second the run may take now; 0 no cap
+    void refill();
+    int releaseHeld(); // ms until held requests can go on; -1 none held
 
     CURLM* multi_ = nullptr;
     CURLSH* share_ = nullptr;
@@ -80,6 +88,10 @@ private:
     qint64 sharedCap_ = -1; // the speed each running transfer was last given
     Clock::time_point hoursChecked_;
     bool capHolds_ = true;
+    // A token bucket over all transfers: bytes that may come in now, below 0 after a burst.
+    qint64 budget_ = 0;
+    Clock::time_point refilled_ = Clock::now();
+    std::vector<HttpRequest*> held_;
 };
 
 // The shared HTTP request object, created on first use and kept for the life of the process.
