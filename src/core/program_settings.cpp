@@ -205,6 +205,40 @@ QString textOf(const Entry& entry, const ProgramSettings& settings) {
 
 } // namespace
 
+QList<ProgramSettingField> ProgramSettingFields() {
+    QList<ProgramSettingField> fields;
+    for (const Entry& entry : kEntries) {
+        const ProgramSettingKind kind = std::visit(
+            [](auto member) {
+                using T = std::remove_reference_t<decltype(ProgramSettings().*member)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    return ProgramSettingKind::Text;
+                else if constexpr (std::is_same_v<T, bool>)
+                    return ProgramSettingKind::Switch;
+                else if constexpr (std::is_same_v<T, int>)
+                    return ProgramSettingKind::WholeNumber;
+                else
+                    return ProgramSettingKind::Number;
+            },
+            entry.member);
+        fields.append({QString::fromLatin1(entry.key), kind, entry.low, entry.high,
+                       QString::fromUtf8(entry.meaning)});
+    }
+    return fields;
+}
+
+QString ProgramSettingText(const ProgramSettings& settings, const QString& key) {
+    const Entry* entry = entryOf(key);
+    return entry ? textOf(*entry, settings) : QString();
+}
+
+QString SetProgramSetting(ProgramSettings& settings, const QString& key, const QString& text) {
+    const Entry* entry = entryOf(key);
+    if (!entry)
+        return QStringLiteral("no setting is called \"%1\"").arg(key);
+    return take(*entry, text.trimmed(), settings);
+}
+
 QString ProgramSettingsFilePath() {
     return ProgramFolder() + u'/' + kProgramSettingsName;
 }

@@ -4,6 +4,7 @@
 // "key = value" a line ('#' starts a comment line). A folder without the file means the defaults.
 // Keys this program does not know are kept when it writes the file, so the settings of a newer
 // program survive an older one.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,23 @@ struct ProgramSettings {
 
     bool operator==(const ProgramSettings&) const = default;
 };
+
+// One row of the table, for a view that lists every setting.
+enum class ProgramSettingKind { Number, WholeNumber, Switch, Text };
+struct ProgramSettingField {
+    QString key;
+    ProgramSettingKind kind;
+    double low; // numbers only: the range allowed, both ends included
+    double high;
+    QString meaning; // as the comment above the key says it
+};
+// Every setting in the file's order.
+QList<ProgramSettingField> ProgramSettingFields();
+// A setting's value as the file writes it; "" for a key that names none.
+QString ProgramSettingText(const ProgramSettings& settings, const QString& key);
+// Puts a value as the file would give it into `settings`: "" when taken, else why not (the file's
+// reading of a line, the same checks).
+QString SetProgramSetting(ProgramSettings& settings, const QString& key, const QString& text);
 
 inline const QString kProgramSettingsName = QStringLiteral("quarrix.conf");
 QString ProgramSettingsFilePath();

@@ -92,11 +92,21 @@ SettingDialogModel::SettingDialogModel(AppSettings& settings, UninstallLookup lo
     describe(cmdClose, QStringLiteral("閉じる"));
     for (Control* control : all_)
         control->setEvents(this);
+    for (const auto& row : programSettings.rows())
+        for (Control* control :
+             {static_cast<Control*>(&row->caption), static_cast<Control*>(&row->value),
+              static_cast<Control*>(&row->check)})
+            control->setEvents(this);
 }
 
 SettingDialogModel::~SettingDialogModel() {
     for (Control* control : all_)
         control->setEvents(nullptr);
+    for (const auto& row : programSettings.rows())
+        for (Control* control :
+             {static_cast<Control*>(&row->caption), static_cast<Control*>(&row->value),
+              static_cast<Control*>(&row->check)})
+            control->setEvents(nullptr);
 }
 
 void SettingDialogModel::Form_Load() {
@@ -121,6 +131,7 @@ void SettingDialogModel::Form_Load() {
     // A box that keeps its value raises no click, so the frames follow here as well.
     frAddDateFormat.setVisible(chkAddDate.checked());
     frGmtDiff.setVisible(ChkGMTDate.checked());
+    programSettings.load();
 }
 
 bool SettingDialogModel::txtAddDateFormat_KeyPress(QChar key) {
@@ -145,6 +156,11 @@ void SettingDialogModel::cmdClose_Click() {
     settings_.autoClose = ChkAutoClose.value();
     settings_.gmtDiff = GmtDiffValue(cmbGmtDiff.text());
     settings_.streamingTool = selectedTool_;
+    const QStringList problems = programSettings.take();
+    if (!problems.isEmpty())
+        messagePort().show(QStringLiteral("次の値は使えないため、前の値のままです。\n\n") +
+                               problems.join(u'\n'),
+                           ApplicationTitle(), MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void SettingDialogModel::addObserver(std::function<void(const Control&)> observer) {

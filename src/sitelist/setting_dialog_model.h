@@ -6,6 +6,7 @@
 #include "core/controls.h"
 #include "core/path_rules.h"
 #include "desktop/installed_programs.h"
+#include "sitelist/program_settings_page.h"
 
 #include <QStringList>
 #include <array>
@@ -70,6 +71,9 @@ public:
     // Every control above, for views.
     const std::vector<Control*>& all() const { return all_; }
 
+    // The second page: the settings of quarrix.conf, taken over by "閉じる" as well.
+    ProgramSettingsPage programSettings;
+
     // The tool the dialog keeps while it is open; a stored number that has no option stays.
     int selectedTool() const { return selectedTool_; }
 
@@ -79,7 +83,8 @@ public:
     bool txtAddDateFormat_KeyPress(QChar key);
     // The folder button: the chosen folder, relative to the program's folder where possible.
     void cmdSaveFolderPath_Click();
-    // "閉じる": takes the values over. The view closes the dialog afterwards.
+    // "閉じる": takes the values over; a quarrix.conf value that cannot be used is said in a
+    // message and keeps its old value. The view closes the dialog afterwards.
     void cmdClose_Click();
 
     // Views hear every change of a control's state.

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace quarrix {
@@ -122,11 +124,22 @@ SettingDialog::SettingDialog(AppSettings& settings, UninstallLookup lookup, QWid
         close();
     });
 
-    auto* layout = new QVBoxLayout(this);
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabPages"));
+    auto* basic = new QWidget(tabs);
+    auto* basicLayout = new QVBoxLayout(basic);
     for (QWidget* frame :
          {static_cast<QWidget*>(other), static_cast<QWidget*>(save), static_cast<QWidget*>(gmt),
-          static_cast<QWidget*>(streaming), static_cast<QWidget*>(vlc)})
-        layout->addWidget(frame);
+          static_cast<QWidget*>(streaming), static_cast<QWidget*>(vlc)}) {
+        frame->setParent(basic);
+        basicLayout->addWidget(frame);
+    }
+    basicLayout->addStretch();
+    tabs->addTab(basic, QStringLiteral("基本"));
+    tabs->addTab(programSettingsPage(), m.programSettings.caption());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdClose);
@@ -136,6 +149,43 @@ SettingDialog::SettingDialog(AppSettings& settings, UninstallLookup lookup, QWid
     model_.addObserver([this](const Control& control) { bindings_.mirror(control); });
     model_.Form_Load();
     bindings_.mirrorAll();
+}
+
+// One row a setting, as the table has them; a long list scrolls.
+QWidget* SettingDialog::programSettingsPage() {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pageProgramSettings"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    auto* grid = new QGridLayout(page);
+    auto* note = new QLabel(
+        QStringLiteral("%1 の設定です。閉じると保存され、次の実行から使われます。コマンドラインの"
+                       "指定はその実行だけに効きます。")
+            .arg(kProgramSettingsName),
+        page);
+    note->setWordWrap(true);
+    grid->addWidget(note, 0, 0, 1, 2);
+    int line = 1;
+    for (const auto& row : model_.programSettings.rows()) {
+        if (row->isSwitch()) {
+            auto* box = new QCheckBox(page);
+            bindings_.bindCheck(row->check, box);
+            grid->addWidget(box, line, 0, 1, 2);
+        } else {
+            auto* caption = new QLabel(page);
+            bindings_.bindWidget(row->caption, caption);
+            auto* edit = new QLineEdit(page);
+            bindings_.bindText(row->value, edit);
+            grid->addWidget(caption, line, 0);
+            grid->addWidget(edit, line, 1);
+        }
+        ++line;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(line, 1);
+    scroll->setWidget(page);
+    return scroll;
 }
 
 } // namespace quarrix

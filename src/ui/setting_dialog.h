@@ -1,6 +1,7 @@
 #pragma once
-// The settings dialog "設定": modeless, one at a time. "閉じる" takes the values over; the close
-// box discards them, except the file-name date prefix, which took effect while it was edited.
+// The settings dialog "設定": modeless, one at a time, with a page of the Conf.txt settings and one
+// of quarrix.conf's. "閉じる" takes the values over; the close box discards them, except the
+// file-name date prefix, which took effect while it was edited.
 #include "sitelist/setting_dialog_model.h"
 #include "ui/control_bindings.h"
 
@@ -21,6 +22,8 @@ public:
     SettingDialogModel& model() { return model_; }
 
 private:
+    QWidget* programSettingsPage();
+
     SettingDialogModel model_;
     ControlBindings bindings_;
 };

@@ -229,3 +229,52 @@ TEST_F(ProgramSettingsTest, AnOverrideHoldsForTheRunAndIsNeverWritten) {
 
 } // namespace
 } // namespace quarrix
+
+namespace quarrix {
+namespace {
+
+TEST(ProgramSettingFieldsTest, ListEveryKeyInFileOrderWithItsKindAndMeaning) {
+    const QList<ProgramSettingField> fields = ProgramSettingFields();
+    ASSERT_FALSE(fields.isEmpty());
+    // The file written with the defaults holds the same keys in the same order.
+    QStringList keys;
+    for (const ProgramSettingField& field : fields) {
+        keys.append(field.key);
+        EXPECT_FALSE(field.meaning.isEmpty()) << field.key.toStdString();
+        EXPECT_TRUE(kDefaultFile.contains("# " + field.meaning.toUtf8() + "\n" +
+                                          field.key.toUtf8() + " = "))
+            << field.key.toStdString();
+    }
+    EXPECT_EQ(keys.first(), QStringLiteral("capture limit"));
+    EXPECT_TRUE(keys.contains(QStringLiteral("report")));
+    const auto kindOf = [&](const char* key) {
+        for (const ProgramSettingField& field : fields)
+            if (field.key == QLatin1String(key))
+                return field.kind;
+        ADD_FAILURE() << key;
+        return ProgramSettingKind::Text;
+    };
+    EXPECT_EQ(kindOf("capture limit"), ProgramSettingKind::Number);
+    EXPECT_EQ(kindOf("report"), ProgramSettingKind::Text);
+}
+
+TEST(ProgramSettingFieldsTest, ValuesGoInAndOutAsTheFileHasThemAndBadOnesAreRefused) {
+    ProgramSettings settings;
+    EXPECT_EQ(ProgramSettingText(settings, QStringLiteral("capture limit")), QStringLiteral("0"));
+    EXPECT_EQ(SetProgramSetting(settings, QStringLiteral("capture limit"), QStringLiteral(" 2.5 ")),
+              QString());
+    EXPECT_EQ(settings.captureLimitMinutes, 2.5);
+    EXPECT_EQ(ProgramSettingText(settings, QStringLiteral("Capture Limit")), QStringLiteral("2.5"));
+    EXPECT_EQ(SetProgramSetting(settings, QStringLiteral("capture limit"), QStringLiteral("-1")),
+              QStringLiteral("\"-1\" is not a number from 0 to 1000000"));
+    EXPECT_EQ(settings.captureLimitMinutes, 2.5);
+    EXPECT_EQ(SetProgramSetting(settings, QStringLiteral("report"), QStringLiteral("r.json")),
+              QString());
+    EXPECT_EQ(settings.reportFile, QStringLiteral("r.json"));
+    EXPECT_FALSE(
+        SetProgramSetting(settings, QStringLiteral("nothing"), QStringLiteral("1")).isEmpty());
+    EXPECT_EQ(ProgramSettingText(settings, QStringLiteral("nothing")), QString());
+}
+
+} // namespace
+} // namespace quarrix

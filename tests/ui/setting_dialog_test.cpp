@@ -1,3 +1,4 @@
+#include "core/program_settings.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ports.h"
 #include "ui/setting_dialog.h"
@@ -11,11 +12,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace quarrix {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 QString onlyVlc(const QString& names) {
     return names == VlcDisplayNames ? QStringLiteral("/usr/lib/vlc/vlc") : QString();
@@ -148,6 +152,36 @@ TEST(SettingDialogOpen, ASecondOpenBringsTheSameDialog) {
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(SettingDialogTest, TheQuarrixConfTabShowsEverySettingAndCloseTakesWhatWasTyped) {
+    const ProgramSettings before = savedProgramSettings();
+    savedProgramSettings().captureLimitMinutes = 2;
+    openDialog();
+    auto* tabs = child<QTabWidget>("tabPages");
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("基本"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("quarrix.conf"));
+    tabs->setCurrentIndex(1);
+    for (const ProgramSettingField& field : ProgramSettingFields()) {
+        const QString name =
+            (field.kind == ProgramSettingKind::Switch ? u"chkSetting("_s : u"txtSetting("_s) +
+            field.key + u')';
+        QWidget* widget = dialog->findChild<QWidget*>(name);
+        ASSERT_TRUE(widget) << name.toStdString();
+        EXPECT_TRUE(widget->isVisibleTo(dialog)) << name.toStdString();
+        EXPECT_EQ(widget->toolTip(), field.meaning);
+    }
+    auto* limit = child<QLineEdit>("txtSetting(capture limit)");
+    EXPECT_EQ(limit->text(), u"2"_s);
+    auto* report = child<QLineEdit>("txtSetting(report)");
+    QTest::mouseClick(report, Qt::LeftButton);
+    QTest::keyClicks(report, u"night.json"_s);
+    closeWith("閉じる");
+    EXPECT_EQ(savedProgramSettings().reportFile, u"night.json"_s);
+    EXPECT_EQ(savedProgramSettings().captureLimitMinutes, 2);
+    savedProgramSettings() = before;
 }
 
 } // namespace
