@@ -23,6 +23,7 @@ int parallelCount(const QString& value) {
 struct SettingOption {
     const char* option;
     const char* key;
+    const char* values = nullptr; // what a bad value is told it should be
 };
 const SettingOption kSettingOptions[] = {
     {"--capture-limit", "capture limit"},
@@ -32,6 +33,7 @@ const SettingOption kSettingOptions[] = {
     {"--wait", "server wait"},
     {"--limit-rate", "limit rate"},
     {"--limit-rate-hours", "limit rate hours"},
+    {"--retries", "retries", "--retries takes a whole number from 0 to 100"},
 };
 
 const SettingOption* settingOptionOf(const QString& argument) {
@@ -68,8 +70,11 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments) {
             // The same key and check as the settings file's; for this run only.
             const bool taken = !value.trimmed().isEmpty() &&
                                OverrideProgramSetting(QLatin1String(setting->key), value).isEmpty();
-            if (!taken && options.badOption.isEmpty())
+            if (!taken && options.badOption.isEmpty()) {
                 options.badOption = joined ? argument : argument + u' ' + value;
+                if (setting->values)
+                    options.badOptionRange = QString::fromLatin1(setting->values);
+            }
         } else if (argument == u"--report" || argument.startsWith(u"--report=")) {
             const bool joined = argument.contains(u'=');
             const QString value = joined ? argument.section(u'=', 1)
@@ -161,6 +166,11 @@ QString HelpText() {
         "                      JSON: times, counts per row and in total, failed addresses\n"
         "                      and why, the exit status (default: the \"report\" of\n"
         "                      quarrix.conf, else none)\n"
+        "      --retries N     ask a file, page or header query again up to N times when it\n"
+        "                      failed in passing (no connection, time-out, a broken body,\n"
+        "                      HTTP 408, 429, 500, 502, 503, 504), waiting 1, 2, 4 ... s or\n"
+        "                      what the server's Retry-After asks, up to 120 s; 0: never\n"
+        "                      (default: the \"retries\" of quarrix.conf, else 3)\n"
         "      --help          print this help and exit\n"
         "      --version       print the version and exit\n"
         "\n"

@@ -91,6 +91,9 @@ const Entry kEntries[] = {
     {"report", &ProgramSettings::reportFile, 0, 0,
      "a file each unattended run replaces with its report in JSON (counts per row and in "
      "total, failed addresses, times, exit status); relative: in the program folder; empty: none"},
+    {"retries", &ProgramSettings::retries, 0, 100,
+     "how many times a file, page or header query that failed in passing (no connection, "
+     "time-out, a broken body, HTTP 408, 429, 500, 502, 503, 504) is asked again; 0: never"},
 };
 
 struct FileState {

@@ -29,6 +29,9 @@ struct ProgramSettings {
     bool contentDispositionNames = false;
     // Where an unattended run writes its report as JSON; relative to the program folder; "" none.
     QString reportFile;
+    // How many times a request that failed in passing (a dropped connection, a busy server) is
+    // asked again before its outcome is decided. 0: never.
+    int retries = 3;
 
     bool operator==(const ProgramSettings&) const = default;
 };

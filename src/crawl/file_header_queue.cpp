@@ -1,5 +1,6 @@
 #include "crawl/file_header_queue.h"
 
+#include "core/run_state.h"
 #include "net/header_query.h"
 #include "net/http_session.h"
 
@@ -36,7 +37,7 @@ bool FileHeaderQueue::frontReady() {
     }
     for (const std::shared_ptr<Query>& query : queries_) {
         if (!query->request && slots_.take(query->host)) {
-            query->request.emplace(query->address, timeoutSeconds_, query->foundOn);
+            query->request.emplace(query->address, timeoutSeconds_, query->foundOn, RunCancelled);
             query->holdsSlot = true;
         }
     }

@@ -202,7 +202,7 @@ void FileJob::step(JobRound& round) {
             if (!name_.isEmpty() && (needsDate() || wantsServerName())) {
                 if (!round.slots.take(host_))
                     return;
-                date_.emplace(url_, 0, fileRow_[FileRowPage]);
+                date_.emplace(url_, 0, fileRow_[FileRowPage], RunCancelled);
                 stage_ = Stage::Dating;
             } else {
                 stage_ = Stage::Folder;

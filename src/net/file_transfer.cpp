@@ -4,6 +4,7 @@
 #include "net/event_pacing.h"
 #include "net/failure_notice.h"
 #include "net/file_error_number.h"
+#include "net/http_session.h"
 #include "net/web_page_sniff.h"
 
 #include <algorithm>
@@ -22,18 +23,57 @@ constexpr qint64 kBlockBytes = 102400;
 // either.
 FileTransfer::FileTransfer(const QString& url, const QString& filePath,
                            const CancelCheck& cancelled, const QString& foundOn)
-    : url_(url), filePath_(filePath), cancelled_(cancelled) {
+    : url_(url), filePath_(filePath), foundOn_(foundOn), cancelled_(cancelled) {
+    startRequest();
+}
+
+// Each attempt starts from nothing: what an earlier one wrote goes.
+void FileTransfer::startRequest() {
+    request_.reset();
+    file_.discard();
+    bodyStarted_ = false;
+    fileError_ = 0;
+    expected_ = remaining_ = received_ = taken_ = 0;
+    sniffed_.clear();
+    sniffDone_ = webPage_ = false;
     HttpRequestOptions options = rawReadOptions();
-    options.foundOn = foundOn;
+    options.foundOn = foundOn_;
     options.bodySink = [this](const char* data, qsizetype size) { return store(data, size); };
-    request_.emplace(url, options);
+    request_.emplace(url_, options);
+}
+
+bool FileTransfer::retryLater() {
+    if (!retry_.start(url_, RetryReason(*request_), request_->header("Retry-After")))
+        return false;
+    request_.reset();
+    file_.discard();
+    return true;
+}
+
+void FileTransfer::step() {
+    if (request_) {
+        request_->step();
+        return;
+    }
+    // Waiting to ask again: the other transfers go on meanwhile.
+    sharedHttpSession().drive(10);
+    yieldBetweenSteps();
 }
 
 std::optional<int> FileTransfer::poll() {
     if (code_)
         return code_;
+    if (retry_.waiting()) {
+        if (cancelRequested())
+            return code_ = 1;
+        if (!retry_.over())
+            return std::nullopt;
+        startRequest();
+    }
     code_ = end();
-    return code_;
+    if (code_ || request_)
+        return code_;
+    return std::nullopt; // a retry waits
 }
 
 std::optional<int> FileTransfer::end() {
@@ -42,13 +82,13 @@ std::optional<int> FileTransfer::end() {
         // Status and length come from the response that carries the body.
         if (!request.headersReceived()) {
             if (request.finished())
-                return failedBeforeBody();
+                return retryLater() ? std::nullopt : std::optional<int>(failedBeforeBody());
             if (cancelRequested())
                 return 1;
             return std::nullopt;
         }
         if (request.status() != 200)
-            return -1;
+            return retryLater() ? std::nullopt : std::optional<int>(-1);
         bodyStarted_ = true;
         expected_ = std::max<qint64>(
             0, WholeNumericValue(QString::fromLatin1(request.header("Content-Length"))));
@@ -68,6 +108,8 @@ std::optional<int> FileTransfer::end() {
     // A body that broke off is no complete file, and no "nothing there" either: it is reported
     // as an error of the transfer, so the run counts it and the log says so.
     if (request.failed()) {
+        if (retryLater())
+            return std::nullopt;
         ReportRequestFailure(request.failure(), url_);
         return DeviceIoError;
     }

@@ -2,6 +2,7 @@
 // Copying the body of a URL into a local file, block by block, with progress and cancel.
 #include "net/http_request.h"
 #include "net/partial_file.h"
+#include "net/retry_rule.h"
 #include "net/transfer_progress_port.h"
 
 #include <QString>
@@ -15,9 +16,10 @@ inline constexpr int kWebPageInsteadOfFile = -7;
 // status was not 200; kWebPageInsteadOfFile (-7) a web page came where a file was asked for; 57 the
 // body broke off or the server stalled past the time limits; another positive number is the file
 // error number (61 disk full, 75 or 76 the path cannot be written). The file appears under its name
-// only when complete, replacing any file there; otherwise the folder is left as it was. `progress`
-// may be null; it hears the fraction received after each block when the server gave a length.
-// `cancelled` is asked between blocks.
+// only when complete, replacing any file there; otherwise the folder is left as it was. A failure
+// in passing is asked again as the retry rule says (net/retry_rule.h); the code is that of the last
+// attempt. `progress` may be null; it hears the fraction received after each block when the server
+// gave a length. `cancelled` is asked between blocks.
 int DownloadToFile(const QString& url, const QString& filePath, TransferProgressPort* progress,
                    const CancelCheck& cancelled = {});
 
@@ -36,7 +38,7 @@ public:
     // nothing while it goes on.
     std::optional<int> poll();
     // Drives the shared session one step and lets window events run.
-    void step() { request_->step(); }
+    void step();
     // Gives the complete body its name: 0, or the file error.
     int commit() { return file_.commit(); }
 
@@ -54,6 +56,9 @@ public:
 private:
     bool cancelRequested() const { return cancelled_ && cancelled_(); }
     std::optional<int> end();
+    void startRequest();
+    // Starts the wait for another attempt when the rule allows one.
+    bool retryLater();
     int failedBeforeBody();
     bool store(const char* data, qsizetype size);
     bool sniff(const char* data, qsizetype size);
@@ -62,9 +67,11 @@ private:
 
     QString url_;
     QString filePath_;
+    QString foundOn_;
     TransferProgressPort* progress_ = nullptr;
     PartialFile file_;
     std::optional<HttpRequest> request_;
+    RetryWait retry_;
     CancelCheck cancelled_;
     std::optional<int> code_;
     QString fraction_; // the latest progress, "" before the first block of a known length

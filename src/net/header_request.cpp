@@ -1,7 +1,9 @@
 #include "net/header_request.h"
 
+#include "net/event_pacing.h"
 #include "net/failure_notice.h"
 #include "net/header_query.h"
+#include "net/http_session.h"
 #include "net/net_limits.h"
 
 namespace quarrix {
@@ -27,9 +29,37 @@ HttpRequestOptions headerOptions(int timeoutSeconds, const QString& foundOn) {
 
 } // namespace
 
-HeaderRequest::HeaderRequest(const QString& url, int timeoutSeconds, const QString& foundOn)
-    : url_(url) {
+HeaderRequest::HeaderRequest(const QString& url, int timeoutSeconds, const QString& foundOn,
+                             CancelCheck cancelled)
+    : url_(url), timeoutSeconds_(timeoutSeconds), foundOn_(foundOn),
+      cancelled_(std::move(cancelled)) {
     request_.emplace(url, headerOptions(timeoutSeconds, foundOn));
+}
+
+bool HeaderRequest::done() {
+    if (answered_)
+        return true;
+    if (retry_.waiting()) {
+        // Cancelled, the last answer stands.
+        if (cancelled_ && cancelled_())
+            return answered_ = true;
+        if (!retry_.over())
+            return false;
+        request_.emplace(url_, headerOptions(timeoutSeconds_, foundOn_));
+    }
+    if (!request_->headersReceived() && !request_->finished())
+        return false;
+    answered_ = !retry_.start(url_, RetryReason(*request_), request_->header("Retry-After"));
+    return answered_;
+}
+
+void HeaderRequest::step() {
+    if (!retry_.waiting()) {
+        request_->step();
+        return;
+    }
+    sharedHttpSession().drive(10);
+    yieldBetweenSteps();
 }
 
 QString HeaderRequest::value(int headerKind) {

@@ -179,6 +179,25 @@ HttpFailure HttpRequest::failure() const {
     }
 }
 
+PassingFailure HttpRequest::passingFailure() const {
+    if (!failed() || tooLarge_)
+        return PassingFailure::None;
+    switch (curlResult_) {
+    case CURLE_COULDNT_CONNECT:
+        return PassingFailure::NoConnection;
+    case CURLE_OPERATION_TIMEDOUT:
+        return PassingFailure::TimedOut;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return PassingFailure::Reset;
+    case CURLE_PARTIAL_FILE:
+        return PassingFailure::ShortBody;
+    default:
+        return PassingFailure::None;
+    }
+}
+
 // The library refuses a response whose Content-Length is no number; such a response still has a
 // body, which then ends where the server closes the connection.
 bool HttpRequest::lengthUnreadable(int curlResult) const {

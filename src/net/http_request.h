@@ -18,6 +18,15 @@ enum class HttpFailure {
     Other,
 };
 
+// Failures of the link that may pass when the request is made again.
+enum class PassingFailure {
+    None,
+    NoConnection, // the server could not be reached
+    TimedOut,
+    Reset,     // the connection broke or closed without an answer
+    ShortBody, // the body ended before its Content-Length
+};
+
 // Asked between network steps: true stops the caller's loop. The caller decides what cancels it
 // (the run's Cancel button); an empty check never cancels.
 using CancelCheck = std::function<bool()>;
@@ -72,6 +81,7 @@ public:
     // The caller's cancel check says stop.
     bool cancelled() const { return options_.cancelled && options_.cancelled(); }
     HttpFailure failure() const;
+    PassingFailure passingFailure() const;
 
     int status() const { return status_; }
     // The value of a header of the final response, "" when absent.

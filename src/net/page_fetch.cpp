@@ -4,13 +4,27 @@
 #include "net/failure_notice.h"
 #include "net/html_markup.h"
 #include "net/http_request.h"
+#include "net/http_session.h"
 #include "net/link_text.h"
 #include "net/net_limits.h"
 #include "net/page_charset.h"
+#include "net/retry_rule.h"
 
 #include <chrono>
 
 namespace quarrix {
+
+// Why a route's answer may change when the page is asked again, and what its server said of when.
+struct PassingTrouble {
+    QString reason; // "" for none
+    QByteArray retryAfter;
+
+    void note(const HttpRequest& request) {
+        reason = RetryReason(request);
+        retryAfter = request.header("Retry-After");
+    }
+};
+
 namespace {
 
 constexpr int kDocumentTimeoutSeconds = 20;
@@ -48,10 +62,10 @@ std::optional<HtmlDocument> documentOf(HttpRequest& request, const CancelCheck& 
 }
 
 int requestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
-                    const CancelCheck& cancelled, HttpFailure& failure,
+                    const CancelCheck& cancelled, HttpFailure& failure, PassingTrouble& trouble,
                     const QString& foundOn = {});
 int readUrlText(const QString& url, QString& text, int limitMs, const CancelCheck& cancelled,
-                HttpFailure& failure, const QString& foundOn = {});
+                HttpFailure& failure, PassingTrouble& trouble, const QString& foundOn = {});
 
 } // namespace
 
@@ -69,7 +83,31 @@ PageFetch::PageFetch(const QString& url, CancelCheck cancelled, const QString& f
 PageFetch::~PageFetch() = default;
 
 int PageFetch::finish(QString& text, QString& finalUrl) {
+    RetryWait retry;
+    for (;;) {
+        PassingTrouble trouble;
+        const int result = attempt(text, finalUrl, trouble);
+        if (!retry.start(url_, trouble.reason, trouble.retryAfter)) {
+            if (result < 0)
+                ReportRequestFailure(failure_, url_);
+            return result;
+        }
+        while (!retry.over()) {
+            if (cancelled_ && cancelled_()) {
+                text.clear();
+                finalUrl.clear();
+                return 1;
+            }
+            sharedHttpSession().drive(10);
+            yieldBetweenSteps();
+        }
+        document_ = documentRequest(url_, kDocumentTimeoutSeconds, cancelled_, foundOn_);
+    }
+}
+
+int PageFetch::attempt(QString& text, QString& finalUrl, PassingTrouble& trouble) {
     finalUrl.clear();
+    failure_ = HttpFailure::None;
     // The routes share one limit, counted from here: a document asked for ahead of need ran
     // while the caller was busy elsewhere.
     const auto deadline =
@@ -91,23 +129,24 @@ int PageFetch::finish(QString& text, QString& finalUrl) {
         text.clear();
         return 1;
     }
-    int result = requestPageText(url_, text, QString(), cancelled_, failure, foundOn_);
+    int result = requestPageText(url_, text, QString(), cancelled_, failure, trouble, foundOn_);
     if (result >= 0)
         return result;
     // The direct route has what the others left of the limit.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() > 0) {
-        result =
-            readUrlText(url_, text, static_cast<int>(left.count()), cancelled_, failure, foundOn_);
+        result = readUrlText(url_, text, static_cast<int>(left.count()), cancelled_, failure,
+                             trouble, foundOn_);
     } else {
         text.clear();
         failure = HttpFailure::TimedOut;
+        trouble.reason = RetryReason(0, PassingFailure::TimedOut);
     }
-    if (result < 0) {
+    if (result < 0)
         failure_ = failure;
-        ReportRequestFailure(failure, url_);
-    }
+    else
+        trouble = {};
     return result;
 }
 
@@ -121,18 +160,21 @@ std::optional<HtmlDocument> LoadHtmlDocument(const QString& url, int timeoutSeco
 int RequestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
                     const CancelCheck& cancelled) {
     HttpFailure failure = HttpFailure::None;
-    return requestPageText(url, text, ifModifiedSince, cancelled, failure);
+    PassingTrouble trouble;
+    return requestPageText(url, text, ifModifiedSince, cancelled, failure, trouble);
 }
 
 int ReadUrlText(const QString& url, QString& text, const CancelCheck& cancelled) {
     HttpFailure failure = HttpFailure::None;
-    return readUrlText(url, text, NetLimitMs(kPageLimitMs), cancelled, failure);
+    PassingTrouble trouble;
+    return readUrlText(url, text, NetLimitMs(kPageLimitMs), cancelled, failure, trouble);
 }
 
 namespace {
 
 int requestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
-                    const CancelCheck& cancelled, HttpFailure& failure, const QString& foundOn) {
+                    const CancelCheck& cancelled, HttpFailure& failure, PassingTrouble& trouble,
+                    const QString& foundOn) {
     if (url.isEmpty()) {
         text.clear();
         return -1;
@@ -148,6 +190,8 @@ int requestPageText(const QString& url, QString& text, const QString& ifModified
     HttpRequest request(url, options);
     while (!request.finished() && !request.cancelled())
         request.step();
+    if (request.finished())
+        trouble.note(request);
     if (!request.finished() || request.failed()) {
         failure = request.failure();
         text.clear();
@@ -160,7 +204,7 @@ int requestPageText(const QString& url, QString& text, const QString& ifModified
 }
 
 int readUrlText(const QString& url, QString& text, int limitMs, const CancelCheck& cancelled,
-                HttpFailure& failure, const QString& foundOn) {
+                HttpFailure& failure, PassingTrouble& trouble, const QString& foundOn) {
     text.clear();
     if (url.isEmpty())
         return -1;
@@ -182,6 +226,7 @@ int readUrlText(const QString& url, QString& text, int limitMs, const CancelChec
         if (block.isEmpty()) {
             if (request.failed()) {
                 failure = request.failure();
+                trouble.note(request);
                 result = -1;
             } else if (!request.finished())
                 result = 1; // cancelled while waiting for the next block

@@ -20,6 +20,8 @@ namespace quarrix {
 int FetchPage(const QString& url, QString& text, QString& finalUrl,
               const CancelCheck& cancelled = {}, const QString& foundOn = {});
 
+struct PassingTrouble;
+
 // A page fetch started ahead of need: the document is asked for at once, so the server answers
 // while the caller is busy with other pages. finish() then gives what FetchPage would.
 class PageFetch {
@@ -29,11 +31,15 @@ public:
     PageFetch(const PageFetch&) = delete;
     PageFetch& operator=(const PageFetch&) = delete;
 
+    // A failure in passing is asked again as the retry rule says (net/retry_rule.h); a cancel
+    // during the wait gives 1 with an empty text.
     int finish(QString& text, QString& finalUrl);
     // Why the last route of a failed finish() gave nothing; None after success or an error status.
     HttpFailure failure() const { return failure_; }
 
 private:
+    int attempt(QString& text, QString& finalUrl, PassingTrouble& trouble);
+
     QString url_;
     HttpFailure failure_ = HttpFailure::None;
     CancelCheck cancelled_;

@@ -90,10 +90,11 @@ protected:
                u"1 save_path = dl\r\n1 disp_date = 1\r\n"_s.arg(site.url(u"/s/index.html"_s));
     }
 
+    // Without retries: a retry's line comes when its wait ends, which parallel transfers change.
     ProgramRun run(const QStringList& options) {
-        return RunList(list, options, [](const ProgramHome& home) {
-            home.write(u"data/Quarrix/dl/there.mp3"_s, "old");
-        });
+        return RunList(
+            list, options + QStringList{u"--retries"_s, u"0"_s},
+            [](const ProgramHome& home) { home.write(u"data/Quarrix/dl/there.mp3"_s, "old"); });
     }
 
     TestSite site;

@@ -39,7 +39,10 @@ const QByteArray kDefaultFile =
     "content disposition names = 0\n"
     "# a file each unattended run replaces with its report in JSON (counts per row and in total, "
     "failed addresses, times, exit status); relative: in the program folder; empty: none\n"
-    "report = \n";
+    "report = \n"
+    "# how many times a file, page or header query that failed in passing (no connection, "
+    "time-out, a broken body, HTTP 408, 429, 500, 502, 503, 504) is asked again; 0: never\n"
+    "retries = 3\n";
 
 class ProgramSettingsTest : public ::testing::Test {
 protected:
@@ -95,12 +98,12 @@ TEST_F(ProgramSettingsTest, ValuesComeBackAsWrittenAndAnUnchangedFileIsNotRewrit
 
 TEST_F(ProgramSettingsTest, UnknownKeysAreKeptForTheProgramThatKnowsThem) {
     test::plantFile(file(),
-                    "retries = 5\ncapture limit = 2\n  mirror = http://127.0.0.1:3128/?a=b\n");
+                    "resume = 5\ncapture limit = 2\n  mirror = http://127.0.0.1:3128/?a=b\n");
     const QStringList problems = read();
     EXPECT_EQ(
         problems,
         (QStringList{
-            "quarrix.conf line 1: no setting is called \"retries\"; the line is kept, not used",
+            "quarrix.conf line 1: no setting is called \"resume\"; the line is kept, not used",
             "quarrix.conf line 3: no setting is called \"mirror\"; the line is kept, not used"}));
     EXPECT_EQ(programSettings().captureLimitMinutes, 2);
 
@@ -108,9 +111,11 @@ TEST_F(ProgramSettingsTest, UnknownKeysAreKeptForTheProgramThatKnowsThem) {
     ASSERT_TRUE(WriteProgramSettingsIfChanged());
     const QByteArray bytes = test::fileBytes(file());
     EXPECT_TRUE(bytes.contains("\ncapture limit = 3\n")) << bytes.toStdString();
-    EXPECT_TRUE(bytes.endsWith("report = \nretries = 5\n  mirror = http://127.0.0.1:3128/?a=b\n"))
+    EXPECT_TRUE(bytes.contains("\nreport = \n")) << bytes.toStdString();
+    EXPECT_TRUE(
+        bytes.endsWith("\nretries = 3\nresume = 5\n  mirror = http://127.0.0.1:3128/?a=b\n"))
         << bytes.toStdString();
-    EXPECT_EQ(bytes.count("retries"), 1);
+    EXPECT_EQ(bytes.count("resume"), 1);
 }
 
 TEST_F(ProgramSettingsTest, ABadValueIsSaidAndKeepsTheDefault) {

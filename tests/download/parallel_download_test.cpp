@@ -1,5 +1,6 @@
 // Several transfers at once give what one after the other gives: the same records, marks, files
 // and status lines, whatever order the transfers end in.
+#include "core/program_settings.h"
 #include "download/site_download.h"
 #include "engine_fixture.h"
 #include "support/file_rows.h"
@@ -41,6 +42,8 @@ class ParallelDownloadTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // A retry's line comes when its wait ends, which depends on the order transfers end in.
+        ASSERT_EQ(OverrideProgramSetting("retries", "0"), "");
         addSite("Site A", site.url("/a/index.html"));
         page = site.url("/a/index.html");
         runStatus().addObserver([this] {
@@ -50,6 +53,11 @@ protected:
             if (statuses.isEmpty() || statuses.back() != status.statusText)
                 statuses.append(status.statusText);
         });
+    }
+
+    void TearDown() override {
+        ClearProgramSettingOverrides();
+        EngineTest::TearDown();
     }
 
     // One run from a save folder holding only `planted` and the links of `linked` (name, target),

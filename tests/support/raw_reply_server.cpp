@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -24,13 +25,14 @@ constexpr int kPollMs = 20;
 } // namespace
 
 struct RawReplyServer::Impl {
-    RawReply reply;
+    QList<RawReply> replies;
     int listener = -1;
     int port = 0;
     std::atomic<bool> stopping = false;
     std::atomic<int> accepted = 0;
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::condition_variable released;
+    QList<QByteArray> heads;
     std::thread acceptor;
     std::vector<std::thread> handlers; // touched by the acceptor only, then by the destructor
 
@@ -50,9 +52,28 @@ struct RawReplyServer::Impl {
         return ::recv(fd, buffer, sizeof buffer, 0) > 0 && !stopping;
     }
 
-    void serve(int fd) {
-        // The request is read (what arrives first is enough) so the answer comes after it.
-        clientStays(fd, 1000);
+    // Reads the request head, or what arrives within a second, so the answer comes after it.
+    QByteArray readHead(int fd) {
+        QByteArray head;
+        for (int round = 0; round < 50 && !head.contains("\r\n\r\n") && !stopping; ++round) {
+            pollfd entry{fd, POLLIN, 0};
+            if (::poll(&entry, 1, kPollMs) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            head.append(buffer, got);
+        }
+        return head;
+    }
+
+    void serve(int fd, const RawReply& reply) {
+        const QByteArray head = readHead(fd);
+        {
+            std::lock_guard lock(mutex);
+            heads.append(head);
+        }
         const QByteArray& bytes = reply.bytes;
         const qsizetype step = reply.byteDelayMs > 0 ? 1 : bytes.size();
         for (qsizetype at = 0; at < bytes.size() && !stopping; at += step) {
@@ -74,14 +95,20 @@ struct RawReplyServer::Impl {
             const int fd = ::accept(listener, nullptr, nullptr);
             if (fd < 0)
                 continue;
-            ++accepted;
-            handlers.emplace_back([this, fd] { serve(fd); });
+            const int index = accepted++;
+            const RawReply& reply = replies[std::min<qsizetype>(index, replies.size() - 1)];
+            handlers.emplace_back([this, fd, &reply] { serve(fd, reply); });
         }
     }
 };
 
-RawReplyServer::RawReplyServer(RawReply reply) : impl_(std::make_unique<Impl>()) {
-    impl_->reply = std::move(reply);
+RawReplyServer::RawReplyServer(RawReply reply)
+    : RawReplyServer(QList<RawReply>{std::move(reply)}) {}
+
+RawReplyServer::RawReplyServer(QList<RawReply> replies) : impl_(std::make_unique<Impl>()) {
+    if (replies.isEmpty())
+        replies.append(RawReply{});
+    impl_->replies = std::move(replies);
     impl_->listener = ListenOnLoopback(16, impl_->port);
     impl_->acceptor = std::thread([impl = impl_.get()] { impl->acceptLoop(); });
 }
@@ -104,6 +131,11 @@ QString RawReplyServer::url(const QString& path) const {
 
 int RawReplyServer::connections() const {
     return impl_->accepted;
+}
+
+QList<QByteArray> RawReplyServer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->heads;
 }
 
 } // namespace quarrix::test

@@ -4,6 +4,7 @@
 // a real HTTP server library will not. Each connection has its own thread; all stop with the
 // server.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -18,6 +19,9 @@ struct RawReply {
 class RawReplyServer {
 public:
     explicit RawReplyServer(RawReply reply);
+    // A server scripted per connection: the first gets the first reply, and so on; the last
+    // answers every connection after it.
+    explicit RawReplyServer(QList<RawReply> replies);
     ~RawReplyServer();
     RawReplyServer(const RawReplyServer&) = delete;
     RawReplyServer& operator=(const RawReplyServer&) = delete;
@@ -25,6 +29,8 @@ public:
     QString url(const QString& path = QStringLiteral("/")) const;
     // Connections accepted so far.
     int connections() const;
+    // The request head of each connection so far, in the order they came.
+    QList<QByteArray> requests() const;
 
 private:
     struct Impl;
