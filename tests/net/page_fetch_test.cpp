@@ -1,3 +1,4 @@
+#include "core/program_settings.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "net/japanese_samples.h"
@@ -20,10 +21,17 @@ using test::TestSite;
 // Each step of a fetch waits at most 10 ms for the network: 25 of them are a quarter second.
 constexpr int kStepsToHearCancel = 25;
 
+// The routes of one fetch; the retries of a fetch have tests of their own.
 class PageFetchTest : public ::testing::Test {
 protected:
-    PageFetchTest() { runState().CancelRequested = false; }
-    ~PageFetchTest() override { runState().CancelRequested = false; }
+    PageFetchTest() {
+        runState().CancelRequested = false;
+        OverrideProgramSetting(QStringLiteral("retries"), QStringLiteral("0"));
+    }
+    ~PageFetchTest() override {
+        runState().CancelRequested = false;
+        ClearProgramSettingOverrides();
+    }
     test::CountingYield yields;
     TestSite site;
 };
@@ -251,6 +259,41 @@ TEST_F(PageFetchTest, AnUntrustedCertificateGivesNoPageAndSaysWhy) {
     EXPECT_EQ(text, "");
     EXPECT_EQ(runStatus().statusText, "証明書を確認できません " + secure.url("/p.html"));
     EXPECT_EQ(secure.requests("/p.html"), 0);
+}
+
+test::RawReply busyReply(const QByteArray& retryAfter) {
+    return {"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 4\r\nConnection: close\r\n"
+            "Retry-After: " +
+                retryAfter + "\r\n\r\nbusy",
+            0, false};
+}
+
+TEST(PageFetchRetryTest, ABusyServerIsAskedAgainAfterTheWaitAndCancelEndsTheWait) {
+    const QByteArray page = "<p>at last</p>";
+    test::RawReplyServer server(
+        {busyReply("0"),
+         busyReply("0"),
+         {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+              QByteArray::number(page.size()) + "\r\n\r\n" + page,
+          0, false}});
+    QString text;
+    QString finalUrl;
+    SetStatus(QString(), StatusBlack);
+    EXPECT_EQ(FetchPage(server.url("/p.html"), text, finalUrl), 0);
+    EXPECT_EQ(text, "<body><p>at last</p></body>");
+    EXPECT_EQ(server.connections(), 3) << "both routes, then the document again";
+
+    // A wait the server makes long ends at once on cancel, with nothing fetched.
+    test::RawReplyServer slow({busyReply("100")});
+    const auto waiting = [] {
+        return runStatus().statusText.startsWith(
+            QStringLiteral("再試行 1/3（HTTP 503、100 秒後）"));
+    };
+    text = "x";
+    EXPECT_EQ(FetchPage(slow.url("/p.html"), text, finalUrl, waiting), 1);
+    EXPECT_TRUE(waiting());
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(slow.connections(), 2);
 }
 
 } // namespace
