@@ -91,7 +91,7 @@ void downloadAllRows(RunContext& run) {
     }
     if (runState().RunHadErrors)
         SetStatus(QStringLiteral("異常終了"), StatusRed);
-    NotifyRunOutcome(runState().CancelRequested);
+    NotifyRunOutcome(runState());
 }
 
 void runCommand(RunContext& run, int index) {

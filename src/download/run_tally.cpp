@@ -83,9 +83,11 @@ void ShowFailedFileCount() {
                   StatusRed);
 }
 
-void NotifyRunOutcome(bool cancelled) {
-    const QString summary =
-        cancelled ? QStringLiteral("Trawlix キャンセル") : QStringLiteral("Trawlix 終了");
+void NotifyRunOutcome(const RunState& state) {
+    // A fatal stop also sets the cancel request, but nobody cancelled: the run failed.
+    const QString summary = state.FatalStop         ? QStringLiteral("Trawlix 異常終了")
+                            : state.CancelRequested ? QStringLiteral("Trawlix キャンセル")
+                                                    : QStringLiteral("Trawlix 終了");
     notificationPort().notify(summary, RunTallyText(runTally()) + QStringLiteral("\nログ: ") +
                                            QDir::toNativeSeparators(RunLogPath()));
 }

@@ -52,8 +52,10 @@ QString RunSummaryLine(const RunTally& tally, qint64 elapsedMs);
 // Nothing after a run without either.
 void ShowFailedFileCount();
 
-// The desktop notification at the end of a bulk or unattended run: its outcome and where the log
-// is.
-void NotifyRunOutcome(bool cancelled);
+struct RunState;
+
+// The desktop notification at the end of a bulk or unattended run: its outcome ("Trawlix 終了",
+// "Trawlix キャンセル", after a fatal stop "Trawlix 異常終了") and where the log is.
+void NotifyRunOutcome(const RunState& state);
 
 } // namespace quarrix

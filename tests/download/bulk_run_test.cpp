@@ -243,6 +243,8 @@ TEST_F(BulkRunTest, AStoppedDownloadRunSaysHowItStopped) {
 }
 
 TEST_F(BulkRunTest, AFatalStopInARowEndsTheRun) {
+    RecordingNotifications notifications;
+    setNotificationPort(&notifications);
     addRow("Site A", "/a/index.html", {"1.mp3"});
     urlList.controls.txtSavePath.setText("NoSuchVolume7q:/x");
     addRow("Site B", "/b/index.html", {"b1.mp3"});
@@ -251,6 +253,11 @@ TEST_F(BulkRunTest, AFatalStopInARowEndsTheRun) {
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("続行不可エラー発生"));
     EXPECT_TRUE(runState().CancelRequested);
+    // The notification tells a failure, not a cancel nobody asked for.
+    ASSERT_EQ(notifications.shown.size(), 1);
+    EXPECT_TRUE(notifications.shown[0].startsWith("Trawlix 異常終了 | "))
+        << notifications.shown[0].toStdString();
+    setNotificationPort(nullptr);
 }
 
 TEST_F(BulkRunTest, DecliningTheQuestionRunsNothing) {
@@ -400,9 +407,10 @@ TEST_F(BulkRunTest, TheEndOfABulkRunIsNotifiedWithItsCountsAndTheLog) {
     messages.answers = {MessageAnswer::Ok};
     cmdAllDownload_Click(window, DownloadAll);
     const QString log = QDir::toNativeSeparators(programDir.filePath("log.txt"));
-    EXPECT_EQ(notifications.shown,
-              QStringList{"Trawlix 終了 | 保存 1 件　スキップ 1 件　見つからず 1 件　失敗 1 件\nログ: " +
-                          log});
+    EXPECT_EQ(
+        notifications.shown,
+        QStringList{"Trawlix 終了 | 保存 1 件　スキップ 1 件　見つからず 1 件　失敗 1 件\nログ: " +
+                    log});
     // After the completion step, which clears the line, the failures still show.
     EXPECT_EQ(runStatus().statusText, QStringLiteral("異常終了（失敗 1 件、見つからず 1 件）"));
     EXPECT_EQ(runStatus().statusColour, StatusRed);
