@@ -45,6 +45,16 @@ public:
         return env;
     }
 
+    // The same on the display of the test's XSession, the controls on its accessibility bus.
+    QProcessEnvironment displayEnvironment() const {
+        QProcessEnvironment env = environment();
+        for (const char* name :
+             {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM",
+              "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "NO_AT_BRIDGE"})
+            env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+        return env;
+    }
+
     // A file of the test, its folders made; text files are written in code page 932.
     void write(const QString& relative, const QByteArray& bytes) const {
         const QString file = path(relative);

@@ -59,16 +59,6 @@ protected:
     }
     QString log() const { return DecodeFileText(BytesOf(home.programFolder() + "/log.txt")); }
 
-    // The program on the session's display, its controls on the accessibility bus.
-    QProcessEnvironment displayEnvironment() const {
-        QProcessEnvironment env = home.environment();
-        for (const char* name :
-             {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM",
-              "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "NO_AT_BRIDGE"})
-            env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-        return env;
-    }
-
     // The first top-level window of the process, once it shows.
     static std::uint32_t windowOf(X11Windows& x11, qint64 pid) {
         std::uint32_t found = 0;
@@ -123,7 +113,8 @@ TEST_F(StreamGetWindowRunTest, ClosingTheMainWindowDuringTheCaptureEndsTheTool) 
               {.contentType = "audio/mpeg", .pieceBytes = 1024, .pieceDelayMs = 100});
     X11Windows x11;
     QProcess program;
-    StartProgram(program, displayEnvironment(), {"-f", home.path("lists/radio.dat"), "-a", "-q"});
+    StartProgram(program, home.displayEnvironment(),
+                 {"-f", home.path("lists/radio.dat"), "-a", "-q"});
     const std::uint32_t main = windowOf(x11, program.processId());
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(eventually([&] { return toolRecord().contains("confirmed"); }))
@@ -155,7 +146,7 @@ TEST_F(StreamGetWindowRunTest, TheProgramsOwnWindowOverTheToolsDialogDoesNotHold
     site.file("/media/show.mp3", sound, {.contentType = "audio/mpeg"});
     X11Windows x11;
     // The tool's windows, its 確認 dialog too, open under the main window.
-    QProcessEnvironment env = displayEnvironment();
+    QProcessEnvironment env = home.displayEnvironment();
     env.insert("STREAMGET_WINDOWS_BELOW", "1");
     QProcess program;
     StartProgram(program, env, {"-f", home.path("lists/radio.dat"), "-a", "-q"});

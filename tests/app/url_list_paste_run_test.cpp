@@ -131,18 +131,9 @@ protected:
         session.reset();
     }
 
-    QProcessEnvironment displayEnvironment() const {
-        QProcessEnvironment env = home.environment();
-        for (const char* name :
-             {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM",
-              "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "NO_AT_BRIDGE"})
-            env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-        return env;
-    }
-
     // Starts the program on the list and waits until its window and its controls show.
     void startProgram() {
-        StartProgram(program, displayEnvironment(), {u"-f"_s, listPath});
+        StartProgram(program, home.displayEnvironment(), {u"-f"_s, listPath});
         ASSERT_TRUE(eventually([&] {
             for (const std::uint32_t window : x11->topLevelWindows()) {
                 if (x11->processId(window) == program.processId() && x11->isVisible(window) &&
