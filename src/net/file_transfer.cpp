@@ -7,6 +7,8 @@
 #include "net/http_session.h"
 #include "net/web_page_sniff.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <utility>
 
@@ -23,23 +25,75 @@ constexpr qint64 kBlockBytes = 102400;
 // either.
 FileTransfer::FileTransfer(const QString& url, const QString& filePath,
                            const CancelCheck& cancelled, const QString& foundOn)
-    : url_(url), filePath_(filePath), foundOn_(foundOn), cancelled_(cancelled) {
+    : url_(url), filePath_(filePath), foundOn_(foundOn), partPath_(KeptPartPath(filePath)),
+      cancelled_(cancelled) {
     startRequest();
 }
 
-// Each attempt starts from nothing: what an earlier one wrote goes.
+// An attempt goes on from the kept part of an earlier one (of this run or one before) when its
+// state names this address; else it starts from nothing.
 void FileTransfer::startRequest() {
     request_.reset();
     file_.discard();
     bodyStarted_ = false;
     fileError_ = 0;
     expected_ = remaining_ = received_ = taken_ = 0;
+    resumeFrom_ = 0;
+    resume_ = ReadResumeState(partPath_);
     sniffed_.clear();
     sniffDone_ = webPage_ = false;
     HttpRequestOptions options = rawReadOptions();
     options.foundOn = foundOn_;
+    const QFileInfo part(partPath_);
+    if (resume_ && resume_->url == url_ && part.isFile() && !part.isSymLink() && part.size() > 0 &&
+        part.size() < resume_->length) {
+        resumeFrom_ = received_ = taken_ = part.size();
+        options.extraHeaders.append("Range: bytes=" + QByteArray::number(resumeFrom_) + '-');
+        options.extraHeaders.append("If-Range: " + resume_->validator());
+    }
     options.bodySink = [this](const char* data, qsizetype size) { return store(data, size); };
     request_.emplace(url_, options);
+}
+
+bool FileTransfer::rangeAnswered() const {
+    if (resumeFrom_ == 0 || !resume_ || request_->status() != 206)
+        return false;
+    const std::optional<ContentRange> range = ParseContentRange(request_->header("Content-Range"));
+    const QByteArray etag = request_->header("ETag");
+    return range && range->first == resumeFrom_ && range->last == resume_->length - 1 &&
+           range->total == resume_->length &&
+           (etag.isEmpty() || resume_->etag.isEmpty() || etag == resume_->etag);
+}
+
+std::optional<ResumeState> FileTransfer::resumableState() const {
+    ResumeState state{url_, request_->header("ETag"), request_->header("Last-Modified"),
+                      WholeNumericValue(QString::fromLatin1(request_->header("Content-Length")))};
+    if (state.length <= 0 || state.validator().isEmpty() ||
+        !ResumeStateFromText(ResumeStateText(state)))
+        return std::nullopt;
+    return state;
+}
+
+// The first body bytes have come: the rest of the kept part goes after it; a whole body that
+// can be resumed goes to a new kept part, with its state written first; any other to a file
+// nobody sees until it is complete.
+bool FileTransfer::openFile() {
+    if (rangeAnswered()) {
+        fileError_ = file_.openKept(filePath_, partPath_, resumeFrom_);
+        return fileError_ == 0;
+    }
+    if (request_->status() != 200)
+        return false;
+    received_ = taken_ = resumeFrom_ = 0;
+    resume_ = resumableState();
+    if (resume_ && WriteResumeState(partPath_, *resume_)) {
+        fileError_ = file_.openKept(filePath_, partPath_, 0);
+    } else {
+        resume_.reset();
+        ForgetKeptPart(partPath_);
+        fileError_ = file_.open(filePath_);
+    }
+    return fileError_ == 0;
 }
 
 bool FileTransfer::retryLater() {
@@ -64,13 +118,17 @@ std::optional<int> FileTransfer::poll() {
     if (code_)
         return code_;
     if (retry_.waiting()) {
-        if (cancelRequested())
-            return code_ = 1;
-        if (!retry_.over())
+        if (!cancelRequested() && !retry_.over())
             return std::nullopt;
-        startRequest();
+        if (!cancelRequested())
+            startRequest();
     }
-    code_ = end();
+    code_ = cancelRequested() && !request_ ? 1 : end();
+    // A cancelled file goes whole, what earlier attempts kept of it too.
+    if (code_ == 1) {
+        file_.discard();
+        ForgetKeptPart(partPath_);
+    }
     if (code_ || request_)
         return code_;
     return std::nullopt; // a retry waits
@@ -87,12 +145,23 @@ std::optional<int> FileTransfer::end() {
                 return 1;
             return std::nullopt;
         }
-        if (request.status() != 200)
+        const bool resumed = rangeAnswered();
+        if (!resumed && request.status() != 200) {
+            // The kept part no longer fits the file: it starts over.
+            if (resumeFrom_ > 0 && (request.status() == 416 || request.status() == 206)) {
+                ForgetKeptPart(partPath_);
+                startRequest();
+                return std::nullopt;
+            }
             return retryLater() ? std::nullopt : std::optional<int>(-1);
+        }
         bodyStarted_ = true;
-        expected_ = std::max<qint64>(
-            0, WholeNumericValue(QString::fromLatin1(request.header("Content-Length"))));
-        remaining_ = expected_;
+        if (!resumed && !file_.isOpen())
+            received_ = taken_ = resumeFrom_ = 0;
+        expected_ = resumed ? resume_->length
+                            : std::max<qint64>(0, WholeNumericValue(QString::fromLatin1(
+                                                      request.header("Content-Length"))));
+        remaining_ = expected_ - taken_;
     }
     while (received_ - taken_ >= kBlockBytes) {
         if (!takeBlock(kBlockBytes))
@@ -108,8 +177,12 @@ std::optional<int> FileTransfer::end() {
     // A body that broke off is no complete file, and no "nothing there" either: it is reported
     // as an error of the transfer, so the run counts it and the log says so.
     if (request.failed()) {
+        // What came of a body that can be resumed is kept for the retry or the next run.
+        if (file_.isKept())
+            file_.keepOnDiscard();
         if (retryLater())
             return std::nullopt;
+        file_.discard();
         ReportRequestFailure(request.failure(), url_);
         return DeviceIoError;
     }
@@ -121,6 +194,11 @@ std::optional<int> FileTransfer::end() {
     yieldBetweenSteps(); // the read that finds the end
     if (!file_.isOpen())
         return file_.open(filePath_);
+    // Only a whole file takes its name.
+    if (file_.isKept() && received_ != resume_->length) {
+        file_.discard();
+        return DeviceIoError;
+    }
     return 0;
 }
 
@@ -140,13 +218,10 @@ bool FileTransfer::store(const char* data, qsizetype size) {
             return sniff(data, size);
         sniffDone_ = true;
     }
-    if (!file_.isOpen()) {
-        // The body of an answer other than 200 is not wanted, and no file is made for it.
-        if (request_->status() != 200)
-            return false;
-        if ((fileError_ = file_.open(filePath_)))
-            return false;
-    }
+    // The body of an answer other than 200 or the rest asked for is not wanted, and no file is
+    // made for it.
+    if (!file_.isOpen() && !openFile())
+        return false;
     if ((fileError_ = file_.write(data, size)))
         return false;
     received_ += size;

@@ -2,6 +2,7 @@
 // Copying the body of a URL into a local file, block by block, with progress and cancel.
 #include "net/http_request.h"
 #include "net/partial_file.h"
+#include "net/resume_state.h"
 #include "net/retry_rule.h"
 #include "net/transfer_progress_port.h"
 
@@ -59,6 +60,11 @@ private:
     void startRequest();
     // Starts the wait for another attempt when the rule allows one.
     bool retryLater();
+    // The answer is the rest of the kept part, as asked.
+    bool rangeAnswered() const;
+    // What a resume of this answer's body needs; none when it has no validator or length.
+    std::optional<ResumeState> resumableState() const;
+    bool openFile();
     int failedBeforeBody();
     bool store(const char* data, qsizetype size);
     bool sniff(const char* data, qsizetype size);
@@ -68,6 +74,9 @@ private:
     QString url_;
     QString filePath_;
     QString foundOn_;
+    QString partPath_; // where a body that can be resumed is kept
+    std::optional<ResumeState> resume_;
+    qint64 resumeFrom_ = 0; // the bytes of the kept part this attempt asks to go on from
     TransferProgressPort* progress_ = nullptr;
     PartialFile file_;
     std::optional<HttpRequest> request_;

@@ -1,6 +1,7 @@
 #include "net/partial_file.h"
 
 #include "net/file_error_number.h"
+#include "net/resume_state.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -49,6 +50,23 @@ int PartialFile::open(const QString& targetPath) {
         return 0;
     }
     return openNamed();
+}
+
+int PartialFile::openKept(const QString& targetPath, const QString& partPath, qint64 keepBytes) {
+    discard();
+    targetPath_ = QFile::encodeName(targetPath);
+    const qsizetype slash = targetPath_.lastIndexOf('/');
+    folder_ = slash < 0 ? QByteArray(".") : targetPath_.left(slash + 1);
+    unnamed_ = false;
+    kept_ = true;
+    temporaryPath_ = QFile::encodeName(partPath);
+    // Whatever a link planted under the name points to is not written through it.
+    fd_ = ::open(temporaryPath_.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ >= 0 && ::ftruncate(fd_, keepBytes) == 0 && ::lseek(fd_, 0, SEEK_END) == keepBytes)
+        return 0;
+    const int error = errno;
+    discard();
+    return FileErrorNumber(error);
 }
 
 QByteArray PartialFile::temporaryName() const {
@@ -128,10 +146,14 @@ int PartialFile::commit() {
             error = errno;
         fd_ = -1;
     } else {
-        if (::close(fd_) != 0 || ::rename(temporaryPath_.constData(), targetPath_.constData()) != 0)
+        if (::close(fd_) != 0 ||
+            ::rename(temporaryPath_.constData(), targetPath_.constData()) != 0) {
             error = errno;
-        else
+        } else {
+            if (kept_)
+                ::unlink(QFile::encodeName(ResumeStatePath(QFile::decodeName(temporaryPath_))));
             temporaryPath_.clear();
+        }
         fd_ = -1;
     }
     discard();
@@ -144,9 +166,13 @@ void PartialFile::discard() {
         fd_ = -1;
     }
     if (!temporaryPath_.isEmpty()) {
-        ::unlink(temporaryPath_.constData());
+        if (kept_ && !keep_)
+            ForgetKeptPart(QFile::decodeName(temporaryPath_));
+        else if (!kept_)
+            ::unlink(temporaryPath_.constData());
         temporaryPath_.clear();
     }
+    kept_ = keep_ = false;
 }
 
 } // namespace quarrix

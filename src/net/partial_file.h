@@ -18,6 +18,12 @@ public:
     PartialFile& operator=(const PartialFile&) = delete;
 
     int open(const QString& targetPath);
+    // Writes under `partPath` (the kept name of net/resume_state.h), which survives a kill,
+    // after the first `keepBytes` bytes already there; the rest of the file is cut off.
+    int openKept(const QString& targetPath, const QString& partPath, qint64 keepBytes);
+    bool isKept() const { return kept_; }
+    // The next discard closes a kept file and leaves it, with its state, for a resume.
+    void keepOnDiscard() { keep_ = true; }
     bool isOpen() const { return fd_ >= 0; }
     int write(const char* data, qsizetype size);
     // Replaces the target with what was written.
@@ -35,6 +41,8 @@ private:
 
     int fd_ = -1;
     bool unnamed_ = false;
+    bool kept_ = false;
+    bool keep_ = false;
     QByteArray folder_;
     QByteArray temporaryPath_;
     QByteArray targetPath_;

@@ -24,7 +24,7 @@ struct ProgramRun {
     QString log;                     // log.txt with the time of each entry left out
     QMap<QString, QByteArray> files; // everything under the save folders
     QStringList folders;             // the folders and links there
-    QByteArray errors; // with the seconds of the closing counts line left out
+    QByteArray errors;               // with the seconds of the closing counts line left out
 };
 
 // One unattended run of `list` from a home of its own; `prepare` plants what the save folder
@@ -115,7 +115,10 @@ TEST_F(ParallelRunTest, OneAtATimeAndTheDefaultLeaveTheSameLogAndFiles) {
     EXPECT_EQ(oneByOne.files.value(u"there.mp3"_s), "old");
     EXPECT_EQ(oneByOne.files.value(u"one.mp3"_s), QByteArray(30000, '1'));
     EXPECT_EQ(oneByOne.files.value(u"f19.mp3"_s), QByteArray("f19.mp3").repeated(20));
-    EXPECT_EQ(oneByOne.files.size(), 23);
+    // The broken file, dated by its server, keeps its part and the part's state for a resume.
+    EXPECT_EQ(oneByOne.files.size(), 25);
+    EXPECT_EQ(oneByOne.files.keys().filter(u".broken.mp3."_s).size(), 2)
+        << oneByOne.files.keys().join(u' ').toStdString();
     // In each run the crawl asked once for a file's date and size, and the download fetched it.
     EXPECT_EQ(site.requests(u"/s/f3.mp3"_s), 4);
     EXPECT_EQ(site.requests(u"/s/there.mp3"_s), 2);

@@ -1,3 +1,4 @@
+#include "core/program_settings.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "net/file_error_number.h"
@@ -5,6 +6,7 @@
 #include "net/http_session.h"
 #include "net/net_test_support.h"
 #include "net/partial_file.h"
+#include "net/resume_state.h"
 #include "net/web_page_sniff.h"
 #include "support/file_bytes.h"
 #include "support/net_time_scale.h"
@@ -306,6 +308,97 @@ TEST_F(FileTransferTest, AFullDiskGivesSixtyOneAndNoFile) {
         EXPECT_EQ(DownloadToFile(site.url("/big.mp3"), folder + "/big.mp3", &progress), 61);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
+}
+
+} // namespace
+} // namespace quarrix
+
+namespace quarrix {
+namespace {
+
+// A broken first answer with a validator leaves a kept part; what the second answer says
+// decides whether it is resumed or the file starts over.
+TEST_F(FileTransferTest, AKeptPartIsResumedOnlyWhenTheServerGivesItsRest) {
+    const QByteArray whole = patterned(40000);
+    const auto broken = [&](const QByteArray& validator) {
+        return test::RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 40000\r\n" + validator +
+                                  "Connection: close\r\n\r\n" + whole.left(15000),
+                              0, false};
+    };
+    const auto answer = [](const QByteArray& head, const QByteArray& body) {
+        return test::RawReply{head + "Content-Length: " + QByteArray::number(body.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + body,
+                              0, false};
+    };
+    const QByteArray changed = patterned(30000).toUpper();
+    const test::RawReply fresh = answer("HTTP/1.1 200 OK\r\nETag: \"v2\"\r\n", changed);
+    struct Case {
+        const char* name;
+        QList<test::RawReply> replies;
+        QByteArray file;    // what ends under the name
+        QList<bool> ranged; // which requests asked for a range
+    };
+    const Case cases[] = {
+        {"the rest",
+         {broken("ETag: \"v1\"\r\n"),
+          answer("HTTP/1.1 206 Partial Content\r\nETag: \"v1\"\r\nContent-Range: bytes "
+                 "15000-39999/40000\r\n",
+                 whole.mid(15000))},
+         whole,
+         {false, true}},
+        {"by its date",
+         {broken("Last-Modified: Tue, 10 May 2011 04:30:00 GMT\r\n"),
+          answer("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 15000-39999/40000\r\n",
+                 whole.mid(15000))},
+         whole,
+         {false, true}},
+        {"a changed file", {broken("ETag: \"v1\"\r\n"), fresh}, changed, {false, true}},
+        {"a range it cannot give",
+         {broken("ETag: \"v1\"\r\n"), answer("HTTP/1.1 416 Range Not Satisfiable\r\n", "no"),
+          fresh},
+         changed,
+         {false, true, false}},
+        {"another range",
+         {broken("ETag: \"v1\"\r\n"),
+          answer("HTTP/1.1 206 Partial Content\r\nETag: \"v1\"\r\nContent-Range: bytes "
+                 "0-24999/40000\r\n",
+                 whole.left(25000)),
+          fresh},
+         changed,
+         {false, true, false}},
+        {"no validator", {broken({}), fresh}, changed, {false, false}},
+    };
+    ASSERT_EQ(OverrideProgramSetting(QStringLiteral("retries"), QStringLiteral("2")), "");
+    const test::ScopedNetTimeScale fast(0.001);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target());
+        test::RawReplyServer server(c.replies);
+        EXPECT_EQ(DownloadToFile(server.url("/f.mp3"), target(), nullptr), 0);
+        EXPECT_TRUE(contentOf(target()) == c.file);
+        EXPECT_EQ(folderNames(), QStringList{"f.mp3"}) << "nothing kept once whole";
+        const QList<QByteArray> requests = server.requests();
+        ASSERT_EQ(requests.size(), c.ranged.size());
+        for (qsizetype i = 0; i < requests.size(); ++i)
+            EXPECT_EQ(requests[i].contains("\r\nRange: bytes=15000-\r\n"), c.ranged[i]) << i;
+    }
+
+    // Out of retries, the part and its state stay for the next run; a cancel takes both.
+    QFile::remove(target());
+    {
+        test::RawReplyServer server({broken("ETag: \"v1\"\r\n")});
+        EXPECT_EQ(DownloadToFile(server.url("/f.mp3"), target(), nullptr), DeviceIoError);
+    }
+    EXPECT_EQ(folderNames().size(), 2) << folderNames().join(' ').toStdString();
+    EXPECT_EQ(contentOf(KeptPartPath(target())), whole.left(15000));
+    test::RawReplyServer again({broken("ETag: \"v1\"\r\n")});
+    bool cancel = false;
+    RecordedProgress watcher;
+    EXPECT_EQ(DownloadToFile(again.url("/f.mp3"), target(), &watcher,
+                             [&] { return cancel = !again.requests().isEmpty(); }),
+              1);
+    EXPECT_EQ(folderNames(), QStringList());
+    ClearProgramSettingOverrides();
 }
 
 } // namespace

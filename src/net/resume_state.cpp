@@ -1,0 +1,115 @@
+#include "net/resume_state.h"
+
+#include "core/atomic_file.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace quarrix {
+namespace {
+
+// Enough of the name to recognise the file, short enough for any name length limit.
+constexpr qsizetype kNameStemChars = 48;
+constexpr qsizetype kLongestStateBytes = 16 * 1024;
+
+} // namespace
+
+QString KeptPartPath(const QString& targetPath) {
+    const QFileInfo info(targetPath);
+    const QString name = info.fileName();
+    const QByteArray hash =
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    return info.path() + QStringLiteral("/.") + name.left(kNameStemChars) + u'.' +
+           QString::fromLatin1(hash) + QStringLiteral(".part");
+}
+
+QString ResumeStatePath(const QString& partPath) {
+    return partPath + QStringLiteral(".resume");
+}
+
+QByteArray ResumeStateText(const ResumeState& state) {
+    return "url = " + state.url.toUtf8() + "\netag = " + state.etag +
+           "\nlast-modified = " + state.lastModified +
+           "\nlength = " + QByteArray::number(state.length) + '\n';
+}
+
+std::optional<ResumeState> ResumeStateFromText(const QByteArray& text) {
+    if (text.size() > kLongestStateBytes)
+        return std::nullopt;
+    ResumeState state;
+    bool hasUrl = false;
+    bool hasLength = false;
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype equals = line.indexOf(" = ");
+        if (equals < 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const QByteArray value = line.mid(equals + 3);
+        if (key == "url") {
+            state.url = QString::fromUtf8(value);
+            hasUrl = true;
+        } else if (key == "etag") {
+            state.etag = value;
+        } else if (key == "last-modified") {
+            state.lastModified = value;
+        } else if (key == "length") {
+            bool ok = false;
+            state.length = value.toLongLong(&ok);
+            hasLength = ok && state.length > 0;
+        }
+    }
+    // A header line cannot hold a line break or a control character; one that does is no state.
+    const auto clean = [](const QByteArray& value) {
+        return std::none_of(value.begin(), value.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    };
+    if (!hasUrl || state.url.isEmpty() || !hasLength || state.validator().isEmpty() ||
+        !clean(state.etag) || !clean(state.lastModified))
+        return std::nullopt;
+    return state;
+}
+
+std::optional<ContentRange> ParseContentRange(const QByteArray& value) {
+    const QByteArray text = value.trimmed();
+    if (!text.startsWith("bytes "))
+        return std::nullopt;
+    const QByteArray spec = text.mid(6).trimmed();
+    const qsizetype dash = spec.indexOf('-');
+    const qsizetype slash = spec.indexOf('/');
+    if (dash <= 0 || slash <= dash + 1)
+        return std::nullopt;
+    // Digits only, and few enough for any file: no sign, no blank, no overflow.
+    const auto number = [](const QByteArray& digits) -> std::optional<qint64> {
+        if (digits.isEmpty() || digits.size() > 18 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        return digits.toLongLong();
+    };
+    const std::optional<qint64> first = number(spec.left(dash));
+    const std::optional<qint64> last = number(spec.mid(dash + 1, slash - dash - 1));
+    const std::optional<qint64> total = number(spec.mid(slash + 1));
+    if (!first || !last || !total || *first > *last || *last >= *total)
+        return std::nullopt;
+    return ContentRange{*first, *last, *total};
+}
+
+std::optional<ResumeState> ReadResumeState(const QString& partPath) {
+    QFile file(ResumeStatePath(partPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ResumeStateFromText(file.read(kLongestStateBytes + 1));
+}
+
+bool WriteResumeState(const QString& partPath, const ResumeState& state) {
+    return WriteFileAtomically(ResumeStatePath(partPath), ResumeStateText(state));
+}
+
+void ForgetKeptPart(const QString& partPath) {
+    QFile::remove(ResumeStatePath(partPath));
+    QFile::remove(partPath);
+}
+
+} // namespace quarrix
