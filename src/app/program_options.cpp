@@ -87,6 +87,8 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments) {
                     .isEmpty();
             if (!taken && options.badOption.isEmpty())
                 options.badOption = joined ? argument : argument + u' ' + value;
+        } else if (argument == u"--skip-archived") {
+            OverrideProgramSetting(QStringLiteral("skip archived"), QStringLiteral("1"));
         } else if (!argument.startsWith(u"--")) {
             options.arguments.append(argument);
         } else if (argument == u"--help") {
@@ -171,6 +173,10 @@ QString HelpText() {
         "                      HTTP 408, 429, 500, 502, 503, 504), waiting 1, 2, 4 ... s or\n"
         "                      what the server's Retry-After asks, up to 120 s; 0: never\n"
         "                      (default: the \"retries\" of quarrix.conf, else 3)\n"
+        "      --skip-archived pass over a file whose address the download archive\n"
+        "                      (archive.sqlite3 in the program folder) holds, also when it\n"
+        "                      was moved or deleted (default: the \"skip archived\" of\n"
+        "                      quarrix.conf, else off)\n"
         "      --help          print this help and exit\n"
         "      --version       print the version and exit\n"
         "\n"

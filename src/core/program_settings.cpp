@@ -94,6 +94,9 @@ const Entry kEntries[] = {
     {"retries", &ProgramSettings::retries, 0, 100,
      "how many times a file, page or header query that failed in passing (no connection, "
      "time-out, a broken body, HTTP 408, 429, 500, 502, 503, 504) is asked again; 0: never"},
+    {"skip archived", &ProgramSettings::skipArchived, 0, 1,
+     "1: pass over a file whose address archive.sqlite3 holds, also when it was moved or "
+     "deleted; 0: the row alone decides"},
 };
 
 struct FileState {

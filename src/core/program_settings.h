@@ -32,6 +32,9 @@ struct ProgramSettings {
     // How many times a request that failed in passing (a dropped connection, a busy server) is
     // asked again before its outcome is decided. 0: never.
     int retries = 3;
+    // A file whose address the download archive holds is passed over, also when it is gone from
+    // its save path.
+    bool skipArchived = false;
 
     bool operator==(const ProgramSettings&) const = default;
 };

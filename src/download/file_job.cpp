@@ -19,6 +19,7 @@
 #include "net/web_page_sniff.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -101,8 +102,8 @@ bool JobRound::earlierPathHolds(const QString& folder) const {
 }
 
 FileJob::FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& site,
-                 const QString& rootBase)
-    : row_(row), fileRow_(fileRow), site_(site) {
+                 const QString& rootBase, JobArchive archive)
+    : row_(row), fileRow_(fileRow), site_(site), archive_(archive) {
     url_ = FileUrlOf(fileRow_, site.root);
     if (!hasUrl()) {
         stage_ = Stage::Done;
@@ -187,6 +188,9 @@ void FileJob::step(JobRound& round) {
     for (;;) {
         switch (stage_) {
         case Stage::Start:
+            // Nothing is made for it, not even its folder.
+            if (archive_.skipArchived && archive_.archive && archive_.archive->find(url_))
+                return complete(CodeArchived);
             if (stream_) {
                 // Streams run alone.
                 if (!round.head)
@@ -278,7 +282,8 @@ void FileJob::step(JobRound& round) {
                 return complete(CodeExists);
             if (!round.slots.take(host_))
                 return;
-            transfer_.emplace(url_, path_, RunCancelled, fileRow_[FileRowPage]);
+            transfer_.emplace(url_, path_, RunCancelled, fileRow_[FileRowPage],
+                              validatorsOfExisting());
             // A sign-in or error page is no file of the link's name.
             if (!NameIsWebPage(name_))
                 transfer_->refuseWebPage();
@@ -291,6 +296,8 @@ void FileJob::step(JobRound& round) {
                 return;
             round.slots.release(host_);
             serverGaveNothing_ = *code == -1;
+            if (*code == kTransferNotModified)
+                return complete(CodeNotModified);
             return complete(*code == -1 ? CodeNothing : *code);
         }
         case Stage::Done:
@@ -306,8 +313,39 @@ int FileJob::finish() {
         if (code_ == CodeComplete)
             savedBytes_ = transfer_->receivedBytes();
     }
+    recordInArchive();
     transfer_.reset();
     return code_;
+}
+
+// An overwrite asks the server whether the file changed only when the archive's row describes the
+// file at the path, as the archive saw it last.
+TransferValidators FileJob::validatorsOfExisting() const {
+    if (!archive_.archive || !site_.overwrite)
+        return {};
+    const std::optional<ArchiveEntry> entry = archive_.archive->find(url_);
+    if (!entry || entry->path != path_)
+        return {};
+    const QFileInfo file(path_);
+    if (!file.isFile() || file.size() != entry->size)
+        return {};
+    return {entry->etag, entry->lastModified};
+}
+
+void FileJob::recordInArchive() {
+    if (!archive_.archive)
+        return;
+    if (code_ == CodeComplete && transfer_) {
+        archive_.archive->recordSaved({url_,
+                                       path_,
+                                       transfer_->receivedBytes(),
+                                       transfer_->etag(),
+                                       transfer_->lastModified(),
+                                       transfer_->sha256(),
+                                       {}});
+    } else if (code_ == CodeExists) {
+        archive_.archive->recordFound(url_, path_, QFileInfo(path_).size());
+    }
 }
 
 void RemoveEmptyFolders(QStringList folders) {

@@ -7,6 +7,7 @@
 // link is the folder it leads to. Its file takes its name only when the run records it, in list
 // order; a job abandoned before that leaves nothing behind, not the folders it made either.
 #include "crawl/file_list_row.h"
+#include "download/download_archive.h"
 #include "net/file_transfer.h"
 #include "net/header_request.h"
 #include "net/transfer_slots.h"
@@ -34,10 +35,16 @@ struct JobRound {
     bool earlierPathHolds(const QString& folder) const;
 };
 
+// The archive a run records its files in and asks; no archive: nothing is recorded or asked.
+struct JobArchive {
+    DownloadArchive* archive = nullptr;
+    bool skipArchived = false; // a file whose address it holds is passed over
+};
+
 class FileJob {
 public:
     FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& site,
-            const QString& rootBase);
+            const QString& rootBase, JobArchive archive = {});
     ~FileJob();
     FileJob(const FileJob&) = delete;
     FileJob& operator=(const FileJob&) = delete;
@@ -55,7 +62,8 @@ public:
     // Goes as far as it can now, and adds itself to the round for the jobs after it.
     void advance(JobRound& round);
     bool done() const { return stage_ == Stage::Done; }
-    // The outcome code once done, the complete file given its name.
+    // The outcome code once done, the complete file given its name and, like a file found
+    // already there, recorded in the archive.
     int finish();
     // Nothing to fetch because the server did not give the file (an error status, no answer).
     bool serverGaveNothing() const { return serverGaveNothing_; }
@@ -77,10 +85,13 @@ private:
     int folderOutcome() const;
     int makeFolder();
     void complete(int code);
+    TransferValidators validatorsOfExisting() const;
+    void recordInArchive();
 
     const qsizetype row_;
     FileListRow fileRow_;
     const SiteSettings& site_;
+    const JobArchive archive_;
     QString url_;
     QString host_;
     QString folder_;

@@ -37,6 +37,10 @@ QString OutcomeLine(int code, bool cancelRequested) {
         return QStringLiteral("  ? Skip - None");
     case 4:
         return QStringLiteral("  - Skip ");
+    case 5:
+        return QStringLiteral("  - Skip - not modified");
+    case 6:
+        return QStringLiteral("  - Skip - downloaded before");
     case -1:
         return QStringLiteral("  x Error - fatal");
     case -2:
@@ -67,6 +71,8 @@ QString LogRecord(int code, const QString& address, const QString& saveFolder,
     case 0:
     case 2:
     case 3:
+    case 5:
+    case 6:
         return plainRecord(outcome, url);
     case 4:
         return plainRecord(outcome, url) + kCrLf;

@@ -18,8 +18,10 @@ void RunTally::count(int code, bool serverGaveNothing, const QString& address, q
     } else if (code == 3 && serverGaveNothing) {
         ++notFound;
         failures.append({address, OutcomeLine(code, false).trimmed(), true});
-    } else if (code >= 2 && code <= 4) {
+    } else if (code >= 2 && code <= 6) {
         ++skipped;
+        if (code == 5)
+            ++notModified;
     } else if (code != 1) {
         ++failed;
         // As the record starts.

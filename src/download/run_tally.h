@@ -24,7 +24,7 @@ struct RunTally {
     qint64 bytes = 0; // of the files saved
     QList<FailedAddress> failures;
 
-    // One file's outcome code: 0 complete, 1 cancelled (not counted), 2 to 4 skipped, anything
+    // One file's outcome code: 0 complete, 1 cancelled (not counted), 2 to 6 skipped, anything
     // else failed; 3 for a file the server did not give is not found. A failed or not found
     // address joins `failures`.
     void count(int code, bool serverGaveNothing = false, const QString& address = {},

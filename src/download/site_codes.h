@@ -9,6 +9,8 @@ enum SiteCode : int {
     CodeExists = 2,
     CodeNothing = 3,
     CodeCaptureSkipped = 4,
+    CodeNotModified = 5, // an overwrite the server said is not needed
+    CodeArchived = 6,    // the address is in the download archive, and the run passes those over
     CodeFailedDownload = -2,
     CodeNoFolder = -4,
     CodeOutsideSaveFolder = -6, // the save path would lie outside the save folder

@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 #include "core/message_port.h"
 #include "core/program_folder.h"
+#include "core/program_settings.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "core/transfer_parallelism.h"
@@ -10,6 +11,7 @@
 #include "crawl/file_list_box.h"
 #include "crawl/file_list_row.h"
 #include "desktop/launching.h"
+#include "download/download_archive.h"
 #include "download/file_job.h"
 #include "download/log_records.h"
 #include "download/run_log.h"
@@ -27,6 +29,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace quarrix {
 namespace {
@@ -57,6 +60,8 @@ QString markFor(int code) {
         return kMarkComplete;
     case CodeExists:
     case CodeCaptureSkipped:
+    case CodeNotModified:
+    case CodeArchived:
     case CodeDiskFull:
         return kMarkSkipped;
     case CodeNothing:
@@ -75,6 +80,8 @@ bool isRunError(int code) {
     case CodeExists:
     case CodeNothing:
     case CodeCaptureSkipped:
+    case CodeNotModified:
+    case CodeArchived:
     case CodeNoFolder:
     case CodeDiskFull:
         return false;
@@ -169,6 +176,7 @@ public:
         setSiteFrameEnabled(false);
         if (!nothingSelected(run_, bulk_)) {
             start();
+            archive_.emplace(DownloadArchivePath());
             if (downloadRows() == After::FatalStop)
                 stopFatally();
             else
@@ -250,7 +258,8 @@ private:
                 ++next;
                 continue;
             }
-            auto job = std::make_unique<FileJob>(next, list_.row(next), site_, rootBase_);
+            auto job = std::make_unique<FileJob>(next, list_.row(next), site_, rootBase_,
+                                                 JobArchive{&*archive_, skipArchived_});
             if (job->isStream() && !jobs.empty())
                 return;
             jobs.push_back(std::move(job));
@@ -324,6 +333,8 @@ private:
     }
 
     void finish() {
+        // What the site saved is in the archive before its log says so.
+        archive_.reset();
         setSiteFrameEnabled(true);
         lblDone_Change(QString());
         RunStatus& status = runStatus();
@@ -346,6 +357,8 @@ private:
     qsizetype processed_ = 0;
     qsizetype completed_ = 0;
     int lastCode_ = CodeComplete;
+    const bool skipArchived_ = programSettings().skipArchived;
+    std::optional<DownloadArchive> archive_;
 };
 
 } // namespace

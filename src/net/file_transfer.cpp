@@ -17,6 +17,13 @@ namespace {
 
 constexpr qint64 kBlockBytes = 102400;
 
+// A validator goes back to the server only as a header value it could have sent.
+bool headerValueFits(const QString& value) {
+    return !value.isEmpty() && value.size() <= 1024 &&
+           std::all_of(value.begin(), value.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
 } // namespace
 
 // The body goes straight from the network into the partial file; polling then works in blocks of
@@ -24,9 +31,10 @@ constexpr qint64 kBlockBytes = 102400;
 // file is discarded whole, so a block that arrived before the cancel was noticed leaves no trace
 // either.
 FileTransfer::FileTransfer(const QString& url, const QString& filePath,
-                           const CancelCheck& cancelled, const QString& foundOn)
-    : url_(url), filePath_(filePath), foundOn_(foundOn), partPath_(KeptPartPath(filePath)),
-      cancelled_(cancelled) {
+                           const CancelCheck& cancelled, const QString& foundOn,
+                           const TransferValidators& ifChanged)
+    : url_(url), filePath_(filePath), foundOn_(foundOn), ifChanged_(ifChanged),
+      partPath_(KeptPartPath(filePath)), cancelled_(cancelled) {
     startRequest();
 }
 
@@ -42,8 +50,21 @@ void FileTransfer::startRequest() {
     resume_ = ReadResumeState(partPath_);
     sniffed_.clear();
     sniffDone_ = webPage_ = false;
+    hash_.reset();
+    hashWhole_ = true;
+    etag_.clear();
+    lastModified_.clear();
     HttpRequestOptions options = rawReadOptions();
     options.foundOn = foundOn_;
+    conditional_ = false;
+    if (headerValueFits(ifChanged_.etag)) {
+        options.extraHeaders.append("If-None-Match: " + ifChanged_.etag.toLatin1());
+        conditional_ = true;
+    }
+    if (headerValueFits(ifChanged_.lastModified)) {
+        options.extraHeaders.append("If-Modified-Since: " + ifChanged_.lastModified.toLatin1());
+        conditional_ = true;
+    }
     const QFileInfo part(partPath_);
     if (resume_ && resume_->url == url_ && part.isFile() && !part.isSymLink() && part.size() > 0 &&
         part.size() < resume_->length) {
@@ -145,6 +166,8 @@ std::optional<int> FileTransfer::end() {
                 return 1;
             return std::nullopt;
         }
+        if (request.status() == 304 && conditional_)
+            return kTransferNotModified;
         const bool resumed = rangeAnswered();
         if (!resumed && request.status() != 200) {
             // The kept part no longer fits the file: it starts over.
@@ -156,6 +179,10 @@ std::optional<int> FileTransfer::end() {
             return retryLater() ? std::nullopt : std::optional<int>(-1);
         }
         bodyStarted_ = true;
+        // The hash of a resumed file would need the kept part read again: it stays unknown.
+        hashWhole_ = !resumed;
+        etag_ = QString::fromLatin1(request.header("ETag"));
+        lastModified_ = QString::fromLatin1(request.header("Last-Modified"));
         if (!resumed && !file_.isOpen())
             received_ = taken_ = resumeFrom_ = 0;
         expected_ = resumed ? resume_->length
@@ -224,6 +251,7 @@ bool FileTransfer::store(const char* data, qsizetype size) {
         return false;
     if ((fileError_ = file_.write(data, size)))
         return false;
+    hash_.addData(QByteArrayView(data, size));
     received_ += size;
     return true;
 }

@@ -6,15 +6,26 @@
 #include "net/retry_rule.h"
 #include "net/transfer_progress_port.h"
 
+#include <QCryptographicHash>
 #include <QString>
 #include <optional>
 
 namespace quarrix {
 
 inline constexpr int kWebPageInsteadOfFile = -7;
+// A transfer given validators asks the server to send the body only when the file changed; this
+// is its code when the server says it did not.
+constexpr int kTransferNotModified = 304;
+
+// What an earlier answer for the address said about its body; "" for what it did not give.
+struct TransferValidators {
+    QString etag;
+    QString lastModified;
+};
 
 // Result codes: 0 the whole body was written; 1 cancelled; -1 the URL did not open or the server's
-// status was not 200; kWebPageInsteadOfFile (-7) a web page came where a file was asked for; 57 the
+// status was not 200; kWebPageInsteadOfFile (-7) a web page came where a file was asked for;
+// kTransferNotModified (304) the server said a file asked with validators is unchanged; 57 the
 // body broke off or the server stalled past the time limits; another positive number is the file
 // error number (61 disk full, 75 or 76 the path cannot be written). The file appears under its name
 // only when complete, replacing any file there; otherwise the folder is left as it was. A failure
@@ -29,9 +40,9 @@ int DownloadToFile(const QString& url, const QString& filePath, TransferProgress
 // end out of turn can still take their names in turn. Destroyed uncommitted, it leaves nothing.
 class FileTransfer {
 public:
-    // `foundOn`: the page the link is on, "" none.
+    // `foundOn`: the page the link is on, "" none. `ifChanged`: the validators to ask with.
     FileTransfer(const QString& url, const QString& filePath, const CancelCheck& cancelled,
-                 const QString& foundOn = {});
+                 const QString& foundOn = {}, const TransferValidators& ifChanged = {});
     FileTransfer(const FileTransfer&) = delete;
     FileTransfer& operator=(const FileTransfer&) = delete;
 
@@ -42,6 +53,14 @@ public:
     void step();
     // Gives the complete body its name: 0, or the file error.
     int commit() { return file_.commit(); }
+
+    // What describes the body once it started: its SHA-256 once complete (hex; "" for a resumed
+    // body), the answer's validators.
+    QString sha256() const {
+        return hashWhole_ ? QString::fromLatin1(hash_.result().toHex()) : QString();
+    }
+    const QString& etag() const { return etag_; }
+    const QString& lastModified() const { return lastModified_; }
 
     // Where the progress goes from now on; null for none. It hears at once how far the transfer
     // came without it.
@@ -74,6 +93,7 @@ private:
     QString url_;
     QString filePath_;
     QString foundOn_;
+    TransferValidators ifChanged_;
     QString partPath_; // where a body that can be resumed is kept
     std::optional<ResumeState> resume_;
     qint64 resumeFrom_ = 0; // the bytes of the kept part this attempt asks to go on from
@@ -83,6 +103,12 @@ private:
     RetryWait retry_;
     CancelCheck cancelled_;
     std::optional<int> code_;
+    bool conditional_ = false;
+    // Taken as the body streams in, so the saved file is not read again.
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    bool hashWhole_ = true; // the hash took every byte of the file
+    QString etag_;
+    QString lastModified_;
     QString fraction_; // the latest progress, "" before the first block of a known length
     bool bodyStarted_ = false;
     bool refuseWebPage_ = false;

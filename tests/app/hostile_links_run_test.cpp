@@ -95,10 +95,11 @@ TEST(HostileLinksRunTest, OverwriteOffKeepsEveryExistingFileByteForByte) {
     for (const char* name : {"old.mp3.mp3", "reglist.txt.mp3", ".profile.mp3", "tab.mp3"})
         EXPECT_EQ(after.value(QString::fromLatin1(name)), QByteArray("served /h/") + name) << name;
     EXPECT_EQ(after.value(u"q.mp3?id=1&x=2.mp3"_s), "q");
+    // The archive describes the files found there.
     const QStringList expected{
-        u".profile"_s,        u".profile.mp3"_s, u"Conf.txt"_s,           u"log.txt"_s,
-        u"old.mp3"_s,         u"old.mp3.mp3"_s,  u"q.mp3?id=1&x=2.mp3"_s, u"reglist.txt"_s,
-        u"reglist.txt.mp3"_s, u"tab.mp3"_s};
+        u".profile"_s,    u".profile.mp3"_s,    u"Conf.txt"_s,    u"archive.sqlite3"_s,
+        u"log.txt"_s,     u"old.mp3"_s,         u"old.mp3.mp3"_s, u"q.mp3?id=1&x=2.mp3"_s,
+        u"reglist.txt"_s, u"reglist.txt.mp3"_s, u"tab.mp3"_s};
     EXPECT_EQ(QStringList(after.keys()), expected);
     EXPECT_EQ(site.requests(u"/h/old.mp3"_s), 0) << "an existing file was fetched";
 

@@ -42,7 +42,11 @@ const QByteArray kDefaultFile =
     "report = \n"
     "# how many times a file, page or header query that failed in passing (no connection, "
     "time-out, a broken body, HTTP 408, 429, 500, 502, 503, 504) is asked again; 0: never\n"
-    "retries = 3\n";
+    "retries = 3\n"
+
+    "# 1: pass over a file whose address archive.sqlite3 holds, also when it was moved or "
+    "deleted; 0: the row alone decides\n"
+    "skip archived = 0\n";
 
 class ProgramSettingsTest : public ::testing::Test {
 protected:
@@ -112,8 +116,9 @@ TEST_F(ProgramSettingsTest, UnknownKeysAreKeptForTheProgramThatKnowsThem) {
     const QByteArray bytes = test::fileBytes(file());
     EXPECT_TRUE(bytes.contains("\ncapture limit = 3\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\nreport = \n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\nretries = 3\n")) << bytes.toStdString();
     EXPECT_TRUE(
-        bytes.endsWith("\nretries = 3\nresume = 5\n  mirror = http://127.0.0.1:3128/?a=b\n"))
+        bytes.endsWith("\nskip archived = 0\nresume = 5\n  mirror = http://127.0.0.1:3128/?a=b\n"))
         << bytes.toStdString();
     EXPECT_EQ(bytes.count("resume"), 1);
 }
@@ -207,6 +212,22 @@ TEST_F(ProgramSettingsTest, RequestSettingsTakeOnlyTextsTheyCanUse) {
               "\"fast\" is no rate such as 500K or 2M");
     EXPECT_EQ(OverrideProgramSetting("proxy", "direct"), "");
     EXPECT_EQ(programSettings().proxy, "direct");
+}
+
+TEST_F(ProgramSettingsTest, ASwitchTakesOneAndZeroAndTheirWords) {
+    const std::pair<const char*, bool> cases[] = {
+        {"skip archived = 1", true},  {"Skip Archived=yes", true},    {"skip archived = on", true},
+        {"skip archived = 0", false}, {"skip archived = off", false}, {"skip archived =", false},
+    };
+    for (const auto& [line, on] : cases) {
+        test::plantFile(file(), QByteArray(line) + "\n");
+        EXPECT_TRUE(read().isEmpty()) << line;
+        EXPECT_EQ(programSettings().skipArchived, on) << line;
+    }
+    test::plantFile(file(), "skip archived = 2\n");
+    EXPECT_EQ(read(), QStringList{"quarrix.conf line 1: skip archived: \"2\" is neither 1 (yes) "
+                                  "nor 0 (no), not used"});
+    EXPECT_FALSE(programSettings().skipArchived);
 }
 
 TEST_F(ProgramSettingsTest, AnOverrideHoldsForTheRunAndIsNeverWritten) {

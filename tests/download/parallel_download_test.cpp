@@ -1,6 +1,7 @@
 // Several transfers at once give what one after the other gives: the same records, marks, files
 // and status lines, whatever order the transfers end in.
 #include "core/program_settings.h"
+#include "download/download_archive.h"
 #include "download/site_download.h"
 #include "engine_fixture.h"
 #include "support/file_rows.h"
@@ -73,6 +74,9 @@ protected:
         for (auto it = linked.begin(); it != linked.end(); ++it)
             EXPECT_TRUE(QFile::link(it.value(), saved(it.key())));
         QFile::remove(RunLogPath());
+        // Both runs start from no archive: the second is not an overwrite of the first's files.
+        for (const char* end : {"", "-wal", "-shm"})
+            QFile::remove(DownloadArchivePath() + QLatin1String(end));
         runState() = RunState{};
         runStatus().lblFile.clear();
         runStatus().statusText.clear();

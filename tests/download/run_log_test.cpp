@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{2, false, "  - Skip - already existed\r\n    http://h/f.mp3\r\n\r\n"},
         RecordCase{3, false, "  ? Skip - None\r\n    http://h/f.mp3\r\n\r\n"},
         RecordCase{4, false, "  - Skip \r\n    http://h/f.mp3\r\n\r\n\r\n"},
+        RecordCase{5, false, "  - Skip - not modified\r\n    http://h/f.mp3\r\n\r\n"},
+        RecordCase{6, false, "  - Skip - downloaded before\r\n    http://h/f.mp3\r\n\r\n"},
         RecordCase{-1, false, "  x Error - fatal-1\r\n    http://h/f.mp3\r\n\r\n"},
         RecordCase{-2, false, "  x Error - failure download -2\r\n    http://h/f.mp3\r\n\r\n"},
         RecordCase{-3, false, "  x Error - imperfect -3\r\n    http://h/f.mp3\r\n\r\n"},

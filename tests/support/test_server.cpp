@@ -126,6 +126,18 @@ struct TestSite::Impl {
         response.status = reply.status;
         if (!reply.lastModified.isEmpty())
             response.set_header("Last-Modified", toStd(reply.lastModified));
+        if (!reply.etag.isEmpty())
+            response.set_header("ETag", toStd(reply.etag));
+        const bool unchanged =
+            request.has_header("If-None-Match")
+                ? !reply.etag.isEmpty() &&
+                      request.get_header_value("If-None-Match") == toStd(reply.etag)
+                : request.has_header("If-Modified-Since") && !reply.lastModified.isEmpty() &&
+                      request.get_header_value("If-Modified-Since") == toStd(reply.lastModified);
+        if (unchanged) {
+            response.status = 304;
+            return;
+        }
         for (const auto& [key, value] : reply.headers)
             response.set_header(toStd(key), toStd(value));
         const std::string type = toStd(reply.contentType);

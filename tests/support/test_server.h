@@ -20,6 +20,9 @@ namespace quarrix::test {
 struct Reply {
     QByteArray contentType = {}; // "" gives text/html for pages, application/octet-stream for files
     QByteArray lastModified = {}; // sent as Last-Modified when set
+    // Sent as ETag when set; a request whose If-None-Match is it, or without one whose
+    // If-Modified-Since is the lastModified text, gets 304 without a body.
+    QByteArray etag = {};
     int status = 200;
     bool chunked = false;   // no Content-Length; the body goes in chunks
     qint64 dropAfter = -1;  // the connection closes after this many body bytes
