@@ -1,5 +1,6 @@
 #include "download/download_archive.h"
 
+#include "core/address_password.h"
 #include "core/program_folder.h"
 
 #include <QDateTime>
@@ -19,6 +20,11 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS files("
                             "url TEXT PRIMARY KEY NOT NULL, path TEXT NOT NULL, "
                             "size INTEGER NOT NULL, etag TEXT, last_modified TEXT, sha256 TEXT, "
                             "time TEXT NOT NULL)";
+
+// An address is kept, and so looked up, without its password: the file is no place for one.
+QString addressKey(const QString& url) {
+    return TextWithoutPasswords(url);
+}
 
 QString nowText() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
@@ -109,7 +115,7 @@ std::optional<ArchiveEntry> DownloadArchive::find(const QString& url) {
     if (!db_)
         return std::nullopt;
     std::optional<ArchiveEntry> entry;
-    bindText(find_, 1, url);
+    bindText(find_, 1, addressKey(url));
     if (sqlite3_step(find_) == SQLITE_ROW) {
         entry = ArchiveEntry{url,
                              columnText(find_, 0),
@@ -126,7 +132,7 @@ std::optional<ArchiveEntry> DownloadArchive::find(const QString& url) {
 void DownloadArchive::recordSaved(const ArchiveEntry& entry) {
     if (!open(true))
         return;
-    bindText(saved_, 1, entry.url);
+    bindText(saved_, 1, addressKey(entry.url));
     bindText(saved_, 2, entry.path);
     sqlite3_bind_int64(saved_, 3, entry.size);
     bindText(saved_, 4, entry.etag);
@@ -139,7 +145,7 @@ void DownloadArchive::recordSaved(const ArchiveEntry& entry) {
 void DownloadArchive::recordFound(const QString& url, const QString& path, qint64 size) {
     if (!open(true))
         return;
-    bindText(found_, 1, url);
+    bindText(found_, 1, addressKey(url));
     bindText(found_, 2, path);
     sqlite3_bind_int64(found_, 3, size);
     bindText(found_, 4, nowText());

@@ -14,7 +14,7 @@ struct sqlite3_stmt;
 namespace quarrix {
 
 struct ArchiveEntry {
-    QString url;  // the absolute address
+    QString url;  // the absolute address, kept without a password
     QString path; // where it was saved
     qint64 size = 0;
     QString etag;         // the server's validators, "" when it gave none

@@ -115,6 +115,26 @@ TEST_F(DownloadArchiveTest, ManyRowsGoInBatchesAndAllArrive) {
     EXPECT_EQ(readOutside(file(), "PRAGMA integrity_check"), u"ok"_s);
 }
 
+TEST_F(DownloadArchiveTest, AnAddressIsKeptWithoutItsPassword) {
+    const QString signedIn = u"http://alice:s3cret@h/x.mp3"_s;
+    {
+        DownloadArchive archive(file());
+        archive.recordSaved(savedEntry(signedIn));
+        archive.recordFound(u"http://bob:hunter2@h/y.mp3"_s, u"/save/y.mp3"_s, 1);
+    }
+    EXPECT_EQ(readOutside(file(), "SELECT url FROM files ORDER BY url"), u"http://alice@h/x.mp3"_s);
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
+        QFile in(dir.filePath(name));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        EXPECT_FALSE(bytes.contains("s3cret")) << name.toStdString();
+        EXPECT_FALSE(bytes.contains("hunter2")) << name.toStdString();
+    }
+    DownloadArchive archive(file());
+    EXPECT_TRUE(archive.find(signedIn));
+    EXPECT_TRUE(archive.find(u"http://alice@h/x.mp3"_s));
+}
+
 TEST_F(DownloadArchiveTest, AFileThatIsNoArchiveIsLeftAsItWas) {
     const QByteArray bytes = "this is not a database, and it stays what it is\n";
     {
