@@ -3,6 +3,7 @@
 #include "core/date_picture.h"
 #include "core/date_value.h"
 #include "crawl/date_format_urls.h"
+#include "fuzz/property_failure.h"
 
 #include <QRegularExpression>
 
@@ -14,10 +15,7 @@ namespace {
 
 using namespace quarrix;
 
-[[noreturn]] void fail(const char* what, const QString& detail) {
-    std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
-    std::abort();
-}
+using quarrix::fuzz::fail;
 
 // The placeholders as a regular expression finds them, each replaced where it stands: what the
 // format means, read another way.

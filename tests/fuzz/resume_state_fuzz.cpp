@@ -1,5 +1,6 @@
 // A kept part's state file and a server's Content-Range: a range read is an order the file can
 // hold, and a state read writes back to the same state.
+#include "fuzz/property_failure.h"
 #include "net/resume_state.h"
 
 #include <cstdint>
@@ -8,10 +9,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const QByteArray& value) {
-    std::fprintf(stderr, "%s: %s\n", what, value.toHex().constData());
-    std::abort();
-}
+using quarrix::fuzz::fail;
 
 } // namespace
 

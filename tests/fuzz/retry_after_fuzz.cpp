@@ -1,5 +1,6 @@
 // A server's Retry-After value to a wait: never negative, never past the cap once it is a wait,
 // and a plain count of seconds means just that.
+#include "fuzz/property_failure.h"
 #include "net/retry_rule.h"
 
 #include <cstdint>
@@ -8,10 +9,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const QByteArray& value) {
-    std::fprintf(stderr, "%s: %s\n", what, value.toHex().constData());
-    std::abort();
-}
+using quarrix::fuzz::fail;
 
 } // namespace
 

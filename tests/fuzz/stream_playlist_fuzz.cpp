@@ -3,6 +3,7 @@
 // a text that is no playlist names none, and a text VLC would read as a playlist gets no demuxer.
 #include "capture/media_signature.h"
 #include "capture/stream_address.h"
+#include "fuzz/property_failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,10 +17,7 @@ namespace {
 
 using namespace quarrix;
 
-[[noreturn]] void fail(const char* what, const QString& detail) {
-    std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
-    std::abort();
-}
+using quarrix::fuzz::fail;
 
 bool isNetworkStream(const QString& address) {
     for (const char* scheme : {"mms://", "mmsh://", "http://", "https://", "rtsp://"}) {

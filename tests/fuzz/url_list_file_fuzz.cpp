@@ -4,6 +4,7 @@
 #include "core/path_rules.h"
 #include "core/program_folder.h"
 #include "core/text_file.h"
+#include "fuzz/property_failure.h"
 #include "sitelist/url_list_entry.h"
 #include "sitelist/url_list_file.h"
 #include "support/save_path_property.h"
@@ -16,10 +17,7 @@ namespace {
 
 using namespace quarrix;
 
-[[noreturn]] void fail(const char* what, const QString& detail) {
-    std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
-    std::abort();
-}
+using quarrix::fuzz::fail;
 
 QStringList readBack(const QStringList& rows) {
     return UrlListRowsFromText(UrlListFileLines(rows).join(QStringLiteral("\r\n")));
