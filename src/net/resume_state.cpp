@@ -1,12 +1,11 @@
 #include "net/resume_state.h"
 
-#include "core/atomic_file.h"
-
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quarrix {
 namespace {
@@ -103,11 +102,30 @@ std::optional<ResumeState> ReadResumeState(const QString& partPath) {
     return ResumeStateFromText(file.read(kLongestStateBytes + 1));
 }
 
+// Renamed into place whole, but not synced: every transfer that could be resumed writes one, and
+// two syncs a file made small files several times slower. A state lost to a power cut only means
+// the part is fetched again; the validators keep a wrong one from being appended to.
 bool WriteResumeState(const QString& partPath, const ResumeState& state) {
-    return WriteFileAtomically(ResumeStatePath(partPath), ResumeStateText(state));
+    const QString path = ResumeStatePath(partPath);
+    const QString fresh = path + QStringLiteral(".new");
+    const QByteArray text = ResumeStateText(state);
+    QFile file(fresh);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
+        !file.flush()) {
+        file.close();
+        QFile::remove(fresh);
+        return false;
+    }
+    file.close();
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(fresh);
+        return false;
+    }
+    return true;
 }
 
 void ForgetKeptPart(const QString& partPath) {
+    QFile::remove(ResumeStatePath(partPath) + QStringLiteral(".new"));
     QFile::remove(ResumeStatePath(partPath));
     QFile::remove(partPath);
 }
