@@ -75,9 +75,9 @@ std::optional<ContentRange> ParseContentRange(const QByteArray& value) {
     const QByteArray text = value.trimmed();
     if (!text.startsWith("bytes "))
         return std::nullopt;
-    const QByteArray spec = text.mid(6).trimmed();
-    const qsizetype dash = spec.indexOf('-');
-    const qsizetype slash = spec.indexOf('/');
+    const QByteArray range = text.mid(6).trimmed();
+    const qsizetype dash = range.indexOf('-');
+    const qsizetype slash = range.indexOf('/');
     if (dash <= 0 || slash <= dash + 1)
         return std::nullopt;
     // Digits only, and few enough for any file: no sign, no blank, no overflow.
@@ -87,9 +87,9 @@ std::optional<ContentRange> ParseContentRange(const QByteArray& value) {
             return std::nullopt;
         return digits.toLongLong();
     };
-    const std::optional<qint64> first = number(spec.left(dash));
-    const std::optional<qint64> last = number(spec.mid(dash + 1, slash - dash - 1));
-    const std::optional<qint64> total = number(spec.mid(slash + 1));
+    const std::optional<qint64> first = number(range.left(dash));
+    const std::optional<qint64> last = number(range.mid(dash + 1, slash - dash - 1));
+    const std::optional<qint64> total = number(range.mid(slash + 1));
     if (!first || !last || !total || *first > *last || *last >= *total)
         return std::nullopt;
     return ContentRange{*first, *last, *total};
