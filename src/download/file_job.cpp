@@ -12,6 +12,7 @@
 #include "download/save_path.h"
 #include "download/site_codes.h"
 #include "files/file_operations.h"
+#include "files/folder_descriptor.h"
 #include "net/content_disposition.h"
 #include "net/file_error_number.h"
 #include "net/header_query.h"
@@ -102,8 +103,8 @@ bool JobRound::earlierPathHolds(const QString& folder) const {
 }
 
 FileJob::FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& site,
-                 const QString& rootBase, JobArchive archive)
-    : row_(row), fileRow_(fileRow), site_(site), archive_(archive) {
+                 const QString& rootBase, JobArchive archive, SaveFolders* folders)
+    : row_(row), fileRow_(fileRow), site_(site), archive_(archive), folders_(folders) {
     url_ = FileUrlOf(fileRow_, site.root);
     if (!hasUrl()) {
         stage_ = Stage::Done;
@@ -111,8 +112,8 @@ FileJob::FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& 
     }
     stream_ = isStreamAddress(url_);
     host_ = hostOf(url_);
-    folder_ = SaveFolderOf(url_, site.savePath, site.treeFolder, rootBase, site.root);
-    saveFolder_ = SaveFolderOf(url_, site.savePath, false, rootBase, site.root);
+    saveFolder_ = folders_ ? folders_->saveRootOf(site.savePath) : SaveRootOf(site.savePath);
+    folder_ = SaveFolderIn(saveFolder_, url_, site.treeFolder, rootBase, site.root);
 }
 
 FileJob::~FileJob() {
@@ -169,6 +170,48 @@ int FileJob::makeFolder() {
     if (folder_ == saveFolder_ || CreateFolderTree(saveFolder_, &madeFolders_) != 0)
         return CodeNoFolder;
     return PathFileAccessError;
+}
+
+// The folder is opened and checked as it is: one that exists needs no walk down its path, and one
+// that does not is checked by path before anything is made, then opened as made.
+int FileJob::placeFolder() {
+    if (!IsAbsolutePath(saveFolder_))
+        return CodeNoFolder;
+    SaveFolders::Place place = SaveFolders::Place::Unknown;
+    if (folders_ && (held_ = folders_->held(folder_, saveFolder_, place)))
+        return 0;
+    if (place == SaveFolders::Place::Outside || !LiesInSaveFolder(folder_, saveFolder_))
+        return CodeOutsideSaveFolder;
+    if (const int code = makeFolder(); code != 0)
+        return code;
+    // A link put in the way since the check leads elsewhere.
+    if (folders_ && !(held_ = folders_->held(folder_, saveFolder_, place)) &&
+        place == SaveFolders::Place::Outside)
+        return CodeOutsideSaveFolder;
+    return 0;
+}
+
+QString FileJob::folderKeyNow() const {
+    const QString known = folders_ ? folders_->knownCanonical(folder_) : QString();
+    return known.isEmpty() ? CanonicalPathAsFarAsItExists(folder_) : known;
+}
+
+// A single name in the held folder that is no link is where the folder is: its path needs no walk.
+void FileJob::namePath(const QString& fileName) {
+    path_ = folder_ + PathSeparator() + fileName;
+    leaf_.clear();
+    if (held_ && IsSingleName(fileName) &&
+        EntryKindIn(*held_->descriptor, fileName) != EntryKind::Link) {
+        leaf_ = fileName;
+        const QString& folder = held_->canonical;
+        pathKey_ = folder.endsWith(PathSeparator()) ? folder + fileName
+                                                    : folder + PathSeparator() + fileName;
+    }
+}
+
+bool FileJob::fileIsThere() const {
+    return leaf_.isEmpty() ? !FileExists(path_).isEmpty()
+                           : FileIsThereIn(*held_->descriptor, leaf_);
 }
 
 void FileJob::advance(JobRound& round) {
@@ -235,12 +278,10 @@ void FileJob::step(JobRound& round) {
             if (!round.earlierFoldersMade)
                 return;
             if (folderKey_.isEmpty())
-                folderKey_ = CanonicalPathAsFarAsItExists(folder_);
+                folderKey_ = folderKeyNow();
             if (round.earlierPathHolds(folderKey_))
                 return;
-            if (const int code = folderOutcome(); code != 0)
-                return complete(code);
-            if (const int code = makeFolder(); code != 0)
+            if (const int code = placeFolder(); code != 0)
                 return complete(code);
             folderMade_ = true;
             if (name_.isEmpty())
@@ -252,20 +293,22 @@ void FileJob::step(JobRound& round) {
         case Stage::Naming: {
             if (!round.earlierNamed)
                 return;
-            QString target = folder_ + PathSeparator();
+            QString fileName;
             const AppSettings& settings = appSettings();
             const QString& modified = fileRow_[FileRowModified];
             if (!settings.addDateFormat.isEmpty() && settings.addDate == 1 &&
                 ParseDateText(modified))
-                target += DatePrefix(modified, settings.addDateFormat);
-            path_ = target + name_;
-            // The date prefix, made of the settings and the server's time, can hold steps of its
-            // own.
-            if (!LiesInSaveFolder(path_, saveFolder_)) {
-                path_.clear();
-                return complete(CodeOutsideSaveFolder);
+                fileName = DatePrefix(modified, settings.addDateFormat);
+            namePath(fileName + name_);
+            if (leaf_.isEmpty()) {
+                // The date prefix, made of the settings and the server's time, can hold steps of
+                // its own.
+                if (!LiesInSaveFolder(path_, saveFolder_)) {
+                    path_.clear();
+                    return complete(CodeOutsideSaveFolder);
+                }
+                pathKey_ = CanonicalPathAsFarAsItExists(path_);
             }
-            pathKey_ = CanonicalPathAsFarAsItExists(path_);
             pathHash_ = qHash(pathKey_);
             stage_ = Stage::Waiting;
             break;
@@ -278,12 +321,14 @@ void FileJob::step(JobRound& round) {
             // step of the run.
             if (!round.slots.canTake(host_))
                 return;
-            if (keepExisting(path_, site_.overwrite))
+            if (!site_.overwrite && fileIsThere())
                 return complete(CodeExists);
             if (!round.slots.take(host_))
                 return;
             transfer_.emplace(url_, path_, RunCancelled, fileRow_[FileRowPage],
                               validatorsOfExisting());
+            if (!leaf_.isEmpty())
+                transfer_->makeIn(held_->descriptor);
             // A sign-in or error page is no file of the link's name.
             if (!NameIsWebPage(name_))
                 transfer_->refuseWebPage();

@@ -8,6 +8,7 @@
 // order; a job abandoned before that leaves nothing behind, not the folders it made either.
 #include "crawl/file_list_row.h"
 #include "download/download_archive.h"
+#include "download/save_folders.h"
 #include "net/file_transfer.h"
 #include "net/header_request.h"
 #include "net/transfer_slots.h"
@@ -43,8 +44,10 @@ struct JobArchive {
 
 class FileJob {
 public:
+    // `folders`: the run's folders checked and held, shared by its jobs; null: each job looks by
+    // path.
     FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& site,
-            const QString& rootBase, JobArchive archive = {});
+            const QString& rootBase, JobArchive archive = {}, SaveFolders* folders = nullptr);
     ~FileJob();
     FileJob(const FileJob&) = delete;
     FileJob& operator=(const FileJob&) = delete;
@@ -84,6 +87,10 @@ private:
     bool wantsServerName() const;
     int folderOutcome() const;
     int makeFolder();
+    int placeFolder();
+    QString folderKeyNow() const;
+    void namePath(const QString& fileName);
+    bool fileIsThere() const;
     void complete(int code);
     TransferValidators validatorsOfExisting() const;
     void recordInArchive();
@@ -92,6 +99,9 @@ private:
     FileListRow fileRow_;
     const SiteSettings& site_;
     const JobArchive archive_;
+    SaveFolders* const folders_;
+    std::optional<HeldFolder> held_; // the folder, opened and checked
+    QString leaf_; // the file's name in the held folder; "" when the path is taken as a whole
     QString url_;
     QString host_;
     QString folder_;

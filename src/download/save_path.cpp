@@ -72,7 +72,12 @@ QString SaveRootOf(const QString& savePath) {
 
 QString SaveFolderOf(const QString& url, const QString& savePath, bool treeFolder,
                      const QString& rootBase, const QString& rootUrl) {
-    QString folder = SaveRootOf(savePath);
+    return SaveFolderIn(SaveRootOf(savePath), url, treeFolder, rootBase, rootUrl);
+}
+
+QString SaveFolderIn(const QString& saveRoot, const QString& url, bool treeFolder,
+                     const QString& rootBase, const QString& rootUrl) {
+    QString folder = saveRoot;
     if (!treeFolder || folder.isEmpty())
         return folder;
     // Appended as names below the absolute folder: no path rule reads the names again.
@@ -89,7 +94,8 @@ bool LiesInSaveFolder(const QString& path, const QString& saveRoot) {
 }
 
 QString SaveFileNameOf(const QString& url) {
-    const QString name = FileNameOf(url, QStringLiteral("/"));
+    // Cut by text: an address names no local folder to ask the disk about.
+    const QString name = url.mid(url.lastIndexOf(u'/') + 1);
     // A "\" is a separator to the tools that read the name the other system's way.
     return namesNoEntry(name.trimmed()) ? QString() : QString(name).replace(u'\\', u'_');
 }

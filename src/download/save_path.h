@@ -27,6 +27,10 @@ QString SaveRootOf(const QString& savePath);
 QString SaveFolderOf(const QString& url, const QString& savePath, bool treeFolder,
                      const QString& rootBase, const QString& rootUrl);
 
+// The same from the save root already resolved (SaveRootOf), which a run resolves once.
+QString SaveFolderIn(const QString& saveRoot, const QString& url, bool treeFolder,
+                     const QString& rootBase, const QString& rootUrl);
+
 // Whether a folder or file the download would make lies in the save root, as the file system
 // reaches it (symbolic links followed).
 bool LiesInSaveFolder(const QString& path, const QString& saveRoot);

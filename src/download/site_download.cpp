@@ -259,7 +259,7 @@ private:
                 continue;
             }
             auto job = std::make_unique<FileJob>(next, list_.row(next), site_, rootBase_,
-                                                 JobArchive{&*archive_, skipArchived_});
+                                                 JobArchive{&*archive_, skipArchived_}, &folders_);
             if (job->isStream() && !jobs.empty())
                 return;
             jobs.push_back(std::move(job));
@@ -359,6 +359,7 @@ private:
     int lastCode_ = CodeComplete;
     const bool skipArchived_ = programSettings().skipArchived;
     std::optional<DownloadArchive> archive_;
+    SaveFolders folders_;
 };
 
 } // namespace

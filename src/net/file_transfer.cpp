@@ -16,6 +16,9 @@ namespace quarrix {
 namespace {
 
 constexpr qint64 kBlockBytes = 102400;
+// A body up to this long is written unnamed and kept for a resume only when it breaks off: a kill
+// loses no more than this, and small files are spared the part and its state.
+constexpr qint64 kKeptFromBytes = 256 * 1024;
 
 // A validator goes back to the server only as a header value it could have sent.
 bool headerValueFits(const QString& value) {
@@ -65,12 +68,15 @@ void FileTransfer::startRequest() {
         options.extraHeaders.append("If-Modified-Since: " + ifChanged_.lastModified.toLatin1());
         conditional_ = true;
     }
-    const QFileInfo part(partPath_);
-    if (resume_ && resume_->url == url_ && part.isFile() && !part.isSymLink() && part.size() > 0 &&
-        part.size() < resume_->length) {
-        resumeFrom_ = received_ = taken_ = part.size();
-        options.extraHeaders.append("Range: bytes=" + QByteArray::number(resumeFrom_) + '-');
-        options.extraHeaders.append("If-Range: " + resume_->validator());
+    staleKept_ = resume_.has_value();
+    if (resume_ && resume_->url == url_) {
+        const QFileInfo part(partPath_);
+        if (part.isFile() && !part.isSymLink() && part.size() > 0 &&
+            part.size() < resume_->length) {
+            resumeFrom_ = received_ = taken_ = part.size();
+            options.extraHeaders.append("Range: bytes=" + QByteArray::number(resumeFrom_) + '-');
+            options.extraHeaders.append("If-Range: " + resume_->validator());
+        }
     }
     options.bodySink = [this](const char* data, qsizetype size) { return store(data, size); };
     request_.emplace(url_, options);
@@ -107,11 +113,15 @@ bool FileTransfer::openFile() {
         return false;
     received_ = taken_ = resumeFrom_ = 0;
     resume_ = resumableState();
-    if (resume_ && WriteResumeState(partPath_, *resume_)) {
+    if (resume_ && resume_->length > kKeptFromBytes && WriteResumeState(partPath_, *resume_)) {
         fileError_ = file_.openKept(filePath_, partPath_, 0);
     } else {
-        resume_.reset();
-        ForgetKeptPart(partPath_);
+        if (resume_ && resume_->length > kKeptFromBytes)
+            resume_.reset();
+        // What an earlier run kept of another body goes; with no state there was nothing.
+        if (staleKept_)
+            ForgetKeptPart(partPath_);
+        staleKept_ = false;
         fileError_ = file_.open(filePath_);
     }
     return fileError_ == 0;
@@ -205,8 +215,7 @@ std::optional<int> FileTransfer::end() {
     // as an error of the transfer, so the run counts it and the log says so.
     if (request.failed()) {
         // What came of a body that can be resumed is kept for the retry or the next run.
-        if (file_.isKept())
-            file_.keepOnDiscard();
+        keepWhatCame();
         if (retryLater())
             return std::nullopt;
         file_.discard();
@@ -222,11 +231,23 @@ std::optional<int> FileTransfer::end() {
     if (!file_.isOpen())
         return file_.open(filePath_);
     // Only a whole file takes its name.
-    if (file_.isKept() && received_ != resume_->length) {
+    if (resume_ && received_ != resume_->length) {
         file_.discard();
         return DeviceIoError;
     }
     return 0;
+}
+
+// A small body that can be resumed is kept only now that it broke off, under the part's name and
+// with its state, as a larger one was from its start.
+void FileTransfer::keepWhatCame() {
+    if (!file_.isKept() && resume_ && file_.isOpen() && received_ > 0 &&
+        (!WriteResumeState(partPath_, *resume_) || file_.keepAs(partPath_) != 0)) {
+        ForgetKeptPart(partPath_);
+        return;
+    }
+    if (file_.isKept())
+        file_.keepOnDiscard();
 }
 
 // A server that let its time run out before sending the file holds no less than one that broke

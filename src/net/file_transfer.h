@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace quarrix {
@@ -66,6 +67,10 @@ public:
     // came without it.
     void setProgress(TransferProgressPort* progress);
 
+    // The file is made in this folder through its descriptor (see PartialFile::makeIn). Asked
+    // before the first poll.
+    void makeIn(std::shared_ptr<const FolderDescriptor> folder) { file_.makeIn(std::move(folder)); }
+
     // An answer of text/html whose body starts as a web page is not saved: nothing is made and the
     // code is kWebPageInsteadOfFile. Asked before the first poll.
     void refuseWebPage() { refuseWebPage_ = true; }
@@ -84,6 +89,7 @@ private:
     // What a resume of this answer's body needs; none when it has no validator or length.
     std::optional<ResumeState> resumableState() const;
     bool openFile();
+    void keepWhatCame();
     int failedBeforeBody();
     bool store(const char* data, qsizetype size);
     bool sniff(const char* data, qsizetype size);
@@ -96,7 +102,8 @@ private:
     TransferValidators ifChanged_;
     QString partPath_; // where a body that can be resumed is kept
     std::optional<ResumeState> resume_;
-    qint64 resumeFrom_ = 0; // the bytes of the kept part this attempt asks to go on from
+    bool staleKept_ = false; // a state was there when the attempt started
+    qint64 resumeFrom_ = 0;  // the bytes of the kept part this attempt asks to go on from
     TransferProgressPort* progress_ = nullptr;
     PartialFile file_;
     std::optional<HttpRequest> request_;

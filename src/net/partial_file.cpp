@@ -1,5 +1,6 @@
 #include "net/partial_file.h"
 
+#include "files/folder_descriptor.h"
 #include "net/file_error_number.h"
 #include "net/resume_state.h"
 
@@ -38,13 +39,31 @@ void PartialFile::setWriteFailureHook(std::function<int()> hook) {
     writeFailureHook() = std::move(hook);
 }
 
-int PartialFile::open(const QString& targetPath) {
-    discard();
-    targetPath_ = QFile::encodeName(targetPath);
+void PartialFile::setTarget(const QString& targetPath) {
+    targetPath_ = nameFor(targetPath);
+    if (in_) {
+        folder_.clear();
+        return;
+    }
     const qsizetype slash = targetPath_.lastIndexOf('/');
     folder_ = slash < 0 ? QByteArray(".") : targetPath_.left(slash + 1);
+}
+
+QByteArray PartialFile::nameFor(const QString& path) const {
+    const QByteArray encoded = QFile::encodeName(path);
+    return in_ ? encoded.mid(encoded.lastIndexOf('/') + 1) : encoded;
+}
+
+int PartialFile::folderFd() const {
+    return in_ ? in_->fd() : AT_FDCWD;
+}
+
+int PartialFile::open(const QString& targetPath) {
+    discard();
+    setTarget(targetPath);
     if (canLinkUnnamedFiles())
-        fd_ = ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd_ = ::openat(folderFd(), in_ ? "." : folder_.constData(),
+                       O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
         unnamed_ = true;
         return 0;
@@ -54,19 +73,41 @@ int PartialFile::open(const QString& targetPath) {
 
 int PartialFile::openKept(const QString& targetPath, const QString& partPath, qint64 keepBytes) {
     discard();
-    targetPath_ = QFile::encodeName(targetPath);
-    const qsizetype slash = targetPath_.lastIndexOf('/');
-    folder_ = slash < 0 ? QByteArray(".") : targetPath_.left(slash + 1);
+    setTarget(targetPath);
     unnamed_ = false;
     kept_ = true;
-    temporaryPath_ = QFile::encodeName(partPath);
+    keptPath_ = partPath;
+    temporaryPath_ = nameFor(partPath);
     // Whatever a link planted under the name points to is not written through it.
-    fd_ = ::open(temporaryPath_.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    fd_ = ::openat(folderFd(), temporaryPath_.constData(),
+                   O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ >= 0 && ::ftruncate(fd_, keepBytes) == 0 && ::lseek(fd_, 0, SEEK_END) == keepBytes)
         return 0;
     const int error = errno;
     discard();
     return FileErrorNumber(error);
+}
+
+// The part takes the place of whatever is under its name: a leftover of another run, or a link.
+int PartialFile::keepAs(const QString& partPath) {
+    if (fd_ < 0 || kept_)
+        return FileErrorNumber(EBADF);
+    const QByteArray part = nameFor(partPath);
+    if (unnamed_) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+        ::unlinkat(folderFd(), part.constData(), 0);
+        if (::linkat(AT_FDCWD, self.constData(), folderFd(), part.constData(), AT_SYMLINK_FOLLOW) !=
+            0)
+            return FileErrorNumber(errno);
+    } else if (::renameat(folderFd(), temporaryPath_.constData(), folderFd(), part.constData()) !=
+               0) {
+        return FileErrorNumber(errno);
+    }
+    unnamed_ = false;
+    kept_ = true;
+    keptPath_ = partPath;
+    temporaryPath_ = part;
+    return 0;
 }
 
 QByteArray PartialFile::temporaryName() const {
@@ -79,7 +120,8 @@ int PartialFile::openNamed() {
     unnamed_ = false;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         temporaryPath_ = temporaryName();
-        fd_ = ::open(temporaryPath_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::openat(folderFd(), temporaryPath_.constData(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0)
             return 0;
         if (errno != EEXIST)
@@ -114,14 +156,14 @@ int PartialFile::write(const char* data, qsizetype size) {
 // temporary name first and is renamed over it, so the old file is replaced in one step.
 int PartialFile::linkUnnamed() {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, targetPath_.constData(),
+    if (::linkat(AT_FDCWD, self.constData(), folderFd(), targetPath_.constData(),
                  AT_SYMLINK_FOLLOW) == 0)
         return 0;
     if (errno != EEXIST)
         return errno;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         temporaryPath_ = temporaryName();
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporaryPath_.constData(),
+        if (::linkat(AT_FDCWD, self.constData(), folderFd(), temporaryPath_.constData(),
                      AT_SYMLINK_FOLLOW) == 0)
             break;
         temporaryPath_.clear();
@@ -130,7 +172,8 @@ int PartialFile::linkUnnamed() {
     }
     if (temporaryPath_.isEmpty())
         return EEXIST;
-    if (::rename(temporaryPath_.constData(), targetPath_.constData()) != 0)
+    if (::renameat(folderFd(), temporaryPath_.constData(), folderFd(), targetPath_.constData()) !=
+        0)
         return errno; // discard() removes the temporary name
     temporaryPath_.clear();
     return 0;
@@ -146,12 +189,12 @@ int PartialFile::commit() {
             error = errno;
         fd_ = -1;
     } else {
-        if (::close(fd_) != 0 ||
-            ::rename(temporaryPath_.constData(), targetPath_.constData()) != 0) {
+        if (::close(fd_) != 0 || ::renameat(folderFd(), temporaryPath_.constData(), folderFd(),
+                                            targetPath_.constData()) != 0) {
             error = errno;
         } else {
             if (kept_)
-                ::unlink(QFile::encodeName(ResumeStatePath(QFile::decodeName(temporaryPath_))));
+                ::unlinkat(folderFd(), nameFor(ResumeStatePath(keptPath_)).constData(), 0);
             temporaryPath_.clear();
         }
         fd_ = -1;
@@ -167,12 +210,13 @@ void PartialFile::discard() {
     }
     if (!temporaryPath_.isEmpty()) {
         if (kept_ && !keep_)
-            ForgetKeptPart(QFile::decodeName(temporaryPath_));
+            ForgetKeptPart(keptPath_);
         else if (!kept_)
-            ::unlink(temporaryPath_.constData());
+            ::unlinkat(folderFd(), temporaryPath_.constData(), 0);
         temporaryPath_.clear();
     }
     kept_ = keep_ = false;
+    keptPath_.clear();
 }
 
 } // namespace quarrix

@@ -7,8 +7,11 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace quarrix {
+
+class FolderDescriptor;
 
 class PartialFile {
 public:
@@ -17,6 +20,10 @@ public:
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
 
+    // From now on the target and its part are made in this folder through its descriptor, by
+    // the last names of their paths, so nothing follows a link put on the way to the folder.
+    void makeIn(std::shared_ptr<const FolderDescriptor> folder) { in_ = std::move(folder); }
+
     int open(const QString& targetPath);
     // Writes under `partPath` (the kept name of net/resume_state.h), which survives a kill,
     // after the first `keepBytes` bytes already there; the rest of the file is cut off.
@@ -24,6 +31,9 @@ public:
     bool isKept() const { return kept_; }
     // The next discard closes a kept file and leaves it, with its state, for a resume.
     void keepOnDiscard() { keep_ = true; }
+    // What an open() file holds so far goes under `partPath`, where openKept would have put it,
+    // and it is written on there.
+    int keepAs(const QString& partPath);
     bool isOpen() const { return fd_ >= 0; }
     int write(const char* data, qsizetype size);
     // Replaces the target with what was written.
@@ -35,6 +45,9 @@ public:
     static void setWriteFailureHook(std::function<int()> hook);
 
 private:
+    void setTarget(const QString& targetPath);
+    QByteArray nameFor(const QString& path) const;
+    int folderFd() const;
     QByteArray temporaryName() const;
     int openNamed();
     int linkUnnamed();
@@ -43,9 +56,12 @@ private:
     bool unnamed_ = false;
     bool kept_ = false;
     bool keep_ = false;
+    std::shared_ptr<const FolderDescriptor> in_;
+    // With a folder descriptor the names below are relative to it, else paths.
     QByteArray folder_;
     QByteArray temporaryPath_;
     QByteArray targetPath_;
+    QString keptPath_; // the kept part's path, for what is done to it by path
 };
 
 } // namespace quarrix

@@ -1,0 +1,80 @@
+#include "download/save_folders.h"
+
+#include "core/path_rules.h"
+#include "download/save_path.h"
+#include "files/file_operations.h"
+
+namespace quarrix {
+namespace {
+
+// Descriptors stay well below the process's limit, which the transfers share.
+constexpr qsizetype kHeldFoldersAtMost = 128;
+
+bool within(const QString& canonical, const QString& root) {
+    return root == PathSeparator() || canonical == root ||
+           (canonical.startsWith(root) && canonical[root.size()] == PathSeparator());
+}
+
+} // namespace
+
+QString SaveFolders::canonicalRoot(const QString& saveRoot) {
+    if (const auto known = roots_.constFind(saveRoot); known != roots_.cend())
+        return *known;
+    // Kept only once the root exists: before, its text as written may still change meaning.
+    if (const auto root = FolderDescriptor::Open(saveRoot)) {
+        const QString canonical = root->canonicalPath();
+        if (!canonical.isEmpty()) {
+            roots_.insert(saveRoot, canonical);
+            return canonical;
+        }
+    }
+    return CanonicalPathAsFarAsItExists(saveRoot);
+}
+
+std::optional<HeldFolder> SaveFolders::held(const QString& path, const QString& saveRoot,
+                                            Place& place) {
+    place = Place::Unknown;
+    if (!IsAbsolutePath(path) || !IsAbsolutePath(saveRoot))
+        return std::nullopt;
+    if (const auto known = folders_.constFind(path); known != folders_.cend()) {
+        // Still where it was checked: a folder moved or removed meanwhile is looked at afresh.
+        if (known->descriptor->canonicalPath() == known->canonical) {
+            place = Place::Inside;
+            return *known;
+        }
+        folders_.erase(known);
+    }
+    HeldFolder folder{FolderDescriptor::Open(path), {}};
+    if (!folder.descriptor)
+        return std::nullopt;
+    folder.canonical = folder.descriptor->canonicalPath();
+    if (folder.canonical.isEmpty())
+        return std::nullopt;
+    if (!within(folder.canonical, canonicalRoot(saveRoot))) {
+        place = Place::Outside;
+        return std::nullopt;
+    }
+    if (folders_.size() >= kHeldFoldersAtMost)
+        folders_.clear();
+    folders_.insert(path, folder);
+    place = Place::Inside;
+    return folder;
+}
+
+QString SaveFolders::knownCanonical(const QString& path) const {
+    const auto known = folders_.constFind(path);
+    return known == folders_.cend() ? QString() : known->canonical;
+}
+
+} // namespace quarrix
+
+namespace quarrix {
+
+const QString& SaveFolders::saveRootOf(const QString& savePath) {
+    auto known = saveRoots_.find(savePath);
+    if (known == saveRoots_.end())
+        known = saveRoots_.insert(savePath, SaveRootOf(savePath));
+    return *known;
+}
+
+} // namespace quarrix
