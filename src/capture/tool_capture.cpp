@@ -64,12 +64,13 @@ void reportNotStarted(const QString& line) {
 
 int captureInWindow(const QString& toolPath, const QString& source, const QString& saveFile,
                     bool streamGet) {
-    // A tool driven through its window would run on unseen, and stay after the capture.
+    // A tool driven through its window would run on unseen, and stay after the capture. It is
+    // there, so the record is that of a tool whose window could not be had, not of a missing one.
     if (!windowSystemPort().hasDisplay()) {
         reportNotStarted(
             FileNameOf(toolPath, QString()) +
             QStringLiteral(" を起動しません: 画面がないので、そのウィンドウを操作できません"));
-        return CaptureToolMissing;
+        return CaptureNoWindow;
     }
     if (streamGet)
         PrepareStreamGet(saveFile, source);

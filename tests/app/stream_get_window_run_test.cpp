@@ -99,7 +99,9 @@ TEST_F(StreamGetWindowRunTest, WithoutADisplayTheToolIsNotStarted) {
             .contains("StreamGet を起動しません: 画面がないので、そのウィンドウを操作できません"))
         << end.errors.toStdString();
     EXPECT_FALSE(QFile::exists(home.path("tool-starts")));
-    EXPECT_TRUE(log().contains("  x Error - VLC not installed -5")) << log().toStdString();
+    EXPECT_TRUE(log().contains("  x Error - fatal-1\r\n    " + site.url("/r/radio.asx") + "\r\n"))
+        << log().toStdString();
+    EXPECT_FALSE(log().contains("VLC")) << log().toStdString();
     EXPECT_TRUE(QDir(save).entryList(QDir::Files).isEmpty());
 }
 
