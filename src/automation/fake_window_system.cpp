@@ -133,8 +133,11 @@ bool FakeWindowSystem::postClose(WindowHandle window) {
 }
 
 bool FakeWindowSystem::endProcess(WindowHandle window) {
-    const qint64 process = processId(window);
-    if (process == 0)
+    return endProcessById(processId(window));
+}
+
+bool FakeWindowSystem::endProcessById(qint64 process) {
+    if (process <= 0)
         return false;
     endedProcesses.append(process);
     const QList<WindowHandle> all = windows_.keys();

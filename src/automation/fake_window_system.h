@@ -65,6 +65,7 @@ public:
     bool press(WindowHandle control) override;
     bool postClose(WindowHandle window) override;
     bool endProcess(WindowHandle window) override;
+    bool endProcessById(qint64 processId) override;
     bool processRunning(qint64 processId) override;
     qint64 parentProcess(qint64 processId) override { return parentProcesses_.value(processId); }
 

@@ -75,9 +75,13 @@ int captureInWindow(const QString& toolPath, const QString& source, const QStrin
     if (streamGet)
         PrepareStreamGet(saveFile, source);
     WindowHandle& window = CaptureToolWindow();
-    window = LaunchProgram(toolPath, QStringList(), LaunchNormal, false, QString(), QString());
+    qint64 started = 0;
+    window =
+        LaunchProgram(toolPath, QStringList(), LaunchNormal, false, QString(), QString(), &started);
     if (window == 0 || window == -1) {
         window = 0;
+        // Nothing would watch or close it: a search cancelled or run out leaves it to us alone.
+        windowSystemPort().endProcessById(started);
         return CaptureNoWindow;
     }
     const WindowHandle tool = window;

@@ -25,6 +25,7 @@ public:
     bool press(WindowHandle) override { return false; }
     bool postClose(WindowHandle) override { return false; }
     bool endProcess(WindowHandle) override { return false; }
+    bool endProcessById(qint64) override { return false; }
     bool processRunning(qint64) override { return false; }
     qint64 parentProcess(qint64) override { return 0; }
 };

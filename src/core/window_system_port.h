@@ -59,6 +59,8 @@ public:
     virtual bool postClose(WindowHandle window) = 0;
     // Ends the process of the window; false when there is none to end.
     virtual bool endProcess(WindowHandle window) = 0;
+    // Ends a process the program started, by its id; false when there is none to end.
+    virtual bool endProcessById(qint64 processId) = 0;
 
     // Whether the process still runs; one that has ended (or cannot be seen) opens no window.
     virtual bool processRunning(qint64 processId) = 0;

@@ -147,7 +147,7 @@ bool OpenFolderWindow(const QString& folder) {
 }
 
 qint32 LaunchProgram(const QString& target, const QString& arguments, int style, bool wait,
-                     const QString& classPart, const QString& titlePart) {
+                     const QString& classPart, const QString& titlePart, qint64* startedProcess) {
     const QString extension = ExtensionOf(target).trimmed();
     if (isWebAddress(target) || isBrowserAlias(target)) {
         const QString address = isWebAddress(target) ? target : arguments;
@@ -162,7 +162,8 @@ qint32 LaunchProgram(const QString& target, const QString& arguments, int style,
         QString command = QuoteCommandLineProgram(StripQuotePair(expanded));
         if (!arguments.isEmpty())
             command += QLatin1Char(' ') + arguments;
-        return LaunchCommand(command, expanded, arguments, style, wait, QString(), QString());
+        return LaunchCommand(command, expanded, arguments, style, wait, QString(), QString(),
+                             startedProcess);
     }
 
     const QString path = AbsolutePath(expanded, QString());
@@ -172,7 +173,7 @@ qint32 LaunchProgram(const QString& target, const QString& arguments, int style,
     if (!associated.isEmpty()) {
         return LaunchCommand(JoinCommandLine(associated, ExecArgumentsFor(*application, path)),
                              associated, QuoteCommandLineArgument(path), style, wait, classPart,
-                             titlePart);
+                             titlePart, startedProcess);
     }
 
     QString command = QuoteCommandLineProgram(path);
@@ -183,18 +184,22 @@ qint32 LaunchProgram(const QString& target, const QString& arguments, int style,
     }
     if (!arguments.isEmpty())
         command += QLatin1Char(' ') + arguments;
-    return LaunchCommand(command, path, arguments, style, wait, classPart, titlePart);
+    return LaunchCommand(command, path, arguments, style, wait, classPart, titlePart,
+                         startedProcess);
 }
 
 qint32 LaunchProgram(const QString& target, const QStringList& arguments, int style, bool wait,
-                     const QString& classPart, const QString& titlePart) {
+                     const QString& classPart, const QString& titlePart, qint64* startedProcess) {
     return LaunchProgram(target, JoinCommandLineArguments(arguments), style, wait, classPart,
-                         titlePart);
+                         titlePart, startedProcess);
 }
 
 qint32 LaunchCommand(const QString& command, const QString& program,
                      [[maybe_unused]] const QString& arguments, [[maybe_unused]] int style,
-                     bool wait, const QString& classPart, const QString& titlePart) {
+                     bool wait, const QString& classPart, const QString& titlePart,
+                     qint64* startedProcess) {
+    if (startedProcess)
+        *startedProcess = 0;
     // The started program inherits the folder, so its relative paths mean the program's files.
     QDir::setCurrent(ProgramFolder());
     const QString bareProgram = StripQuotePair(program);
@@ -215,6 +220,8 @@ qint32 LaunchCommand(const QString& command, const QString& program,
         const qint64 pid = startCommandLine(command);
         if (pid < 0)
             return -1;
+        if (startedProcess)
+            *startedProcess = pid;
         // A .bat in small letters opens a console of its own and is not waited for.
         if (kind == QLatin1String(".bat"))
             return searchWindows ? waitForConsoleWindow() : 0;
@@ -230,6 +237,8 @@ qint32 LaunchCommand(const QString& command, const QString& program,
     const qint64 pid = startCommandLine(command);
     if (pid < 0)
         return -1;
+    if (startedProcess)
+        *startedProcess = pid;
     if (!searchWindows)
         return 0;
     QString errorText;

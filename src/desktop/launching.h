@@ -26,21 +26,25 @@ bool OpenFolderWindow(const QString& folder);
 // documents without an association are started themselves with `arguments` (a command line text),
 // folders open in the file manager. Relative targets are taken from the program's folder. The
 // result is the started program's window, 0 when none is sought, -1 after an error message was
-// shown.
+// shown. `startedProcess`, when given, gets the id of the process started (0 when none was), so
+// that a caller left without its window can end it.
 qint32 LaunchProgram(const QString& target, const QString& arguments, int style, bool wait,
-                     const QString& classPart, const QString& titlePart);
+                     const QString& classPart, const QString& titlePart,
+                     qint64* startedProcess = nullptr);
 
 // The same with each argument passed whole, whatever quotes or blanks it holds: for arguments that
 // come from outside (a web page), which must not become further arguments or options.
 qint32 LaunchProgram(const QString& target, const QStringList& arguments, int style, bool wait,
-                     const QString& classPart, const QString& titlePart);
+                     const QString& classPart, const QString& titlePart,
+                     qint64* startedProcess = nullptr);
 
 // Starts a command line in the program's folder. `program` tells its kind: the browser alias (or a
 // command naming iexplore.exe) opens the address after the program part in the default browser,
 // excel.exe the office suite's spreadsheet, a .bat/.vbs/.js script is started (and waited for when
 // `wait`, except .bat), an existing folder opens in the file manager, anything else is started.
 qint32 LaunchCommand(const QString& command, const QString& program, const QString& arguments,
-                     int style, bool wait, const QString& classPart, const QString& titlePart);
+                     int style, bool wait, const QString& classPart, const QString& titlePart,
+                     qint64* startedProcess = nullptr);
 
 // The program of the type's default application for an extension (".txt"), found on PATH; "" when
 // there is none, or when the application's command line is the document itself ("%1", %f, %u).

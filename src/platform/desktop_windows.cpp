@@ -172,9 +172,12 @@ bool DesktopWindowSystem::endProcess(WindowHandle window) {
     const std::uint32_t top = windowOf(window);
     if (!x11_.exists(top))
         return false;
-    const qint64 pid = x11_.processId(top);
+    return endProcessById(x11_.processId(top));
+}
+
+bool DesktopWindowSystem::endProcessById(qint64 pid) {
     // 0 or less would signal a whole process group.
-    if (pid <= 0)
+    if (pid <= 0 || !IsProcessRunning(pid))
         return false;
     if (::kill(static_cast<pid_t>(pid), SIGTERM) != 0)
         return false;

@@ -1,6 +1,7 @@
 // Unattended runs whose row is captured by the window-driven tool (the GetASFStream stand-in): with
 // no display it is not started at all; on a display of the test's own, closing the main window
-// ends the tool, and the program's own window over the tool's dialog does not hold the capture.
+// ends the tool, also while its window is still sought, and the program's own window over the
+// tool's dialog does not hold the capture.
 #include "core/text_file.h"
 #include "platform/x11_windows.h"
 #include "platform/xdg_desktop.h"
@@ -73,6 +74,13 @@ protected:
         return found;
     }
 
+    // The program running the list on the session's display; its main window.
+    std::uint32_t startOnDisplay(X11Windows& x11, QProcess& program) const {
+        StartProgram(program, home.displayEnvironment(),
+                     {"-f", home.path("lists/radio.dat"), "-a", "-q"});
+        return windowOf(x11, program.processId());
+    }
+
     // The stand-in's process, from its main window.
     static qint64 toolProcess(X11Windows& x11) {
         for (const std::uint32_t window : x11.topLevelWindows()) {
@@ -115,9 +123,7 @@ TEST_F(StreamGetWindowRunTest, ClosingTheMainWindowDuringTheCaptureEndsTheTool) 
               {.contentType = "audio/mpeg", .pieceBytes = 1024, .pieceDelayMs = 100});
     X11Windows x11;
     QProcess program;
-    StartProgram(program, home.displayEnvironment(),
-                 {"-f", home.path("lists/radio.dat"), "-a", "-q"});
-    const std::uint32_t main = windowOf(x11, program.processId());
+    const std::uint32_t main = startOnDisplay(x11, program);
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(eventually([&] { return toolRecord().contains("confirmed"); }))
         << toolRecord().join('|').toStdString();
@@ -132,6 +138,35 @@ TEST_F(StreamGetWindowRunTest, ClosingTheMainWindowDuringTheCaptureEndsTheTool) 
     EXPECT_EQ(toolRecord().mid(toolRecord().indexOf("confirmed") + 1),
               (QStringList{"asked 注意", "closed"}))
         << toolRecord().join('|').toStdString();
+    if (IsProcessRunning(tool))
+        ::kill(static_cast<pid_t>(tool), SIGKILL);
+}
+
+TEST_F(StreamGetWindowRunTest, ClosingTheMainWindowWhileTheToolsWindowIsSoughtEndsTheTool) {
+    XSession session(false);
+    if (session.displayMissing())
+        GTEST_SKIP() << session.failure().toStdString();
+    ASSERT_TRUE(session.failure().isEmpty()) << session.failure().toStdString();
+    site.file("/media/show.mp3", QByteArray(4096, 'a'), {.contentType = "audio/mpeg"});
+    // A tool that runs on and never shows its window; it says its process id.
+    home.write("tools/StreamGet",
+               "#!/bin/sh\necho $$ > '" + home.path("tool.pid").toUtf8() + "'\nexec sleep 600\n");
+    X11Windows x11;
+    QProcess program;
+    const std::uint32_t main = startOnDisplay(x11, program);
+    ASSERT_NE(main, 0u);
+    qint64 tool = 0;
+    ASSERT_TRUE(eventually([&] {
+        tool = BytesOf(home.path("tool.pid")).trimmed().toLongLong();
+        return tool > 0;
+    }));
+
+    EXPECT_TRUE(x11.requestClose(main));
+    const ProgramEnd end = WaitForEnd(program, 120000);
+
+    EXPECT_TRUE(end.ended) << end.errors.toStdString();
+    EXPECT_TRUE(eventually([&] { return !IsProcessRunning(tool); }));
+    EXPECT_TRUE(log().contains("  x Error - fatal-1")) << log().toStdString();
     if (IsProcessRunning(tool))
         ::kill(static_cast<pid_t>(tool), SIGKILL);
 }

@@ -9,6 +9,7 @@
 #include "core/run_status.h"
 #include "platform/av_media_length.h"
 #include "platform/desktop_windows.h"
+#include "platform/xdg_desktop.h"
 #include "support/fake_desktop.h"
 #include "support/file_bytes.h"
 #include "support/readable_values.h"
@@ -24,6 +25,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace quarrix {
@@ -129,6 +131,50 @@ TEST_F(StreamGetCaptureTest, AnotherProgramsConfirmDialogIsLeftAlone) {
     EXPECT_FALSE(other.recorded().contains("pressed はい"))
         << other.recorded().join('|').toStdString();
     EXPECT_EQ(test::fileBytes(saveFolder + "/show.mp3"), sound);
+}
+
+// A tool that runs on without ever showing its window: whether the search is cancelled or runs
+// through every try, the capture ends the process it started, by its id.
+TEST_F(StreamGetCaptureTest, AToolWhoseWindowIsNeverFoundIsEndedWhenTheSearchStops) {
+    struct Case {
+        const char* name;
+        bool cancel;
+    };
+    for (const Case& each : {Case{"cancelled", true}, Case{"every try failed", false}}) {
+        SCOPED_TRACE(each.name);
+        runState() = RunState{};
+        messages.shown.clear();
+        const QString pidFile = desktop->path(QStringLiteral("tool.pid"));
+        QFile::remove(pidFile);
+        ASSERT_TRUE(QDir().mkpath(desktop->path(QStringLiteral("tools"))));
+        const QString tool = desktop->path(QStringLiteral("tools/StreamGet"));
+        test::plantFile(tool, "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 600\n");
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        desktop->addApplication("getasfstream.desktop", "GetASFStream", tool);
+        test::TestSite site;
+        site.file("/media/show.mp3", QByteArray(4096, 'a'), {.contentType = "audio/mpeg"});
+        // The pauses are not slept; the first waits until the tool has said its id.
+        qint64 pid = 0;
+        test::CountingYield yields;
+        yields.onYield = [&](int count) {
+            for (int round = 0; pid == 0 && round < 400; ++round) {
+                pid = test::fileBytes(pidFile).trimmed().toLongLong();
+                if (pid == 0)
+                    QThread::msleep(25);
+            }
+            if (each.cancel && count == 20)
+                runState().CancelRequested = true;
+        };
+
+        const int code = CaptureStream(site.url("/media/show.mp3"), desktop->path("show.mp3"));
+
+        EXPECT_EQ(code, CaptureNoWindow);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(test::eventually([&] { return !IsProcessRunning(pid); }));
+        EXPECT_EQ(messages.shown.size(), each.cancel ? 0 : 1);
+        if (IsProcessRunning(pid))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
 }
 
 } // namespace
