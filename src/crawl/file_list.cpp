@@ -1,5 +1,6 @@
 #include "crawl/file_list.h"
 
+#include "core/address_password.h"
 #include "core/application_title.h"
 #include "core/clipboard_port.h"
 #include "core/message_port.h"
@@ -171,8 +172,8 @@ void FileList::OpenFileRowSource() {
             actions_.ShowTextInNotepad(text, address);
         return;
     }
-    messagePort().show(u"このＵＲＬは無効です。\r\n\r\n"_s + row[FileRowLink], ApplicationTitle(),
-                       MessageButtons::Ok, MessageIcon::None);
+    messagePort().show(u"このＵＲＬは無効です。\r\n\r\n"_s + TextWithoutPasswords(row[FileRowLink]),
+                       ApplicationTitle(), MessageButtons::Ok, MessageIcon::None);
 }
 
 FileListRow FileList::currentRow() const {

@@ -1,5 +1,6 @@
 #include "ui/file_list_view.h"
 
+#include "core/address_password.h"
 #include "core/cell_text.h"
 #include "crawl/file_list_row.h"
 
@@ -43,7 +44,9 @@ QVariant FileListItemModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole) {
         const FileListRow& row = box_.row(index.row());
-        const QString& field = row[index.column()];
+        // The row keeps the password for fetching; a person sees none. A field without one is
+        // shared, not copied.
+        const QString field = TextWithoutPasswords(row[index.column()]);
         // The whole field when it fits: the view then shares the row's text instead of a copy.
         return field.size() <= kCellTextLength ? field : CellText(field);
     }

@@ -5,6 +5,7 @@
 #include "support/test_server.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -556,6 +557,42 @@ TEST_F(MainWindowTest, FileListShowsFieldsAsColumnsAndSortsByHeader) {
     QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, sizeHeader);
     EXPECT_EQ(list->model()->index(0, 3).data().toString(), u"a.mp3"_s);
     EXPECT_EQ(list->model()->index(2, 3).data().toString(), u"c.mp3"_s);
+}
+
+// The list shows every address without its password, to the eye and to assistive technology; the
+// row keeps it for fetching, and a message about the row leaves it out too.
+TEST_F(MainWindowTest, FileListShowsAddressesWithoutTheirPasswords) {
+    showWindow();
+    auto* list = named<QTreeView>(u"lstUrl_All"_s);
+    FileListBox& box = model.fileList.lstUrl_All;
+    // A server that has none of the pages: "127.0.0.1:port/".
+    TestSite site;
+    const QString host = site.url(u"/"_s).mid(7);
+    box.setRows(
+        test::RowsFromTexts({u"\t-\t     1\thttp://u:secret@%1a.mp3\thttps://u:secret@%1\t"
+                             u"http://:secret@%1p\thttp://u:se:cr@et@%1a.mp3?to=x@y"_s.arg(host)}));
+    QApplication::processEvents();
+    const QStringList shown{u"http://u@%1a.mp3"_s.arg(host), u"https://u@%1"_s.arg(host),
+                            u"http://@%1p"_s.arg(host), u"http://u@%1a.mp3?to=x@y"_s.arg(host)};
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->tableInterface(), nullptr);
+    for (int column = FileRowLink; column < kFileRowFieldCount; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(list->model()->index(0, column).data().toString(), shown[column - FileRowLink]);
+        QAccessibleInterface* cell = view->tableInterface()->cellAt(0, column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), shown[column - FileRowLink]);
+    }
+    EXPECT_FALSE(list->grab().isNull());
+    EXPECT_EQ(box.row(0)[FileRowAbsolute], u"http://u:se:cr@et@%1a.mp3?to=x@y"_s.arg(host));
+
+    // The page's source cannot be had.
+    box.setListIndex(0);
+    model.fileList.OpenFileRowSource();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text,
+              u"このＵＲＬは無効です。\r\n\r\nhttp://u@%1a.mp3"_s.arg(host));
 }
 
 TEST_F(MainWindowTest, FileListSelectionAndCommandsGoThroughTheModel) {
