@@ -71,7 +71,7 @@ int captureStream(const QString& url, const QString& folder, const QString& save
     if (appSettings().vlcWmaToMp3 == 1 &&
         ExtensionOf(path).compare(u".wma", Qt::CaseInsensitive) == 0)
         path = path.chopped(4) + QStringLiteral(".mp3");
-    if (!LiesInSaveFolder(path, saveFolder))
+    if (!MaySaveFileAt(path, saveFolder))
         return CodeOutsideSaveFolder;
     if (keepExisting(path, overwrite))
         return CodeExists;
@@ -300,6 +300,11 @@ void FileJob::step(JobRound& round) {
                 ParseDateText(modified))
                 fileName = DatePrefix(modified, settings.addDateFormat);
             namePath(fileName + name_);
+            // A link's name can be one of the program's files.
+            if (IsProgramFile(path_)) {
+                path_.clear();
+                return complete(CodeOutsideSaveFolder);
+            }
             if (leaf_.isEmpty()) {
                 // The date prefix, made of the settings and the server's time, can hold steps of
                 // its own.

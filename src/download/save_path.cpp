@@ -1,10 +1,16 @@
 #include "download/save_path.h"
 
+#include "capture/stream_get_settings.h"
+#include "core/app_settings.h"
 #include "core/date_picture.h"
 #include "core/path_rules.h"
 #include "core/program_folder.h"
+#include "core/program_settings.h"
 #include "crawl/file_list_row.h"
+#include "crawl/pattern_presets.h"
 #include "crawl/url_resolution.h"
+#include "download/download_archive.h"
+#include "download/run_log.h"
 
 #include "files/file_operations.h"
 #include <QStringList>
@@ -39,7 +45,36 @@ bool isAbsoluteAddress(const QString& url) {
     return false;
 }
 
+// The names the program reads or writes in its folder. The archive's log and memory files count:
+// a file of theirs in place would be taken as the archive's own at the next open.
+bool namesProgramFile(const QString& name) {
+    const auto nameOf = [](const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); };
+    const QString names[] = {nameOf(SettingsFilePath()),
+                             kProgramSettingsName,
+                             nameOf(RunLogPath()),
+                             nameOf(PatternPresetPath()),
+                             QStringLiteral("cookies.txt"),
+                             kStreamGetSettingsName,
+                             kDownloadArchiveName,
+                             kDownloadArchiveName + QStringLiteral("-wal"),
+                             kDownloadArchiveName + QStringLiteral("-shm"),
+                             kDownloadArchiveName + QStringLiteral("-journal")};
+    if (name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
+        return true;
+    return std::any_of(std::begin(names), std::end(names), [&](const QString& own) {
+        return name.compare(own, Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace
+
+bool IsProgramFile(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0 || !namesProgramFile(path.mid(slash + 1)))
+        return false;
+    return CanonicalPathAsFarAsItExists(path.left(slash)) ==
+           CanonicalPathAsFarAsItExists(ProgramFolder());
+}
 
 QString FileUrlOf(const FileListRow& row, const QString& rootUrl) {
     const QString& link = row[FileRowLink];
@@ -91,6 +126,10 @@ QString SaveFolderIn(const QString& saveRoot, const QString& url, bool treeFolde
 
 bool LiesInSaveFolder(const QString& path, const QString& saveRoot) {
     return !saveRoot.isEmpty() && LiesWithinFolder(path, saveRoot);
+}
+
+bool MaySaveFileAt(const QString& path, const QString& saveRoot) {
+    return LiesInSaveFolder(path, saveRoot) && !IsProgramFile(path);
 }
 
 QString SaveFileNameOf(const QString& url) {

@@ -35,6 +35,15 @@ QString SaveFolderIn(const QString& saveRoot, const QString& url, bool treeFolde
 // reaches it (symbolic links followed).
 bool LiesInSaveFolder(const QString& path, const QString& saveRoot);
 
+// Whether a path names one of the files the program keeps in its folder (Conf.txt, quarrix.conf,
+// log.txt, reglist.txt, cookies.txt, StreamGet.ini, the archive's files, a URL list's .dat), the
+// folder compared by canonical path: a link of such a name in a save folder that is the program
+// folder would replace what the program reads next, overwriting on or off.
+bool IsProgramFile(const QString& path);
+
+// Whether the download may write a file at the path: in the save root and none of the program's.
+bool MaySaveFileAt(const QString& path, const QString& saveRoot);
+
 // The name a file is saved under: the URL's last segment with "\" as "_"; "" when that is empty,
 // "." or ".." (blanks aside), which name no file.
 QString SaveFileNameOf(const QString& url);

@@ -2,6 +2,7 @@
 // program's own files and names that are no file at all. With overwrite off nothing that exists
 // may change.
 #include "core/text_file.h"
+#include "program_process.h"
 #include "support/file_bytes.h"
 #include "support/qt_printers.h"
 #include "support/test_server.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace quarrix::test {
 namespace {
@@ -116,6 +118,68 @@ TEST(HostileLinksRunTest, OverwriteOffKeepsEveryExistingFileByteForByte) {
                                  site.url(QString::fromLatin1(path)).toLatin1()))
             << path;
     EXPECT_TRUE(log.contains("  x Error 52\r\n    " + site.url(u"/h/"_s + overlong).toLatin1()));
+}
+
+// Links named as the program's own files, saved into the program folder with overwriting on: none
+// may replace them, nor make one the program would read next (a settings file, an archive that
+// is no archive), and the files beside them are still saved.
+TEST(HostileLinksRunTest, OverwriteOnNeverReplacesTheProgramsOwnFiles) {
+    ProgramHome home;
+    TestSite site;
+    const QStringList own{u"Conf.txt"_s,        u"quarrix.conf"_s,        u"log.txt"_s,
+                          u"reglist.txt"_s,     u"cookies.txt"_s,         u"StreamGet.ini"_s,
+                          u"archive.sqlite3"_s, u"archive.sqlite3-wal"_s, u"archive.sqlite3-shm"_s,
+                          u"nightly.dat"_s};
+    QByteArray page = "<html><body>\n";
+    for (const QString& name : own + QStringList{u"ok.mp3"_s}) {
+        page += "<a href=\"" + name.toLatin1() + "\">x</a>\n";
+        site.file(u"/h/"_s + name, "served " + name.toLatin1());
+    }
+    site.file(u"/h/"_s, page + "</body></html>\n", {.contentType = "text/html"});
+    const QString program = home.programFolder();
+    // The list itself lies in the program folder, and its save path is that folder.
+    home.writeText(
+        u"data/Quarrix/nightly.dat"_s,
+        u"1 description = 罠\r\n1 root = %1\r\n1 file_pattern = href=\"([^\"]*)\"\r\n"
+        u"1 depth = 1\r\n1 save_path = \r\n1 over_write = 1\r\n"_s.arg(site.url(u"/h/"_s)));
+    home.write(u"data/Quarrix/quarrix.conf"_s, "retries = 0\n");
+    const QByteArray list = BytesOf(program + u"/nightly.dat"_s);
+
+    // The second run finds the files the first one made and must keep them too.
+    for (int round = 0; round < 2; ++round) {
+        const ProgramEnd end =
+            RunProgram(home.environment(), {u"-f"_s, program + u"/nightly.dat"_s, u"-a"_s});
+        ASSERT_TRUE(end.ended);
+        EXPECT_EQ(end.exitCode, 1) << end.errors.constData();
+        EXPECT_EQ(BytesOf(program + u"/ok.mp3"_s), "served ok.mp3");
+        for (const QString& name : own)
+            EXPECT_FALSE(BytesOf(program + u'/' + name).startsWith("served"))
+                << name.toStdString() << " round " << round;
+        EXPECT_EQ(BytesOf(program + u"/nightly.dat"_s), list);
+        EXPECT_EQ(BytesOf(program + u"/quarrix.conf"_s), "retries = 0\n");
+        // The log holds the latest run.
+        const QByteArray log = BytesOf(program + u"/log.txt"_s);
+        for (const QString& name : own)
+            EXPECT_EQ(log.count("  x Error - outside the save folder -6\r\n    " +
+                                site.url(u"/h/"_s + name).toUtf8() + "\r\n"),
+                      1)
+                << name.toStdString() << log.constData();
+        EXPECT_EQ(site.requests(u"/h/archive.sqlite3"_s), 0);
+    }
+    // The archive is the program's and describes the file saved beside it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((program + u"/archive.sqlite3"_s).toUtf8().constData(), &db,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT url FROM files", -1, &statement, nullptr), SQLITE_OK);
+    QStringList urls;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        urls.append(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    EXPECT_EQ(urls, QStringList{site.url(u"/h/ok.mp3"_s)});
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "support/readable_values.h"
 #include "support/scripted_mounts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -210,6 +212,45 @@ TEST(SavePathTest, ScriptLinksAreToldFromFileLinks) {
     };
     for (const auto& [url, script] : cases)
         EXPECT_EQ(NamesScript(QString::fromLatin1(url)), script) << url;
+}
+
+TEST(SavePathTest, TheProgramsOwnFilesAreNoPlaceToSave) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString program = home.filePath("program");
+    ASSERT_TRUE(QDir().mkpath(program + "/sub"));
+    ASSERT_TRUE(QDir().mkpath(home.filePath("other")));
+    // A save folder that leads into the program folder through a link is the program folder.
+    ASSERT_TRUE(QFile::link(program, home.filePath("linked")));
+    SetProgramFolderOverride(program);
+    const std::pair<QString, bool> cases[] = {
+        {program + "/Conf.txt", true},
+        {program + "/quarrix.conf", true},
+        {program + "/log.txt", true},
+        {program + "/LOG.TXT", true},
+        {program + "/reglist.txt", true},
+        {program + "/cookies.txt", true},
+        {program + "/StreamGet.ini", true},
+        {program + "/archive.sqlite3", true},
+        {program + "/archive.sqlite3-wal", true},
+        {program + "/archive.sqlite3-shm", true},
+        {program + "/archive.sqlite3-journal", true},
+        {program + "/nightly.dat", true},
+        {program + "/sub/../Conf.txt", true},
+        {home.filePath("linked") + "/archive.sqlite3", true},
+        {program + "/a.mp3", false},
+        {program + "/Conf.txt.mp3", false},
+        {program + "/sub/Conf.txt", false},
+        {program + "/sub/list.dat", false},
+        {home.filePath("other") + "/Conf.txt", false},
+    };
+    for (const auto& [path, own] : cases) {
+        EXPECT_EQ(IsProgramFile(path), own) << path.toStdString();
+        EXPECT_EQ(MaySaveFileAt(path, home.path()), !own) << path.toStdString();
+    }
+    // Outside the save folder stays refused whatever the name.
+    EXPECT_FALSE(MaySaveFileAt(home.filePath("other") + "/a.mp3", program));
+    SetProgramFolderOverride(QString());
 }
 
 } // namespace
