@@ -10,9 +10,11 @@
 namespace quarrix {
 namespace {
 
-// A batch ends after this many rows or this long, whichever comes first.
+// A batch ends after this many rows or this long, whichever comes first: a kill loses at most a
+// quarter second of rows, and the commits (no flush to the disk in WAL with synchronous=NORMAL)
+// stay a small part of a run of small files.
 constexpr int kBatchRows = 500;
-constexpr qint64 kBatchMs = 1000;
+constexpr qint64 kBatchMs = 250;
 // Another run writing the same archive holds it at most for one batch.
 constexpr int kBusyWaitMs = 5000;
 
@@ -161,7 +163,14 @@ void DownloadArchive::write(sqlite3_stmt* statement) {
     sqlite3_step(statement);
     sqlite3_reset(statement);
     ++pending_;
-    if (pending_ >= kBatchRows || nowMs() - batchStartedMs_ >= kBatchMs)
+    if (pending_ >= kBatchRows)
+        flush();
+    else
+        flushIfDue();
+}
+
+void DownloadArchive::flushIfDue() {
+    if (pending_ > 0 && nowMs() - batchStartedMs_ >= kBatchMs)
         flush();
 }
 

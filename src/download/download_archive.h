@@ -46,6 +46,9 @@ public:
     void recordFound(const QString& url, const QString& path, qint64 size);
     // Ends the open batch.
     void flush();
+    // Ends the open batch once it is old enough. The run calls it while it waits on transfers: a
+    // batch left open holds the archive's write lock from other runs and is what a kill loses.
+    void flushIfDue();
 
 private:
     bool open(bool create);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -113,6 +114,22 @@ TEST_F(DownloadArchiveTest, ManyRowsGoInBatchesAndAllArrive) {
     }
     EXPECT_EQ(readOutside(file(), "SELECT count(*) FROM files"), u"1200"_s);
     EXPECT_EQ(readOutside(file(), "PRAGMA integrity_check"), u"ok"_s);
+}
+
+TEST_F(DownloadArchiveTest, ABatchLeftOpenWhileTheRunWaitsEndsOnceItIsOld) {
+    DownloadArchive archive(file());
+    archive.recordSaved(savedEntry(u"http://h/a.mp3"_s));
+    archive.flushIfDue();
+    EXPECT_EQ(readOutside(file(), "SELECT count(*) FROM files"), u"0"_s);
+    // No write comes (a long transfer): waiting alone ends the batch, and with it the lock that
+    // kept another run from writing.
+    QThread::msleep(300);
+    archive.flushIfDue();
+    EXPECT_EQ(readOutside(file(), "SELECT count(*) FROM files"), u"1"_s);
+    DownloadArchive other(file());
+    other.recordSaved(savedEntry(u"http://h/b.mp3"_s));
+    other.flush();
+    EXPECT_EQ(readOutside(file(), "SELECT count(*) FROM files"), u"2"_s);
 }
 
 TEST_F(DownloadArchiveTest, AnAddressIsKeptWithoutItsPassword) {
