@@ -89,6 +89,8 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments) {
                 options.badOption = joined ? argument : argument + u' ' + value;
         } else if (argument == u"--skip-archived") {
             OverrideProgramSetting(QStringLiteral("skip archived"), QStringLiteral("1"));
+        } else if (argument == u"--no-archive") {
+            OverrideProgramSetting(QStringLiteral("archive"), QStringLiteral("0"));
         } else if (!argument.startsWith(u"--")) {
             options.arguments.append(argument);
         } else if (argument == u"--help") {
@@ -177,6 +179,10 @@ QString HelpText() {
         "                      (archive.sqlite3 in the program folder) holds, also when it\n"
         "                      was moved or deleted (default: the \"skip archived\" of\n"
         "                      quarrix.conf, else off)\n"
+        "      --no-archive    keep no download archive this run: archive.sqlite3 is not\n"
+        "                      made, read or written, so --skip-archived passes over\n"
+        "                      nothing and an overwrite row fetches every file in full\n"
+        "                      (default: the \"archive\" of quarrix.conf, else on)\n"
         "      --help          print this help and exit\n"
         "      --version       print the version and exit\n"
         "\n"

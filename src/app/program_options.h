@@ -2,7 +2,7 @@
 // The GNU-style options that come before the program's own command words: "--help", "--version",
 // "--parallel N", and options that override a key of the program's settings file for this run
 // ("--capture-limit MINUTES", "--proxy", "--cookies", "--user-agent", "--wait", "--limit-rate",
-// "--limit-rate-hours", "--retries N", "--skip-archived").
+// "--limit-rate-hours", "--retries N", "--skip-archived", "--no-archive").
 // Any other word that begins with "--" is a mistake the user should hear about, since the command
 // words would silently ignore it.
 #include "core/transfer_parallelism.h"

@@ -32,6 +32,9 @@ struct ProgramSettings {
     // How many times a request that failed in passing (a dropped connection, a busy server) is
     // asked again before its outcome is decided. 0: never.
     int retries = 3;
+    // Each file saved or found there is recorded in the download archive; off, no archive is
+    // made, read or written.
+    bool archive = true;
     // A file whose address the download archive holds is passed over, also when it is gone from
     // its save path.
     bool skipArchived = false;

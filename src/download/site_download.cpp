@@ -176,7 +176,9 @@ public:
         setSiteFrameEnabled(false);
         if (!nothingSelected(run_, bulk_)) {
             start();
-            archive_.emplace(DownloadArchivePath());
+            // Off, the file is not even opened: a run then leaves no trace of one.
+            if (programSettings().archive)
+                archive_.emplace(DownloadArchivePath());
             if (downloadRows() == After::FatalStop)
                 stopFatally();
             else
@@ -211,6 +213,13 @@ private:
             if (jobs.empty())
                 return After::NextFile;
             FileJob& head = *jobs.front();
+            // A capture runs for as long as it takes, with nothing recorded meanwhile.
+            if (archive_) {
+                if (head.isStream())
+                    archive_->flush();
+                else
+                    archive_->flushIfDue();
+            }
             if (!announced) {
                 announce(head);
                 announced = true;
@@ -258,8 +267,9 @@ private:
                 ++next;
                 continue;
             }
-            auto job = std::make_unique<FileJob>(next, list_.row(next), site_, rootBase_,
-                                                 JobArchive{&*archive_, skipArchived_}, &folders_);
+            auto job = std::make_unique<FileJob>(
+                next, list_.row(next), site_, rootBase_,
+                JobArchive{archive_ ? &*archive_ : nullptr, skipArchived_}, &folders_);
             if (job->isStream() && !jobs.empty())
                 return;
             jobs.push_back(std::move(job));

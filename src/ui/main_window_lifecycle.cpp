@@ -52,6 +52,11 @@ QString unwritableFolderError(const QString& folder) {
 void readProgramSettings() {
     QStringList problems;
     ReadProgramSettings(&problems);
+    // Without an archive there is nothing to skip by: the run fetches what the rows say.
+    const ProgramSettings settings = programSettings();
+    if (settings.skipArchived && !settings.archive)
+        problems.append(QStringLiteral("skip archived passes over nothing: archive is 0, so no "
+                                       "archive is read"));
     for (const QString& problem : problems)
         std::fputs((QStringLiteral("quarrix: ") + problem + u'\n').toLocal8Bit().constData(),
                    stderr);

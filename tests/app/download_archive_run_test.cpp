@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -209,6 +210,58 @@ TEST_F(DownloadArchiveRunTest, AKillInTheMiddleOfARunLeavesAnArchiveTheNextRunUs
     EXPECT_EQ(archiveRows(archive(), "SELECT count(*) FROM files"),
               QStringList{QString::number(kFiles + 1)});
     EXPECT_EQ(archiveRows(archive(), "PRAGMA integrity_check"), QStringList{u"ok"_s});
+}
+
+// The files an archive leaves in the program folder, with their bytes.
+QMap<QString, QByteArray> archiveFiles(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList({u"archive.sqlite3*"_s}, QDir::Files))
+        files.insert(name, BytesOf(folder + u'/' + name));
+    return files;
+}
+
+TEST_F(DownloadArchiveRunTest, WithTheArchiveOffNothingIsMadeReadOrAskedBy) {
+    site.page(u"/"_s, u"<a href=\"a.mp3\">a</a>"_s)
+        .file(u"/a.mp3"_s, kBody, {.lastModified = kModified, .etag = kEtag});
+    home.writeText(u"data/Quarrix/quarrix.conf"_s, u"archive = 0\n"_s);
+    const ProgramEnd first = run(true);
+    ASSERT_TRUE(first.ended);
+    EXPECT_EQ(first.exitCode, 0) << first.errors.constData();
+    EXPECT_EQ(BytesOf(saved(u"a.mp3"_s)), kBody);
+    EXPECT_TRUE(archiveFiles(home.programFolder()).isEmpty());
+
+    // Nothing to skip by and no validators to ask with: the overwrite fetches in full, and the
+    // skip that cannot work is said.
+    site.file(u"/a.mp3"_s, "other bytes", {.lastModified = kModified, .etag = kEtag});
+    const ProgramEnd second = run(true, {u"--skip-archived"_s});
+    ASSERT_TRUE(second.ended);
+    EXPECT_EQ(second.exitCode, 0) << second.errors.constData();
+    EXPECT_TRUE(second.errors.contains("quarrix: skip archived passes over nothing: archive is 0, "
+                                       "so no archive is read\n"))
+        << second.errors.constData();
+    EXPECT_EQ(BytesOf(saved(u"a.mp3"_s)), "other bytes");
+    EXPECT_EQ(site.requests(u"/a.mp3"_s), 2);
+    EXPECT_TRUE(site.seen().last().header("If-None-Match").isEmpty());
+    EXPECT_TRUE(log().contains("  o Complete\r\n    " + site.url(u"/a.mp3"_s).toUtf8()))
+        << log().constData();
+    EXPECT_TRUE(archiveFiles(home.programFolder()).isEmpty());
+
+    // An archive an earlier run kept is left byte for byte by a run without one.
+    home.writeText(u"data/Quarrix/quarrix.conf"_s, u"archive = 1\n"_s);
+    ASSERT_EQ(run(true).exitCode, 0);
+    const QMap<QString, QByteArray> kept = archiveFiles(home.programFolder());
+    ASSERT_EQ(QStringList(kept.keys()), QStringList{u"archive.sqlite3"_s});
+    site.file(u"/a.mp3"_s, "changed bytes", {.lastModified = kModified, .etag = "\"v2\""});
+    const ProgramEnd off = run(true, {u"--no-archive"_s});
+    EXPECT_EQ(off.exitCode, 0) << off.errors.constData();
+    EXPECT_FALSE(off.errors.contains("skip archived")) << off.errors.constData();
+    EXPECT_EQ(BytesOf(saved(u"a.mp3"_s)), "changed bytes");
+    EXPECT_TRUE(site.seen().last().header("If-None-Match").isEmpty());
+    EXPECT_EQ(archiveFiles(home.programFolder()), kept);
+    EXPECT_EQ(archiveRows(archive(), "SELECT etag FROM files"), QStringList{u"\"v1\""_s});
+    const ProgramEnd help = RunProgram(home.environment(), {u"--help"_s});
+    EXPECT_TRUE(help.output.contains("\n      --no-archive    keep no download archive this run"))
+        << help.output.constData();
 }
 
 } // namespace

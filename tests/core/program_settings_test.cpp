@@ -43,7 +43,10 @@ const QByteArray kDefaultFile =
     "# how many times a file, page or header query that failed in passing (no connection, "
     "time-out, a broken body, HTTP 408, 429, 500, 502, 503, 504) is asked again; 0: never\n"
     "retries = 3\n"
-
+    "# 1: keep archive.sqlite3, a row for each file saved or found there, which skip archived and "
+    "an overwrite row's not-modified question use; 0: no archive is made, read or written, so "
+    "nothing is skipped as archived and an overwrite fetches in full\n"
+    "archive = 1\n"
     "# 1: pass over a file whose address archive.sqlite3 holds, also when it was moved or "
     "deleted; 0: the row alone decides\n"
     "skip archived = 0\n";
