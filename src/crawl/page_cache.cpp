@@ -1,16 +1,24 @@
 #include "crawl/page_cache.h"
 
 #include "core/run_state.h"
+#include "core/transfer_parallelism.h"
 #include "core/yield_port.h"
-
+#include "net/event_pacing.h"
 #include "net/http_session.h"
 #include "net/page_fetch.h"
+#include "net/request_address.h"
+
+#include <algorithm>
 
 namespace quarrix {
 namespace {
 
-// Pages on their way at once: enough to keep a server busy, as few as a browser would open.
-constexpr size_t kPagesAhead = 4;
+// Answers held for later: enough for the crawl to find each next page in, few enough that pages
+// asked for and then not wanted cost little.
+constexpr size_t kHeldPagesPerShare = 16;
+constexpr size_t kFewestHeldPages = 64;
+constexpr qsizetype kHeldBytes = 32 * 1024 * 1024;
+constexpr int kWaitStepMs = 10;
 
 } // namespace
 
@@ -27,31 +35,68 @@ std::shared_ptr<const FetchedPage> PageCache::fetch(const QString& address) {
     if (const auto known = pages_.constFind(address); known != pages_.constEnd())
         return *known;
     auto page = std::make_shared<FetchedPage>();
+    std::unique_ptr<PageFetch> fetch;
     if (const auto asked = ahead_.find(address); asked != ahead_.end()) {
-        const std::unique_ptr<PageFetch> fetch = std::move(asked->second);
+        fetch = std::move(asked->second.fetch);
         ahead_.erase(asked);
-        page->result = fetch->finish(page->text, page->finalUrl);
-        page->failure = fetch->failure();
     } else {
-        PageFetch fetch(address, RunCancelled, foundOn_.value(address));
-        page->result = fetch.finish(page->text, page->finalUrl);
-        page->failure = fetch.failure();
+        fetch = std::make_unique<PageFetch>(address, RunCancelled, foundOn_.value(address));
     }
+    waitedFor_.insert(address);
+    while (!fetch->arrived() && !RunCancelled()) {
+        sharedHttpSession().drive(kWaitStepMs);
+        if (whileWaiting_)
+            whileWaiting_();
+        yieldBetweenSteps();
+    }
+    page->result = fetch->finish(page->text, page->finalUrl);
+    page->failure = fetch->failure();
+    fetch.reset();
+    waitedFor_.remove(address);
     pages_.insert(address, page);
     if (!page->finalUrl.isEmpty() && !pages_.contains(page->finalUrl))
         pages_.insert(page->finalUrl, page);
     return page;
 }
 
-bool PageCache::canFetchAhead() const {
-    return ahead_.size() < kPagesAhead;
+bool PageCache::serverHasRoom(const QString& address) const {
+    const int share = ParallelTransfersPerHost();
+    if (share <= 1)
+        return false;
+    const QByteArray server = ServerOf(address);
+    int underWay = 0;
+    for (const auto& [asked, ahead] : ahead_) {
+        if (ahead.server == server && !ahead.fetch->arrived())
+            ++underWay;
+    }
+    return underWay < share;
+}
+
+bool PageCache::holdsRoom() const {
+    const size_t most =
+        std::max(kFewestHeldPages, kHeldPagesPerShare * size_t(ParallelTransfersPerHost()));
+    if (ahead_.size() >= most)
+        return false;
+    qsizetype held = 0;
+    for (const auto& [asked, ahead] : ahead_)
+        held += ahead.fetch->heldBytes();
+    return held < kHeldBytes;
+}
+
+bool PageCache::isKnownOrAsked(const QString& address) const {
+    return pages_.contains(address) || ahead_.count(address) != 0 || waitedFor_.contains(address);
+}
+
+void PageCache::dropAhead(const QString& address) {
+    ahead_.erase(address);
 }
 
 void PageCache::fetchAhead(const QString& address) {
-    if (!canFetchAhead() || pages_.contains(address) || ahead_.count(address) != 0)
+    if (isKnownOrAsked(address) || !serverHasRoom(address) || !holdsRoom())
         return;
-    ahead_.emplace(address,
-                   std::make_unique<PageFetch>(address, RunCancelled, foundOn_.value(address)));
+    ahead_.emplace(
+        address, Ahead{std::make_unique<PageFetch>(address, RunCancelled, foundOn_.value(address)),
+                       ServerOf(address)});
     // Sent now, not at the next wait for a page: the pages before it may all be in already, and
     // the server would then sit idle while the crawl reads them.
     sharedHttpSession().drive(0);

@@ -1,8 +1,9 @@
 #pragma once
 // The pages of one file-list generation. A crawled page is read twice, once for its child links
 // and once for its files; both readings share one fetch, so each address is fetched only once.
-// Pages known to be wanted next can be asked for ahead, a few at a time, so that servers answer
-// while the crawl works on the page before.
+// Pages likely to be wanted soon can be asked for ahead, within the server's share, so that
+// servers answer while the crawl works on the pages before. A page asked ahead only counts once
+// the crawl fetches it: until then it is a request under way or an answer held, nothing else.
 #include "crawl/link_extraction.h"
 #include "net/http_request.h"
 
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -44,10 +46,23 @@ public:
     // so a link to where a redirect led is not fetched again.
     std::shared_ptr<const FetchedPage> fetch(const QString& address);
 
-    // Whether another page may be asked for ahead now.
-    bool canFetchAhead() const;
-    // Asks for a page that will be fetched soon, unless it is known or asked for already.
+    // Whether the page's server has room for one more request asked ahead, within its share of
+    // transfers. Never with one transfer at a time.
+    bool serverHasRoom(const QString& address) const;
+    // Whether one more answer may be held for later, within a count and a size.
+    bool holdsRoom() const;
+    // Asks for a page that will be fetched soon, unless it is known or asked for already, or
+    // there is no room.
     void fetchAhead(const QString& address);
+    // Known, under way or asked for ahead: asking ahead would gain nothing.
+    bool isKnownOrAsked(const QString& address) const;
+    // A page asked ahead that turned out not to be wanted now: its request and answer go.
+    void dropAhead(const QString& address);
+    qsizetype aheadCount() const { return qsizetype(ahead_.size()); }
+    // Runs while fetch() waits for the network, so that more can be asked for meanwhile.
+    void setWhileWaiting(std::function<void()> whileWaiting) {
+        whileWaiting_ = std::move(whileWaiting);
+    }
 
     // The page whose link leads to `address`: its fetch names it as Referer. The first one holds.
     void noteFoundOn(const QString& address, const QString& page) {
@@ -66,8 +81,14 @@ public:
 private:
     QHash<QString, std::shared_ptr<const FetchedPage>> pages_;
     QSet<QString> kept_;
-    std::unordered_map<QString, std::unique_ptr<PageFetch>> ahead_;
+    struct Ahead {
+        std::unique_ptr<PageFetch> fetch;
+        QByteArray server;
+    };
+    std::unordered_map<QString, Ahead> ahead_;
+    QSet<QString> waitedFor_; // being fetched now
     QHash<QString, QString> foundOn_;
+    std::function<void()> whileWaiting_;
 };
 
 } // namespace quarrix

@@ -60,8 +60,37 @@ bool endsWithExactly(const QString& address, const QString& extension) {
 
 } // namespace
 
+// Pops its frame however the page's crawl ends; what the page asked for ahead and the crawl did
+// not fetch is no longer known to be wanted.
+class SiteCrawl::FrameScope {
+public:
+    FrameScope(SiteCrawl& crawl, const ChildLinks& children, int level) : crawl_(crawl) {
+        crawl_.frames_.push_back(Frame{&children, level, 0, {}});
+        index_ = crawl_.frames_.size() - 1;
+    }
+    ~FrameScope() {
+        for (const auto& [child, address] : crawl_.frames_.back().asked)
+            crawl_.pages_.dropAhead(address);
+        crawl_.frames_.pop_back();
+    }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+
+    // The child being crawled now: it and those before it are not asked for from here.
+    void at(size_t child) {
+        Frame& frame = crawl_.frames_[index_];
+        frame.next = std::max(frame.next, child + 1);
+    }
+
+private:
+    SiteCrawl& crawl_;
+    size_t index_ = 0;
+};
+
 SiteCrawl::SiteCrawl(const SiteSettings& site, FileList& fileList, ListMode mode, DateValue now)
-    : site_(site), fileList_(fileList), mode_(mode), now_(now), subPattern_(site.subPattern) {}
+    : site_(site), fileList_(fileList), mode_(mode), now_(now), subPattern_(site.subPattern) {
+    pages_.setWhileWaiting([this] { fetchAhead(); });
+}
 
 void SiteCrawl::setRootBase(const QString& rootBase, const QString& rootUrl) {
     rootBase_ = rootBase;
@@ -83,6 +112,7 @@ void SiteCrawl::letEventsRun() {
         runStatus().notify();
         sinceFlush_.start();
     }
+    fetchAhead();
     yieldPort().yieldStep();
 }
 
@@ -124,20 +154,17 @@ int SiteCrawl::crawlLinks(const QString& pageAddress, int level) {
     status.progressVisible = true;
     const QString pageDirectory = DirectoryOf(PageBaseAddress(page->text, pageAddress));
     const ChildLinks children = readChildLinks(*page, pageDirectory, pageAddress);
-    // Below the depth a child is only read for its files, right after the one before: those
-    // reads can be under way together.
-    const bool readAhead = mode_ == ListMode::Files && site_.depth < level + 1;
-    ReadAhead ahead;
+    FrameScope frame(*this, children, level);
+    fetchAhead();
     for (size_t j = 0; j < children.links.size(); ++j) {
         const ChildLink& child = children.links[j];
+        frame.at(j);
         letEventsRun();
         if (cancelled())
             return 0;
         if (!child.followed || visitedPages_.anyEndsWith(child.address))
             continue;
         visitedPages_.add(child.address);
-        if (readAhead)
-            fetchAhead(children, j + 1, ahead);
         if (level == 1) {
             status.overallProgress = double(child.tag) / double(children.tagCount);
             status.lblFile = child.link;
@@ -184,17 +211,53 @@ SiteCrawl::ChildLinks SiteCrawl::readChildLinks(const FetchedPage& page,
     return children;
 }
 
-void SiteCrawl::fetchAhead(const ChildLinks& children, size_t from, ReadAhead& ahead) {
-    ahead.next = std::max(ahead.next, from);
-    while (ahead.next < children.links.size() && pages_.canFetchAhead()) {
-        const ChildLink& child = children.links[ahead.next++];
-        // A link that an earlier one ends with will be taken for visited.
-        if (!child.followed || visitedPages_.anyEndsWith(child.address) ||
-            ahead.addresses.anyEndsWith(child.address))
+bool SiteCrawl::fetchesChildAt(int level) const {
+    return mode_ == ListMode::Files || level + 1 <= site_.depth;
+}
+
+void SiteCrawl::fetchAhead() {
+    // The pages are fetched in the order the crawl comes to them all the same; asking ahead only
+    // has the answers there sooner. A child visited by then is passed over, one visited later
+    // (deeper down) takes its answer from here, and one never visited is dropped with its frame.
+    if (fetchingAhead_ || frames_.empty() || cancelled())
+        return;
+    fetchingAhead_ = true;
+    for (size_t f = frames_.size(); f-- > 0;) {
+        Frame& frame = frames_[f];
+        if (!fetchesChildAt(frame.level))
             continue;
-        ahead.addresses.add(child.address);
-        pages_.fetchAhead(child.address);
+        const std::vector<ChildLink>& links = frame.children->links;
+        for (; frame.next < links.size(); ++frame.next) {
+            const ChildLink& child = links[frame.next];
+            if (!child.followed || pages_.isKnownOrAsked(child.address) ||
+                visitedPages_.anyEndsWith(child.address))
+                continue;
+            bool room = pages_.serverHasRoom(child.address);
+            while (room && !pages_.holdsRoom())
+                room = dropFartherThan(f);
+            if (!room) {
+                fetchingAhead_ = false;
+                return;
+            }
+            pages_.fetchAhead(child.address);
+            frame.asked.emplace_back(frame.next, child.address);
+        }
     }
+    fetchingAhead_ = false;
+}
+
+bool SiteCrawl::dropFartherThan(size_t frame) {
+    for (size_t f = 0; f < frame; ++f) {
+        Frame& below = frames_[f];
+        if (below.asked.empty())
+            continue;
+        const auto [child, address] = below.asked.back();
+        below.asked.pop_back();
+        pages_.dropAhead(address);
+        below.next = std::min(below.next, child);
+        return true;
+    }
+    return false;
 }
 
 int SiteCrawl::ProcessPage(const PageEntry& entry) {

@@ -74,18 +74,28 @@ private:
         qsizetype tagCount = 0;
         std::exception_ptr failure; // the sub-URL pattern failed on the tag after the last link
     };
-    // How far a page's links have been looked through for pages to ask for ahead.
-    struct ReadAhead {
-        size_t next = 0;
-        SuffixIndex addresses;
+    // A page whose links the crawl is going through. Its children are asked for ahead in their
+    // order once the deeper pages' are; what it asked for and did not use goes when it is done.
+    struct Frame {
+        const ChildLinks* children = nullptr;
+        int level = 0;   // its children's
+        size_t next = 0; // the first child not looked at for asking ahead
+        std::vector<std::pair<size_t, QString>> asked; // child and address, in order
     };
+    class FrameScope;
 
     bool cancelled() const;
     int crawlLinks(const QString& pageAddress, int level);
     // Each followed link's page is noted as found on `pageAddress`.
     ChildLinks readChildLinks(const FetchedPage& page, const QString& pageDirectory,
                               const QString& pageAddress);
-    void fetchAhead(const ChildLinks& children, size_t from, ReadAhead& ahead);
+    // Asks ahead for the pages the crawl will fetch next, deepest page's children first.
+    void fetchAhead();
+    // Whether the crawl fetches a child page of this level: for its links, or for its files.
+    bool fetchesChildAt(int level) const;
+    // Makes room for a nearer page: the last page asked ahead by a frame below `frame` goes, to be
+    // asked again when its turn is nearer. False when there is none.
+    bool dropFartherThan(size_t frame);
     // The base the page's file links are taken against.
     QString fileBase(const FetchedPage& page, const QString& pageAddress) const;
     // A file link that may give a row, once its server has answered.
@@ -118,6 +128,8 @@ private:
     int listedRows_ = 0;
     bool patternFailed_ = false;
     PageCache pages_;
+    std::vector<Frame> frames_; // the pages from the root down to the one being crawled
+    bool fetchingAhead_ = false;
     QElapsedTimer sinceFlush_;
 };
 

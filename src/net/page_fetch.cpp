@@ -82,6 +82,14 @@ PageFetch::PageFetch(const QString& url, CancelCheck cancelled, const QString& f
 
 PageFetch::~PageFetch() = default;
 
+bool PageFetch::arrived() const {
+    return !document_ || document_->finished();
+}
+
+qsizetype PageFetch::heldBytes() const {
+    return document_ ? document_->bufferedBytes() : 0;
+}
+
 int PageFetch::finish(QString& text, QString& finalUrl) {
     RetryWait retry;
     for (;;) {

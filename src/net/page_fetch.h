@@ -36,6 +36,11 @@ public:
     int finish(QString& text, QString& finalUrl);
     // Why the last route of a failed finish() gave nothing; None after success or an error status.
     HttpFailure failure() const { return failure_; }
+    // The document's answer has come (or failed): finish() then waits for nothing more unless the
+    // other routes are needed.
+    bool arrived() const;
+    // Body bytes held for finish().
+    qsizetype heldBytes() const;
 
 private:
     int attempt(QString& text, QString& finalUrl, PassingTrouble& trouble);

@@ -99,7 +99,8 @@ TEST_F(GenerationFailureTest, AnUnreachableChildPageIsNamedAndEndsItsParentsLink
     EXPECT_EQ(messages.shown[0].text, dead);
     EXPECT_EQ(messages.shown[0].title, u"エラー発生"_s);
     EXPECT_EQ(links(), (QStringList{u"r.mp3"_s, u"g.mp3"_s, u"p1.mp3"_s, u"p2.mp3"_s}));
-    EXPECT_EQ(site.requests(u"/after.html"_s), 0);
+    // It may have been asked for ahead; what it answered is dropped, and it is not asked again.
+    EXPECT_LE(site.requests(u"/after.html"_s), 1);
 }
 
 TEST_F(GenerationFailureTest, AnInvalidSubPatternIsReportedWithTheRootAddress) {
@@ -135,8 +136,9 @@ TEST_F(GenerationFailureTest, UnexpectedErrorsAreCaughtWhereTheyArise) {
     messages.shown.clear();
     thrown = false;
     urlList.controls.cmbDepth.setText(u"2"_s);
+    // The first yield once the crawl has gone down into p1.
     yields.onYield = [&](int) {
-        if (!thrown && site.requests(u"/p1.html"_s) == 1) {
+        if (!thrown && runStatus().lblFile == u"p1.html"_s) {
             thrown = true;
             throw std::runtime_error("broken");
         }

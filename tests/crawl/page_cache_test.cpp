@@ -1,5 +1,7 @@
-#include "crawl/page_cache.h"
 #include "core/run_state.h"
+#include "core/transfer_parallelism.h"
+#include "crawl/page_cache.h"
+#include "net/http_session.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
@@ -34,6 +36,46 @@ TEST(PageCacheTest, APageThatFailedIsNotAskedForAgain) {
     pages.fetchAhead(gone);
     EXPECT_EQ(pages.fetch(gone)->result, failed);
     EXPECT_EQ(site.requests(u"/gone.html"_s), requestsPerFetch);
+}
+
+// Pages asked ahead stay within the server's share while under way, and within a count once in;
+// with one transfer at a time none is asked ahead.
+TEST(PageCacheTest, PagesAskedAheadAreBounded) {
+    runState().CancelRequested = false;
+    test::CountingYield yields;
+    test::TestSite site;
+    for (int n = 0; n < 200; ++n) {
+        site.page(u"/p%1.html"_s.arg(n), u"<a href=x.mp3>x</a>"_s);
+        site.page(u"/stalled%1.html"_s.arg(n), u"<a href=x.mp3>x</a>"_s, {.stallAfter = 5});
+    }
+    {
+        PageCache stalled;
+        for (int n = 0; n < 20; ++n)
+            stalled.fetchAhead(site.url(u"/stalled%1.html"_s.arg(n)));
+        EXPECT_EQ(stalled.aheadCount(), ParallelTransfersPerHost());
+    }
+    {
+        SetParallelTransfers(1);
+        PageCache one;
+        one.fetchAhead(site.url(u"/p0.html"_s));
+        EXPECT_EQ(one.aheadCount(), 0);
+        SetParallelTransfers(kDefaultParallelTransfers);
+    }
+    PageCache pages;
+    for (int n = 0; n < 200; ++n) {
+        const QString address = site.url(u"/p%1.html"_s.arg(n));
+        for (int wait = 0; wait < 500 && !pages.serverHasRoom(address); ++wait)
+            sharedHttpSession().drive(10);
+        pages.fetchAhead(address);
+    }
+    EXPECT_GT(pages.aheadCount(), ParallelTransfersPerHost());
+    EXPECT_LT(pages.aheadCount(), 200);
+    EXPECT_FALSE(pages.holdsRoom());
+    // A page dropped is asked for afresh when it is wanted after all.
+    const QString first = site.url(u"/p0.html"_s);
+    pages.dropAhead(first);
+    EXPECT_EQ(pages.fetch(first)->result, 0);
+    EXPECT_EQ(site.requests(u"/p0.html"_s), 2);
 }
 
 } // namespace

@@ -1,0 +1,231 @@
+// Pages asked for ahead change when the answers come, never what the crawl makes of them: the
+// rows, the pages visited and their order, the messages and the counts are those of one page at
+// a time, also on a site of repeats and cycles whose server answers in its own order.
+#include "core/program_settings.h"
+#include "core/transfer_parallelism.h"
+#include "crawl/generation_fixture.h"
+
+#include <QSet>
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace quarrix {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::anchors;
+
+// What a generation left for the user to see.
+struct Listing {
+    int result = 0;
+    QStringList rows;     // every field of every row
+    QStringList messages; // title and text of each box
+    QString status;
+    QString count;
+    qsizetype hidden = 0;
+    bool operator==(const Listing&) const = default;
+};
+
+void PrintTo(const Listing& listing, std::ostream* out) {
+    *out << "result " << listing.result << ", " << listing.rows.size() << " rows, "
+         << listing.messages.size() << " messages, status \"" << listing.status.toStdString()
+         << "\", count " << listing.count.toStdString() << ", hidden " << listing.hidden;
+}
+
+// Where two lists part, for a message shorter than both lists.
+std::string FirstDifference(const QStringList& seen, const QStringList& wanted) {
+    for (qsizetype i = 0; i < std::max(seen.size(), wanted.size()); ++i) {
+        const QString a = seen.value(i, u"(none)"_s);
+        const QString b = wanted.value(i, u"(none)"_s);
+        if (a != b)
+            return QStringLiteral("at %1: %2 instead of %3").arg(i).arg(a, b).toStdString();
+    }
+    return {};
+}
+
+// Restores the transfers a run keeps going when a test has changed them.
+struct ParallelTransfersScope {
+    explicit ParallelTransfersScope(int total) { SetParallelTransfers(total); }
+    ~ParallelTransfersScope() { SetParallelTransfers(kDefaultParallelTransfers); }
+};
+
+class CrawlReadAheadTest : public test::GenerationFixture {
+protected:
+    // A link that cannot be reached is not asked again: its waits would only slow the test.
+    CrawlReadAheadTest() { OverrideProgramSetting(u"retries"_s, u"0"_s); }
+    ~CrawlReadAheadTest() override { ClearProgramSettingOverrides(); }
+
+    Listing crawl(ListMode mode, int parallel, const test::TestSite& server) {
+        ParallelTransfersScope transfers(parallel);
+        messages.shown.clear();
+        const qsizetype requestsBefore = server.seen().size();
+        Listing listing;
+        listing.result = generate(mode);
+        for (const FileListRow& row : fileList.lstUrl_All.rows()) {
+            QStringList fields;
+            for (int field = 0; field < kFileRowFieldCount; ++field)
+                fields.append(row[field]);
+            listing.rows.append(fields.join(u'\t'));
+        }
+        for (const test::ShownMessage& shown : messages.shown)
+            listing.messages.append(shown.title + u": "_s + shown.text);
+        listing.status = runStatus().statusText;
+        listing.count = fileList.lblUrl_All_Cnt.caption();
+        listing.hidden = generator.hiddenDuplicates();
+        QSet<int> ports;
+        const QList<test::SeenRequest> seen = server.seen();
+        for (qsizetype i = requestsBefore; i < seen.size(); ++i)
+            ports.insert(seen[i].remotePort);
+        lastConnections = ports.size();
+        return listing;
+    }
+
+    qsizetype lastConnections = 0;
+};
+
+// 1,000 pages within three levels of p0: a tree of ten sections of ten pages of ten, each page
+// also linking pages picked at random (earlier, later, its own parent, the root, itself, the same
+// link twice, one in capitals), and files: its own, one of a few names many pages share, and the
+// same name in a folder. Some pages are missing, some redirect, a few link a page that cannot be
+// reached (which ends the linking page's links). With `delays`, each page pauses a random few
+// milliseconds halfway, so answers come in another order than they were asked for.
+void BuildRepeatingSite(test::TestSite& site, bool delays) {
+    constexpr int kPages = 1000;
+    std::mt19937 random(26);
+    std::mt19937 pauses(4);
+    const auto pick = [&](int below) { return int(random() % unsigned(below)); };
+    const test::Reply dated{.lastModified = "Tue, 10 May 2011 04:30:00 GMT"};
+    for (int n = 0; n < kPages; ++n) {
+        QStringList links;
+        for (int k = 1; k <= 10; ++k) {
+            const int child = n * 10 + k;
+            if (child < kPages)
+                links.append(u"p%1.html"_s.arg(child));
+        }
+        for (int extra = 0; extra < 4; ++extra)
+            links.insert(pick(int(links.size()) + 1), u"p%1.html"_s.arg(pick(kPages)));
+        if (n > 0)
+            links.append(u"p%1.html"_s.arg((n - 1) / 10));
+        if (pick(10) == 0)
+            links.append(u"p0.html"_s);
+        if (pick(8) == 0)
+            links.append(u"p%1.html"_s.arg(n));
+        if (pick(6) == 0 && !links.isEmpty())
+            links.append(links[pick(int(links.size()))]);
+        if (pick(12) == 0)
+            links.append(u"P%1.HTML"_s.arg(pick(kPages)));
+        if ((n <= 10 && n % 2 == 1) || n % 50 == 25)
+            links.insert(pick(int(links.size()) + 1), u"http://127.0.0.1:0/dead%1.html"_s.arg(n));
+        const QString own = u"f%1.mp3"_s.arg(n);
+        const QString shared = u"shared%1.mp3"_s.arg(n % 37);
+        const QString folder = u"d%1/shared%2.mp3"_s.arg(n % 5).arg(n % 37);
+        links.insert(pick(int(links.size()) + 1), own);
+        links.insert(pick(int(links.size()) + 1), pick(3) == 0 ? folder : shared);
+        site.file(u"/s/"_s + own, QByteArray(100 + n, 'f'), dated);
+        const QString path = u"/s/p%1.html"_s.arg(n);
+        if (n % 97 == 13) {
+            site.status(path, 404);
+            continue;
+        }
+        if (n % 89 == 7) {
+            site.redirect(path, u"/s/p%1.html"_s.arg(n + 1));
+            continue;
+        }
+        const QString html = anchors(links);
+        test::Reply reply;
+        if (delays) {
+            reply.pieceBytes = int(html.size() / 2 + 1);
+            reply.pieceDelayMs = int(pauses() % 4);
+        }
+        site.page(path, html, reply);
+    }
+    for (int n = 0; n < 37; ++n) {
+        site.file(u"/s/shared%1.mp3"_s.arg(n), "shared", dated);
+        for (int d = 0; d < 5; ++d)
+            site.file(u"/s/d%1/shared%2.mp3"_s.arg(d).arg(n), "in a folder", dated);
+    }
+}
+
+struct ReadAheadCase {
+    const char* name;
+    ListMode mode;
+    bool delays;
+    bool dispModify; // the files' dates and sizes asked for too
+};
+
+TEST_F(CrawlReadAheadTest, ListsWhatOnePageAtATimeLists) {
+    BuildRepeatingSite(site, false);
+    test::TestSite slowSite;
+    BuildRepeatingSite(slowSite, true);
+    const ReadAheadCase cases[] = {
+        {"files", ListMode::Files, false, false},
+        {"files, dates and sizes, answers out of order", ListMode::Files, true, true},
+        {"child pages", ListMode::ChildPages, false, false},
+        {"child pages, answers out of order", ListMode::ChildPages, true, false},
+    };
+    for (const ReadAheadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TestSite& server = c.delays ? slowSite : site;
+        useRow({.root = server.url(u"/s/p0.html"_s), .depth = u"3"_s, .dispModify = c.dispModify});
+        const Listing one = crawl(c.mode, 1, server);
+        const Listing ahead = crawl(c.mode, kDefaultParallelTransfers, server);
+        EXPECT_GT(lastConnections, 1) << "nothing was asked for ahead";
+        // The site gives the crawl something of every kind to get right.
+        EXPECT_GT(one.rows.size(), c.mode == ListMode::Files ? 600 : 400);
+        EXPECT_GE(one.messages.size(), 2);
+        if (c.mode == ListMode::Files) {
+            EXPECT_GT(one.hidden, 0);
+        }
+        EXPECT_EQ(ahead, one);
+        EXPECT_EQ(FirstDifference(ahead.rows, one.rows), "");
+        EXPECT_EQ(FirstDifference(ahead.messages, one.messages), "");
+    }
+}
+
+// Pages whose links are read, not only the last level, are asked for before the crawl reaches
+// them: the server sees more than one connection. Each is fetched once.
+TEST_F(CrawlReadAheadTest, PagesWithChildrenAreAskedForAhead) {
+    QStringList children;
+    for (int n = 0; n < 8; ++n) {
+        children.append(u"c%1.html"_s.arg(n));
+        site.page(u"/c%1.html"_s.arg(n), anchors({u"g%1.html"_s.arg(n), u"c%1.mp3"_s.arg(n)}),
+                  {.pieceBytes = 40, .pieceDelayMs = 5});
+    }
+    site.page(u"/index.html"_s, anchors(children));
+    useRow({.root = site.url(u"/index.html"_s), .depth = u"2"_s});
+    const Listing listing = crawl(ListMode::ChildPages, kDefaultParallelTransfers, site);
+    EXPECT_EQ(listing.rows.size(), 1 + 8 + 8);
+    EXPECT_GT(lastConnections, 1);
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(site.requests(u"/c%1.html"_s.arg(n)), 1) << n;
+    EXPECT_EQ(site.requests(u"/g0.html"_s), 0);
+}
+
+// Cancel ends the generation while pages asked ahead have not answered (and would not before the
+// site stops); the rows found so far stay and nothing of those pages is listed.
+TEST_F(CrawlReadAheadTest, CancelLeavesPagesAskedAheadUnanswered) {
+    QStringList links{u"first.html"_s};
+    for (int n = 0; n < 6; ++n) {
+        links.append(u"stalled%1.html"_s.arg(n));
+        site.page(u"/stalled%1.html"_s.arg(n), anchors({u"s%1.mp3"_s.arg(n)}), {.stallAfter = 10});
+    }
+    site.page(u"/index.html"_s, anchors(links + QStringList{u"r.mp3"_s}))
+        .page(u"/first.html"_s, anchors({u"a.mp3"_s}));
+    useRow({.root = site.url(u"/index.html"_s), .depth = u"1"_s});
+    yields.onYield = [&](int) {
+        const FileListBox& box = fileList.lstUrl_All;
+        if (box.count() == 2 && box.row(1)[FileRowLink] == u"a.mp3"_s &&
+            !runState().CancelRequested)
+            cmdCancel_Click();
+    };
+    const Listing listing = crawl(ListMode::Files, kDefaultParallelTransfers, site);
+    EXPECT_EQ(listing.result, GenerationDone);
+    EXPECT_EQ(column(FileRowLink), (QStringList{u"r.mp3"_s, u"a.mp3"_s}));
+    EXPECT_TRUE(listing.messages.isEmpty());
+    EXPECT_EQ(listing.status, kCancelledStatus);
+    EXPECT_GE(site.requests(u"/stalled0.html"_s), 1);
+}
+
+} // namespace
+} // namespace quarrix
