@@ -4,6 +4,7 @@
 #include "core/transfer_parallelism.h"
 #include "program_process.h"
 #include "support/qt_printers.h"
+#include "support/repeating_site.h"
 #include "support/test_server.h"
 
 #include <QDirIterator>
@@ -122,6 +123,31 @@ TEST_F(ParallelRunTest, OneAtATimeAndTheDefaultLeaveTheSameLogAndFiles) {
     // In each run the crawl asked once for a file's date and size, and the download fetched it.
     EXPECT_EQ(site.requests(u"/s/f3.mp3"_s), 4);
     EXPECT_EQ(site.requests(u"/s/there.mp3"_s), 2);
+}
+
+// A crawl of 1,000 pages full of repeats, cycles, missing and unreachable pages, at depth 3, whose
+// server answers in its own order: pages asked for ahead leave the log, the files and stderr of
+// one page at a time.
+TEST(ParallelCrawlRunTest, PagesAskedAheadLeaveTheLogOfOneAtATime) {
+    TestSite site;
+    BuildRepeatingSite(site, true);
+    const QString list = u"1 description = 巡回\r\n1 root = %1\r\n1 sub_pattern = "
+                         u"(?:href|url|src)=[\"']?(.+?)[\"' >]\r\n1 file_pattern = .mp3\r\n1 depth "
+                         u"= 3\r\n1 save_path = dl\r\n"_s.arg(site.url(u"/s/p0.html"_s));
+    const QStringList noRetries{u"--retries"_s, u"0"_s};
+    const ProgramRun oneByOne =
+        RunList(list, noRetries + QStringList{u"--parallel"_s, u"1"_s}, [](const ProgramHome&) {});
+    const ProgramRun parallel = RunList(list, noRetries, [](const ProgramHome&) {});
+
+    EXPECT_EQ(parallel.log.toUtf8(), oneByOne.log.toUtf8());
+    EXPECT_EQ(parallel.files, oneByOne.files);
+    EXPECT_EQ(parallel.exitCode, oneByOne.exitCode);
+    EXPECT_EQ(parallel.errors, oneByOne.errors);
+    // What both did: hundreds of files, the shared names once.
+    EXPECT_GT(oneByOne.files.size(), 300) << oneByOne.errors.constData();
+    EXPECT_TRUE(oneByOne.files.contains(u"shared0.mp3"_s));
+    EXPECT_TRUE(oneByOne.errors.contains("同名のため除外したファイル"))
+        << oneByOne.errors.constData();
 }
 
 // Links whose tree folders collide: a file in the way of a later link's folder, a folder in the

@@ -11,6 +11,7 @@
 #include "crawl/file_list_generator.h"
 #include "crawl/file_list_row.h"
 #include "sitelist/url_list_model.h"
+#include "support/anchor_page.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
@@ -22,14 +23,6 @@ namespace quarrix::test {
 
 // The first sub-URL preset: href, url or src values.
 inline const QString kChildLinks = QStringLiteral("(?:href|url|src)=[\"']?(.+?)[\"' >]");
-
-// A page of anchors, one per address.
-inline QString anchors(const QStringList& hrefs) {
-    QString html = QStringLiteral("<html><body>\n");
-    for (const QString& href : hrefs)
-        html += QStringLiteral("<a href=\"%1\">%1</a>\n").arg(href);
-    return html + QStringLiteral("</body></html>\n");
-}
 
 struct RowSettings {
     QString root = {};
