@@ -8,6 +8,7 @@
 #include "core/run_status.h"
 #include "core/transfer_parallelism.h"
 #include "desktop/text_in_editor.h"
+#include "download/run_log.h"
 #include "file_argument.h"
 #include "net/net_limits.h"
 #include "platform/av_media_length.h"
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
     ScheduleScreenshot(window, screenshot);
     // Stopped while start-up still waited on a box: no event loop is left to end.
     const int loopCode = window.closed() ? 0 : QApplication::exec();
+    // Nothing handed to the background is left undone, and a log it could not write tells.
+    FinishLogWrites();
     setMessagePort(nullptr);
     setFileDialogPort(nullptr);
     setClipboardPort(nullptr);

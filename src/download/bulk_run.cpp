@@ -34,6 +34,7 @@ public:
 };
 
 void showLog(RunContext& run) {
+    FinishLogWrites();
     const QString text = ReadTextFile(RunLogPath(), true);
     if (run.showText)
         run.showText(text, QString());
@@ -108,11 +109,17 @@ void runCommand(RunContext& run, int index) {
             QStringLiteral("Trawlix"), MessageButtons::OkCancel, MessageIcon::Question);
         if (answer == MessageAnswer::Ok) {
             RunDownload(run, index);
+            // The run has stopped: Cancel goes before its last entries reach the disk, which the
+            // completion step (a shutdown perhaps) waits for.
+            ShowCancel(false);
+            FinishLogWrites();
             RunCompletionStep(run);
             ShowFailedFileCount();
         }
     } else {
         RunDownload(run, DownloadSelected);
+        ShowCancel(false);
+        FinishLogWrites();
         ShowFailedFileCount();
     }
 

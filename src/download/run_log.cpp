@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace quarrix {
 
@@ -32,6 +34,25 @@ void reportUnwritten(const QString& path, int error) {
     processOutcome().logUnwritten = true;
 }
 
+struct LogFailure {
+    QString path;
+    int error = 0;
+};
+
+// Background entries that failed, told on the window's thread.
+std::mutex failuresMutex;
+std::vector<LogFailure> failures;
+
+QString logEntry(const QString& text) {
+    const QString head =
+        QStringLiteral("-- ") + ClockFormat(LocalNow()) + QStringLiteral(" ----\r\n");
+    const QString tail = QStringLiteral("\r\n\r\n\r\n");
+    QString entry;
+    entry.reserve(head.size() + text.size() + tail.size());
+    entry.append(head).append(text).append(tail);
+    return entry;
+}
+
 } // namespace
 
 QString RunLogPath() {
@@ -39,14 +60,11 @@ QString RunLogPath() {
 }
 
 int WriteLog(const QString& text, bool replace) {
-    const QString head =
-        QStringLiteral("-- ") + ClockFormat(LocalNow()) + QStringLiteral(" ----\r\n");
-    const QString tail = QStringLiteral("\r\n\r\n\r\n");
+    // Entries handed over before this one come first in the file.
+    FinishLogWrites();
     // The records of a long list run to tens of megabytes, and the file is written whole with an
     // fsync: encoding and writing happen off the window's thread.
-    QString entry;
-    entry.reserve(head.size() + text.size() + tail.size());
-    entry.append(head).append(text).append(tail);
+    const QString entry = logEntry(text);
     const QString path = RunLogPath();
     bool written = false;
     int error = 0;
@@ -59,6 +77,28 @@ int WriteLog(const QString& text, bool replace) {
     if (!written)
         reportUnwritten(path, error);
     return written ? 0 : -1;
+}
+
+void AppendLogLater(const QString& text) {
+    RunInBackground([path = RunLogPath(), entry = logEntry(text)] {
+        errno = 0;
+        if (AppendText(path, entry))
+            return;
+        const std::lock_guard lock(failuresMutex);
+        failures.push_back({path, errno});
+    });
+}
+
+int FinishLogWrites() {
+    FinishBackgroundWork();
+    std::vector<LogFailure> failed;
+    {
+        const std::lock_guard lock(failuresMutex);
+        failed.swap(failures);
+    }
+    for (const LogFailure& failure : failed)
+        reportUnwritten(failure.path, failure.error);
+    return failed.empty() ? 0 : -1;
 }
 
 QString ReadTextFile(const QString& path, bool pathIsAbsolute) {
@@ -75,6 +115,7 @@ bool SaveAnsiFile(const QString& path, const QString& text) {
 }
 
 void ShowRunLog(const std::function<void(const QString& text, const QString& title)>& showText) {
+    FinishLogWrites();
     if (QFileInfo(RunLogPath()).isFile()) {
         showText(ReadTextFile(RunLogPath(), true), QString());
         return;

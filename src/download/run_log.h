@@ -14,6 +14,13 @@ QString RunLogPath();
 // say and the exit status tells.
 int WriteLog(const QString& text, bool replace);
 
+// Appends an entry as WriteLog does (its time is now), on the background thread, and returns at
+// once: a cancelled run need not wait for tens of megabytes of records to reach the disk.
+void AppendLogLater(const QString& text);
+// Waits for the entries handed over; 0 when each was written, else -1 after saying so as WriteLog
+// does. Whatever reads the log, or decides the exit status, asks this first.
+int FinishLogWrites();
+
 // The whole text of a file (code page 932), "" for an empty or missing file or on any error.
 // A path that is not absolute is first resolved against the program's folder.
 QString ReadTextFile(const QString& path, bool pathIsAbsolute);

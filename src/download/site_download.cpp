@@ -2,6 +2,7 @@
 
 #include "core/app_settings.h"
 #include "core/message_port.h"
+#include "core/off_thread.h"
 #include "core/program_folder.h"
 #include "core/program_settings.h"
 #include "core/run_state.h"
@@ -178,7 +179,7 @@ public:
             start();
             // Off, the file is not even opened: a run then leaves no trace of one.
             if (programSettings().archive)
-                archive_.emplace(DownloadArchivePath());
+                archive_ = std::make_unique<DownloadArchive>(DownloadArchivePath());
             if (downloadRows() == After::FatalStop)
                 stopFatally();
             else
@@ -267,9 +268,9 @@ private:
                 ++next;
                 continue;
             }
-            auto job = std::make_unique<FileJob>(
-                next, list_.row(next), site_, rootBase_,
-                JobArchive{archive_ ? &*archive_ : nullptr, skipArchived_}, &folders_);
+            auto job =
+                std::make_unique<FileJob>(next, list_.row(next), site_, rootBase_,
+                                          JobArchive{archive_.get(), skipArchived_}, &folders_);
             if (job->isStream() && !jobs.empty())
                 return;
             jobs.push_back(std::move(job));
@@ -343,8 +344,13 @@ private:
     }
 
     void finish() {
-        // What the site saved is in the archive before its log says so.
-        archive_.reset();
+        // What the site saved is in the archive before its log says so. Closing the file (a
+        // checkpoint with its syncs) and writing the log are left to the background, so a
+        // cancelled run stops at once; whatever reads them waits for that.
+        if (archive_) {
+            archive_->flush();
+            RunInBackground([archive = std::shared_ptr<DownloadArchive>(std::move(archive_))] {});
+        }
         setSiteFrameEnabled(true);
         lblDone_Change(QString());
         RunStatus& status = runStatus();
@@ -353,7 +359,7 @@ private:
         status.overallProgress = 0;
         status.notify();
         if (lastCode_ != CodeFailedDownload)
-            WriteLog(siteText_, false);
+            AppendLogLater(siteText_);
     }
 
     RunContext& run_;
@@ -368,7 +374,7 @@ private:
     qsizetype completed_ = 0;
     int lastCode_ = CodeComplete;
     const bool skipArchived_ = programSettings().skipArchived;
-    std::optional<DownloadArchive> archive_;
+    std::unique_ptr<DownloadArchive> archive_;
     SaveFolders folders_;
 };
 

@@ -8,6 +8,7 @@
 #include "core/run_state.h"
 #include "core/run_status.h"
 #include "crawl/pattern_presets.h"
+#include "download/run_log.h"
 #include "download/run_report.h"
 #include "download/run_tally.h"
 #include "net/http_session.h"
@@ -176,6 +177,8 @@ void MainWindow::startUnattendedRun() {
         ShowCancel(true);
         commands_.RunBulkDownload(model_);
         ShowCancel(false);
+        // The log is whole before the outcome, the report and the exit status are decided.
+        FinishLogWrites();
         ProcessOutcome& outcome = processOutcome();
         // A listed file the server did not give was asked for and is not there.
         outcome.filesFailed = runState().RunHadErrors || runTally().notFound > 0;

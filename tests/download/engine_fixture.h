@@ -68,6 +68,8 @@ protected:
         window.setFocus = [this](const QString& control) { focused.append(control); };
     }
     void TearDown() override {
+        // What a run left to the background lands in this test's folder, not the next one's.
+        FinishLogWrites();
         ClearDriveTable();
         SetProgramFolderOverride(QString());
         // Observers a test added hold on to the test, which is gone after this.
@@ -99,8 +101,14 @@ protected:
     }
 
     QString saved(const QString& relative) const { return saveDir.filePath(relative); }
-    QByteArray logBytes() const { return fileBytes(RunLogPath()); }
-    QString logText() const { return ReadTextFile(RunLogPath(), true); }
+    QByteArray logBytes() const {
+        FinishLogWrites();
+        return fileBytes(RunLogPath());
+    }
+    QString logText() const {
+        FinishLogWrites();
+        return ReadTextFile(RunLogPath(), true);
+    }
     QString mark(int row) const { return fileList.lstUrl_All.row(row)[FileRowMark]; }
     // Everything in the save folder, files and folders, relative and sorted.
     QStringList savedEntries() const {
