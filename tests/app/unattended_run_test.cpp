@@ -168,12 +168,15 @@ TEST_F(UnattendedRunTest, TheCountdownIsSaidOnceAndASignalEndsIt) {
 }
 
 // A service stop or Ctrl+C during a run: the run is cancelled, the settings are still written and
-// the program ends by itself, asking nobody.
+// the program ends by itself, asking nobody. The row's log entry and the removal of the cut-off
+// file are done before it ends.
 class StoppedRunTest : public UnattendedRunTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(StoppedRunTest, CancelsTheRunWritesTheSettingsAndEnds) {
-    // The first row's file stalls, so the run is surely still going when the signal arrives.
-    site.page(u"/slow/"_s, u"<a href=\"big.mp3\">big</a>"_s)
+TEST_P(StoppedRunTest, CancelsTheRunWritesTheSettingsAndTheLogAndEnds) {
+    // The first row's second file stalls, so the run is surely still going when the signal
+    // arrives, with one file saved before it.
+    site.page(u"/slow/"_s, u"<a href=\"small.mp3\">s</a> <a href=\"big.mp3\">big</a>"_s)
+        .file(u"/slow/small.mp3"_s, fileBody(5, 900))
         .file(u"/slow/big.mp3"_s, fileBody(4, 50000), {.stallAfter = 1000});
     const QString list = u"1 description = 遅い\r\n1 root = %1\r\n1 file_pattern = .mp3\r\n"
                          u"1 depth = 1\r\n1 save_path = dl1\r\n\r\n"
@@ -187,10 +190,14 @@ TEST_P(StoppedRunTest, CancelsTheRunWritesTheSettingsAndEnds) {
 
     QProcess program;
     startProgram(program, {u"-f"_s, listPath(), u"-a"_s});
-    for (int round = 0; round < 2400 && site.streamedBytes(u"/slow/big.mp3"_s) < 1000; ++round)
+    const QString saved = programFolder() + u"/dl1/small.mp3"_s;
+    for (int round = 0;
+         round < 2400 && (site.streamedBytes(u"/slow/big.mp3"_s) < 1000 || !QFile::exists(saved));
+         ++round)
         program.waitForFinished(100);
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().constData();
     ASSERT_GE(site.streamedBytes(u"/slow/big.mp3"_s), 1000);
+    ASSERT_TRUE(QFile::exists(saved));
     ASSERT_EQ(::kill(pid_t(program.processId()), GetParam()), 0);
 
     const Run run = waitForEnd(program);
@@ -198,8 +205,14 @@ TEST_P(StoppedRunTest, CancelsTheRunWritesTheSettingsAndEnds) {
     EXPECT_TRUE(bytesOf(programFolder() + u"/Conf.txt"_s).startsWith("form left = 130\r\n"))
         << run.errors.constData();
     EXPECT_EQ(site.requests(u"/r2/index.html"_s), 0) << "the run went on past the cancel";
-    EXPECT_FALSE(QFile::exists(programFolder() + u"/dl1/big.mp3"_s))
-        << "a cut-off file was left as if complete";
+    EXPECT_EQ(QDir(programFolder() + u"/dl1"_s).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"small.mp3"_s})
+        << "a cut-off file, or its part, was left";
+    EXPECT_EQ(logWithoutTimes(), u"-- T ----\r\nStart - 一括\r\n\r\n\r\n"
+                                 u"-- T ----\r\n< 遅い >\r\n\r\n  o Complete\r\n    %1\r\n\r\n"
+                                 u"  - Cancel    %2\r\n\r\n\r\n"_s.arg(
+                                     site.url(u"/slow/small.mp3"_s), site.url(u"/slow/big.mp3"_s)))
+        << logWithoutTimes().toStdString();
     // Stopped is not finished.
     EXPECT_TRUE(run.errors.contains("キャンセルしました")) << run.errors.constData();
     EXPECT_FALSE(run.errors.contains("処理終了")) << run.errors.constData();

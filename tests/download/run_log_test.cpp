@@ -70,6 +70,43 @@ TEST_F(RunLogTest, AnUnwritableLogGivesMinusOneAndSaysSo) {
     }
 }
 
+// A row's entry handed to the background keeps its place among the entries written before and
+// after it, carries the time it was handed over, and is in the file for whoever reads the log.
+TEST_F(RunLogTest, EntriesWrittenLaterKeepTheirOrderAndTime) {
+    ASSERT_EQ(WriteLog("Start", true), 0);
+    AppendLogLater("< A >\r\n\r\n");
+    clock.set(QDateTime(QDate(2011, 5, 10), QTime(4, 31, 0)));
+    AppendLogLater(QString(200000, u'x'));
+    ASSERT_EQ(WriteLog("< C >", false), 0);
+    AppendLogLater("< D >");
+    QString shown;
+    ShowRunLog([&](const QString& text, const QString&) { shown = text; });
+    const QByteArray expected = "-- 2011/05/10 04:30:07 ----\r\nStart\r\n\r\n\r\n"
+                                "-- 2011/05/10 04:30:07 ----\r\n< A >\r\n\r\n\r\n\r\n\r\n"
+                                "-- 2011/05/10 04:31:00 ----\r\n" +
+                                QByteArray(200000, 'x') +
+                                "\r\n\r\n\r\n"
+                                "-- 2011/05/10 04:31:00 ----\r\n< C >\r\n\r\n\r\n"
+                                "-- 2011/05/10 04:31:00 ----\r\n< D >\r\n\r\n\r\n";
+    EXPECT_EQ(shown, QString::fromLatin1(expected));
+    EXPECT_EQ(FinishLogWrites(), 0);
+    EXPECT_EQ(logBytes(), expected);
+}
+
+// An entry the background could not write is told when the writes are finished: the status line,
+// stderr and the exit status say so, once.
+TEST_F(RunLogTest, AnEntryWrittenLaterThatFailsIsToldWhenFinished) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir("log.txt"));
+    SetStatus(QString(), StatusBlack);
+    AppendLogLater("< A >");
+    EXPECT_EQ(FinishLogWrites(), -1);
+    EXPECT_TRUE(runStatus().statusText.startsWith("ログを書き込めません: " + RunLogPath()))
+        << runStatus().statusText.toStdString();
+    EXPECT_EQ(runStatus().statusColour, StatusRed);
+    EXPECT_TRUE(processOutcome().logUnwritten);
+    EXPECT_EQ(FinishLogWrites(), 0) << "told once";
+}
+
 TEST_F(RunLogTest, ReadTextFileDecodesAndNeverFails) {
     test::plantFile(folder.filePath("log.txt"), "\x88\xea\x8a\x87\r\nend");
     ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
