@@ -43,13 +43,8 @@ protected:
         save = work.filePath("save");
         QDir().mkpath(save);
         OpenToEveryone(save);
-        home.write("data/applications/vlc.desktop",
-                   "[Desktop Entry]\nType=Application\nName=VLC media player\nExec=" +
-                       wrapper.toUtf8() + " %U\n");
-        home.writeText("lists/radio.dat",
-                       "1 description = ラジオ\r\n1 root = " + site.url("/r/index.html") +
-                           "\r\n1 file_pattern = .asx\r\n1 depth = 1\r\n1 save_path = " + save +
-                           "\r\n");
+        home.addApplication("vlc", "VLC media player", wrapper + " %U");
+        home.writeList("lists/radio.dat", {{"ラジオ", site.url("/r/index.html"), ".asx", save}});
     }
 
     QStringList arguments(const QStringList& options = {}) const {

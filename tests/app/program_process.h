@@ -12,6 +12,15 @@
 
 namespace quarrix::test {
 
+// One row of a URL list: a crawl of depth 1 from `root` for the links `filePattern` matches.
+struct ListRow {
+    QString description;
+    QString root;
+    QString filePattern;
+    QString savePath = {}; // none when empty
+    QStringList more = {}; // further "key = value" lines of the row
+};
+
 struct ProgramEnd {
     bool ended = false; // false: it had to be killed
     int exitCode = -1;  // -1 after a crash or a kill
@@ -65,6 +74,38 @@ public:
     }
     void writeText(const QString& relative, const QString& text) const {
         write(relative, EncodeFileText(text));
+    }
+    // A URL list file of the rows, numbered from 1; its path.
+    QString writeList(const QString& relative, const QList<ListRow>& rows) const {
+        QString text;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QString n = QString::number(i + 1);
+            text += n + QStringLiteral(" description = ") + rows[i].description +
+                    QStringLiteral("\r\n") + n + QStringLiteral(" root = ") + rows[i].root +
+                    QStringLiteral("\r\n") + n + QStringLiteral(" file_pattern = ") +
+                    rows[i].filePattern + QStringLiteral("\r\n") + n +
+                    QStringLiteral(" depth = 1\r\n");
+            if (!rows[i].savePath.isEmpty())
+                text +=
+                    n + QStringLiteral(" save_path = ") + rows[i].savePath + QStringLiteral("\r\n");
+            for (const QString& line : rows[i].more)
+                text += n + u' ' + line + QStringLiteral("\r\n");
+        }
+        writeText(relative, text);
+        return path(relative);
+    }
+    // A script the test puts in place of a program; its path.
+    QString writeProgram(const QString& relative, const QByteArray& script) const {
+        write(relative, script);
+        QFile::setPermissions(path(relative),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path(relative);
+    }
+    // An installed program as the desktop lists it: data/applications/<id>.desktop.
+    void addApplication(const QString& id, const QString& name, const QString& exec) const {
+        write(QStringLiteral("data/applications/") + id + QStringLiteral(".desktop"),
+              "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() +
+                  "\nExec=" + exec.toUtf8() + "\n");
     }
 
 private:

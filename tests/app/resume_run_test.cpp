@@ -45,10 +45,7 @@ class ResumeRunTest : public ::testing::Test {
 protected:
     QString list(const RawReplyServer& files) {
         site.page(u"/r/"_s, u"<a href=\"%1\">x</a>"_s.arg(files.url(u"/x.mp3"_s)));
-        home.writeText(u"list.dat"_s, u"1 description = 行\r\n1 root = %1\r\n"
-                                      u"1 file_pattern = .mp3\r\n1 depth = 1\r\n"
-                                      u"1 save_path = dl\r\n"_s.arg(site.url(u"/r/"_s)));
-        return home.path(u"list.dat"_s);
+        return home.writeList(u"list.dat"_s, {{u"行"_s, site.url(u"/r/"_s), u".mp3"_s, u"dl"_s}});
     }
     QStringList arguments(const QString& listPath) const {
         return {u"-f"_s, listPath, u"-a"_s, u"-q"_s, u"--net-time-scale=0.01"_s};

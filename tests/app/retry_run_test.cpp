@@ -23,10 +23,7 @@ protected:
     // One row whose root page links the file on `files`.
     QString list(const RawReplyServer& files) {
         site.page(u"/r/"_s, u"<a href=\"%1\">x</a>"_s.arg(files.url(u"/x.mp3"_s)));
-        home.writeText(u"list.dat"_s, u"1 description = 行\r\n1 root = %1\r\n"
-                                      u"1 file_pattern = .mp3\r\n1 depth = 1\r\n"
-                                      u"1 save_path = dl\r\n"_s.arg(site.url(u"/r/"_s)));
-        return home.path(u"list.dat"_s);
+        return home.writeList(u"list.dat"_s, {{u"行"_s, site.url(u"/r/"_s), u".mp3"_s, u"dl"_s}});
     }
     ProgramEnd run(const QString& listPath, const QStringList& options = {}) {
         return RunProgram(home.environment(),
@@ -127,10 +124,8 @@ TEST_F(RetryRunTest, APageAndAHeaderQueryAreAskedAgainToo) {
         {busy, busy,
          answer("200 OK", u"<a href=\"%1\">x</a>"_s.arg(site.url(u"/f/x.mp3"_s)).toUtf8(),
                 "Content-Type: text/html\r\n")});
-    home.writeText(u"pages.dat"_s, u"1 description = 頁\r\n1 root = %1\r\n"
-                                   u"1 file_pattern = .mp3\r\n1 depth = 1\r\n"
-                                   u"1 save_path = dl\r\n"_s.arg(pages.url(u"/r/"_s)));
-    ProgramEnd end = run(home.path(u"pages.dat"_s));
+    ProgramEnd end =
+        run(home.writeList(u"pages.dat"_s, {{u"頁"_s, pages.url(u"/r/"_s), u".mp3"_s, u"dl"_s}}));
     ASSERT_TRUE(end.ended);
     EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
     EXPECT_EQ(pages.requests().size(), 3);
@@ -147,11 +142,9 @@ TEST_F(RetryRunTest, APageAndAHeaderQueryAreAskedAgainToo) {
                                  "04:30:00 GMT\r\n"),
                           answer("200 OK", "dated")});
     site.page(u"/d/"_s, u"<a href=\"%1\">x</a>"_s.arg(files.url(u"/y.mp3"_s)));
-    home.writeText(u"dated.dat"_s,
-                   u"1 description = 日付\r\n1 root = %1\r\n"
-                   u"1 file_pattern = .mp3\r\n1 depth = 1\r\n"
-                   u"1 save_path = dl\r\n1 disp_date = 1\r\n"_s.arg(site.url(u"/d/"_s)));
-    end = run(home.path(u"dated.dat"_s));
+    end = run(home.writeList(
+        u"dated.dat"_s,
+        {{u"日付"_s, site.url(u"/d/"_s), u".mp3"_s, u"dl"_s, {u"disp_date = 1"_s}}}));
     ASSERT_TRUE(end.ended);
     EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
     ASSERT_EQ(files.requests().size(), 3) << end.errors.constData();

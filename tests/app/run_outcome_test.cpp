@@ -32,10 +32,7 @@ protected:
 
     // A list of one row for the site's folder, saved into `savePath`.
     QString list(const QString& folder, const QString& savePath = u"dl"_s) {
-        home.writeText(u"list.dat"_s, u"1 description = 行\r\n1 root = %1\r\n"
-                                      u"1 file_pattern = .mp3\r\n1 depth = 1\r\n"
-                                      u"1 save_path = %2\r\n"_s.arg(site.url(folder), savePath));
-        return home.path(u"list.dat"_s);
+        return home.writeList(u"list.dat"_s, {{u"行"_s, site.url(folder), u".mp3"_s, savePath}});
     }
 
     ProgramHome home;

@@ -37,15 +37,10 @@ TEST(StreamCaptureRunTest, APlaylistLinkedFromThePageIsCapturedAndLoggedComplete
     OpenToEveryone(save);
 
     ProgramHome home;
-    home.write("data/applications/vlc.desktop",
-               "[Desktop Entry]\nType=Application\nName=VLC media player\nExec=" +
-                   wrapper.toUtf8() + " %U\n");
-    home.writeText("lists/radio.dat",
-                   "1 description = ラジオ\r\n1 root = " + site.url("/r/index.html") +
-                       "\r\n1 file_pattern = .asx\r\n1 depth = 1\r\n1 save_path = " + save +
-                       "\r\n");
-    const ProgramEnd end =
-        RunProgram(home.environment(), {"-f", home.path("lists/radio.dat"), "-a", "-q"});
+    home.addApplication("vlc", "VLC media player", wrapper + " %U");
+    const QString list =
+        home.writeList("lists/radio.dat", {{"ラジオ", site.url("/r/index.html"), ".asx", save}});
+    const ProgramEnd end = RunProgram(home.environment(), {"-f", list, "-a", "-q"});
 
     ASSERT_TRUE(end.ended);
     EXPECT_EQ(end.exitCode, 0) << end.errors.toStdString();
@@ -67,18 +62,13 @@ TEST(StreamCaptureRunTest, AVlcThatRefusesToRunStopsTheCaptureWithItsReason) {
     site.page("/r/index.html", "<a href=\"radio.asx\">今日の放送</a>");
     ProgramHome home;
     // What Debian's VLC says when root starts it.
-    home.write("tools/vlc", "#!/bin/sh\necho 'VLC is not supposed to be run as root. Sorry.' >&2\n"
-                            "exit 1\n");
-    QFile::setPermissions(home.path("tools/vlc"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    home.write("data/applications/vlc.desktop",
-               "[Desktop Entry]\nType=Application\nName=VideoLAN VLC\nExec=" +
-                   home.path("tools/vlc").toUtf8() + " %U\n");
-    home.writeText("lists/radio.dat",
-                   "1 description = ラジオ\r\n1 root = " + site.url("/r/index.html") +
-                       "\r\n1 file_pattern = .asx\r\n1 depth = 1\r\n");
-    const ProgramEnd end =
-        RunProgram(home.environment(), {"-f", home.path("lists/radio.dat"), "-a", "-q"});
+    const QString vlc = home.writeProgram(
+        "tools/vlc",
+        "#!/bin/sh\necho 'VLC is not supposed to be run as root. Sorry.' >&2\nexit 1\n");
+    home.addApplication("vlc", "VideoLAN VLC", vlc + " %U");
+    const QString list =
+        home.writeList("lists/radio.dat", {{"ラジオ", site.url("/r/index.html"), ".asx"}});
+    const ProgramEnd end = RunProgram(home.environment(), {"-f", list, "-a", "-q"});
 
     ASSERT_TRUE(end.ended);
     EXPECT_EQ(end.exitCode, 1);
@@ -149,24 +139,19 @@ TEST(StreamCaptureRunTest, RedirectsPlaylistsAndFoldersNeverLetVlcReadALocalFile
     site.file("/5/list.mp3", m3u, {.contentType = "audio/mpeg"});
 
     const QString save = work.filePath("save");
-    QString list;
+    QList<ListRow> rows;
     for (int row = 1; row <= 5; ++row) {
-        QDir().mkpath(save + QStringLiteral("/%1").arg(row));
-        OpenToEveryone(save + QStringLiteral("/%1").arg(row));
-        list += QStringLiteral("%1 description = case %1\r\n%1 root = %2\r\n%1 file_pattern = "
-                               "%3\r\n%1 depth = 1\r\n%1 save_path = %4\r\n")
-                    .arg(row)
-                    .arg(site.url(QStringLiteral("/%1/index.html").arg(row)))
-                    .arg(row == 2 ? ".wmv" : ".asx")
-                    .arg(save + QStringLiteral("/%1").arg(row));
+        const QString folder = save + QStringLiteral("/%1").arg(row);
+        QDir().mkpath(folder);
+        OpenToEveryone(folder);
+        rows.append({QStringLiteral("case %1").arg(row),
+                     site.url(QStringLiteral("/%1/index.html").arg(row)),
+                     row == 2 ? ".wmv" : ".asx", folder});
     }
     ProgramHome home;
-    home.write("data/applications/vlc.desktop",
-               "[Desktop Entry]\nType=Application\nName=VLC media player\nExec=" +
-                   wrapper.toUtf8() + " %U\n");
-    home.writeText("lists/attacks.dat", list);
-    const ProgramEnd end =
-        RunProgram(home.environment(), {"-f", home.path("lists/attacks.dat"), "-a", "-q"});
+    home.addApplication("vlc", "VLC media player", wrapper + " %U");
+    const ProgramEnd end = RunProgram(
+        home.environment(), {"-f", home.writeList("lists/attacks.dat", rows), "-a", "-q"});
 
     ASSERT_TRUE(end.ended);
     const QString log = DecodeFileText(BytesOf(home.programFolder() + "/log.txt"));

@@ -35,23 +35,15 @@ protected:
         save = home.path("save");
         QDir().mkpath(save);
         // The tool is the stand-in behind a wrapper of its name that notes each start.
-        home.write("tools/StreamGet", "#!/bin/sh\necho started >> '" +
-                                          home.path("tool-starts").toUtf8() + "'\nexec '" +
-                                          QByteArray(QUARRIX_STREAM_GET) + "'\n");
-        QFile::setPermissions(home.path("tools/StreamGet"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        home.write("data/applications/getasfstream.desktop",
-                   "[Desktop Entry]\nType=Application\nName=GetASFStream\nExec=" +
-                       home.path("tools/StreamGet").toUtf8() + "\n");
+        const QString tool = home.writeProgram(
+            "tools/StreamGet", "#!/bin/sh\necho started >> '" + home.path("tool-starts").toUtf8() +
+                                   "'\nexec '" + QByteArray(QUARRIX_STREAM_GET) + "'\n");
+        home.addApplication("getasfstream", "GetASFStream", tool);
         // The main window at the top left, over where the tool's windows open.
         home.writeText("data/Quarrix/Conf.txt", "streaming tool = 1\r\nform left = 0\r\n"
                                                 "form top = 0\r\nform right = 900\r\n"
                                                 "form bottom = 700\r\n");
-        home.writeText("lists/radio.dat",
-                       "1 description = ラジオ\r\n1 root = " + site.url("/r/index.html") +
-                           "\r\n1 file_pattern = .asx\r\n1 depth = 1\r\n"
-                           "1 save_path = " +
-                           save + "\r\n");
+        home.writeList("lists/radio.dat", {{"ラジオ", site.url("/r/index.html"), ".asx", save}});
     }
 
     QStringList toolRecord() const {
@@ -149,8 +141,8 @@ TEST_F(StreamGetWindowRunTest, ClosingTheMainWindowWhileTheToolsWindowIsSoughtEn
     ASSERT_TRUE(session.failure().isEmpty()) << session.failure().toStdString();
     site.file("/media/show.mp3", QByteArray(4096, 'a'), {.contentType = "audio/mpeg"});
     // A tool that runs on and never shows its window; it says its process id.
-    home.write("tools/StreamGet",
-               "#!/bin/sh\necho $$ > '" + home.path("tool.pid").toUtf8() + "'\nexec sleep 600\n");
+    home.writeProgram("tools/StreamGet", "#!/bin/sh\necho $$ > '" + home.path("tool.pid").toUtf8() +
+                                             "'\nexec sleep 600\n");
     X11Windows x11;
     QProcess program;
     const std::uint32_t main = startOnDisplay(x11, program);

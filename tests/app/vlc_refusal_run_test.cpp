@@ -28,20 +28,14 @@ TEST(VlcRefusalRunTest, EveryStreamFailsWithVlcsReasonAndThePlainFilesStillCome)
     ProgramHome home;
     // Run as root, the installed VLC itself refuses; otherwise a stand-in says what it says.
     QString vlc = geteuid() == 0 ? InstalledVlc() : QString();
-    if (vlc.isEmpty()) {
-        vlc = home.path("tools/vlc");
-        home.write("tools/vlc", "#!/bin/sh\necho '" + kRootRefusal.toUtf8() + "' >&2\nexit 1\n");
-        QFile::setPermissions(vlc, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    home.write("data/applications/vlc.desktop",
-               "[Desktop Entry]\nType=Application\nName=VLC media player\nExec=" + vlc.toUtf8() +
-                   " %U\n");
-    home.writeText("lists/radio.dat",
-                   "1 description = ラジオ\r\n1 root = " + site.url("/r/index.html") +
-                       "\r\n1 file_pattern = href=\"([^\"]*)\"\r\n1 depth = 1\r\n1 save_path = " +
-                       home.path("save") + "\r\n");
-    const ProgramEnd end =
-        RunProgram(home.environment(), {"-f", home.path("lists/radio.dat"), "-a", "-q"});
+    if (vlc.isEmpty())
+        vlc = home.writeProgram("tools/vlc",
+                                "#!/bin/sh\necho '" + kRootRefusal.toUtf8() + "' >&2\nexit 1\n");
+    home.addApplication("vlc", "VLC media player", vlc + " %U");
+    const QString list = home.writeList(
+        "lists/radio.dat",
+        {{"ラジオ", site.url("/r/index.html"), "href=\"([^\"]*)\"", home.path("save")}});
+    const ProgramEnd end = RunProgram(home.environment(), {"-f", list, "-a", "-q"});
 
     ASSERT_TRUE(end.ended);
     EXPECT_EQ(end.exitCode, 1) << end.errors.toStdString();

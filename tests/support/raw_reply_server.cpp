@@ -1,21 +1,16 @@
 #include "support/raw_reply_server.h"
 
-#include "support/loopback_listener.h"
+#include "support/loopback_acceptor.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <stdexcept>
-#include <thread>
-#include <vector>
 
 namespace quarrix::test {
 namespace {
@@ -26,15 +21,11 @@ constexpr int kPollMs = 20;
 
 struct RawReplyServer::Impl {
     QList<RawReply> replies;
-    int listener = -1;
-    int port = 0;
     std::atomic<bool> stopping = false;
-    std::atomic<int> accepted = 0;
     mutable std::mutex mutex;
     std::condition_variable released;
     QList<QByteArray> heads;
-    std::thread acceptor;
-    std::vector<std::thread> handlers; // touched by the acceptor only, then by the destructor
+    std::unique_ptr<LoopbackAcceptor> connections;
 
     // False when the server stops during the pause.
     bool pause(int ms) {
@@ -84,21 +75,6 @@ struct RawReplyServer::Impl {
         }
         while (reply.holdOpen && clientStays(fd, kPollMs)) {
         }
-        ::close(fd);
-    }
-
-    void acceptLoop() {
-        while (!stopping) {
-            pollfd entry{listener, POLLIN, 0};
-            if (::poll(&entry, 1, kPollMs) <= 0)
-                continue;
-            const int fd = ::accept(listener, nullptr, nullptr);
-            if (fd < 0)
-                continue;
-            const int index = accepted++;
-            const RawReply& reply = replies[std::min<qsizetype>(index, replies.size() - 1)];
-            handlers.emplace_back([this, fd, &reply] { serve(fd, reply); });
-        }
     }
 };
 
@@ -109,8 +85,10 @@ RawReplyServer::RawReplyServer(QList<RawReply> replies) : impl_(std::make_unique
     if (replies.isEmpty())
         replies.append(RawReply{});
     impl_->replies = std::move(replies);
-    impl_->listener = ListenOnLoopback(16, impl_->port);
-    impl_->acceptor = std::thread([impl = impl_.get()] { impl->acceptLoop(); });
+    impl_->connections =
+        std::make_unique<LoopbackAcceptor>(16, [impl = impl_.get()](int fd, int number) {
+            impl->serve(fd, impl->replies[std::min<qsizetype>(number, impl->replies.size() - 1)]);
+        });
 }
 
 RawReplyServer::~RawReplyServer() {
@@ -119,18 +97,15 @@ RawReplyServer::~RawReplyServer() {
         impl_->stopping = true;
     }
     impl_->released.notify_all();
-    impl_->acceptor.join();
-    for (std::thread& handler : impl_->handlers)
-        handler.join();
-    ::close(impl_->listener);
+    impl_->connections->stop();
 }
 
 QString RawReplyServer::url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(impl_->port).arg(path);
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(impl_->connections->port()).arg(path);
 }
 
 int RawReplyServer::connections() const {
-    return impl_->accepted;
+    return impl_->connections->accepted();
 }
 
 QList<QByteArray> RawReplyServer::requests() const {

@@ -1,6 +1,6 @@
 #include "support/test_proxy.h"
 
-#include "support/loopback_listener.h"
+#include "support/loopback_acceptor.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,10 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
-#include <stdexcept>
-#include <thread>
-#include <vector>
 
 namespace quarrix::test {
 namespace {
@@ -50,13 +48,10 @@ bool sendAll(int fd, const QByteArray& bytes) {
 struct TestProxy::Impl {
     Kind kind = Kind::Http;
     QMap<QByteArray, int> hostPorts;
-    int listener = -1;
-    int port = 0;
     std::atomic<bool> stopping = false;
     mutable std::mutex mutex;
     QList<QByteArray> seen;
-    std::thread acceptor;
-    std::vector<std::thread> handlers; // touched by the acceptor only, then by the destructor
+    std::unique_ptr<LoopbackAcceptor> connections;
 
     void note(const QByteArray& what) {
         std::lock_guard lock(mutex);
@@ -199,45 +194,28 @@ struct TestProxy::Impl {
             relay(client, server);
         ::close(server);
     }
-
-    void acceptLoop() {
-        while (!stopping) {
-            pollfd entry{listener, POLLIN, 0};
-            if (::poll(&entry, 1, kPollMs) <= 0)
-                continue;
-            const int fd = ::accept(listener, nullptr, nullptr);
-            if (fd < 0)
-                continue;
-            handlers.emplace_back([this, fd] {
-                if (kind == Kind::Http)
-                    serveHttp(fd);
-                else
-                    serveSocks(fd);
-                ::close(fd);
-            });
-        }
-    }
 };
 
 TestProxy::TestProxy(Kind kind, QMap<QByteArray, int> hostPorts) : impl_(std::make_unique<Impl>()) {
     impl_->kind = kind;
     impl_->hostPorts = std::move(hostPorts);
-    impl_->listener = ListenOnLoopback(64, impl_->port);
-    impl_->acceptor = std::thread([impl = impl_.get()] { impl->acceptLoop(); });
+    impl_->connections = std::make_unique<LoopbackAcceptor>(64, [impl = impl_.get()](int fd, int) {
+        if (impl->kind == Kind::Http)
+            impl->serveHttp(fd);
+        else
+            impl->serveSocks(fd);
+    });
 }
 
 TestProxy::~TestProxy() {
     impl_->stopping = true;
-    impl_->acceptor.join();
-    for (std::thread& handler : impl_->handlers)
-        handler.join();
-    ::close(impl_->listener);
+    impl_->connections->stop();
 }
 
 QString TestProxy::url() const {
     return QStringLiteral("%1://127.0.0.1:%2")
         .arg(impl_->kind == Kind::Http ? QStringLiteral("http") : QStringLiteral("socks5h"))
-        .arg(impl_->port);
+        .arg(impl_->connections->port());
 }
 
 QList<QByteArray> TestProxy::seen() const {
