@@ -2,10 +2,9 @@
 // what VLC recorded, and so does SIGTERM while a limit is set.
 #include "core/text_file.h"
 #include "platform/av_media_length.h"
-#include "program_process.h"
 #include "support/file_bytes.h"
 #include "support/test_server.h"
-#include "support/test_vlc.h"
+#include "vlc_run.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,16 +18,12 @@ namespace {
 
 // A radio on 127.0.0.1: an mp3 tone sent again and again, about as fast as it plays, behind a
 // playlist linked from the page; VLC from a desktop entry, and a save folder it may write to.
-class LiveStreamRun : public ::testing::Test {
+class LiveStreamRun : public VlcRun {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(work.isValid());
-        OpenToEveryone(work.path());
-        const QString wrapper = WriteVlcWrapper(work.filePath("bin"));
-        ASSERT_FALSE(wrapper.isEmpty())
-            << "VLC is not installed (scripts/install-deps installs vlc-bin and vlc-plugin-base)";
-        const QByteArray sound = ToneWithVlc(work.filePath("media"), 2, "mp3", "raw");
-        ASSERT_FALSE(sound.isEmpty());
+        VlcRun::SetUp();
+        if (HasFatalFailure())
+            return;
         // 128 kbit/s is 16,000 bytes a second.
         site.file("/live/radio.mp3", sound,
                   {.contentType = "audio/mpeg",
@@ -40,10 +35,6 @@ protected:
                       "\"/></Entry></ASX>",
                   {.contentType = "video/x-ms-asf"});
         site.page("/r/index.html", "<a href=\"radio.asx\">ライブ</a>");
-        save = work.filePath("save");
-        QDir().mkpath(save);
-        OpenToEveryone(save);
-        home.addApplication("vlc", "VLC media player", wrapper + " %U");
         home.writeList("lists/radio.dat", {{"ラジオ", site.url("/r/index.html"), ".asx", save}});
     }
 
@@ -71,10 +62,7 @@ protected:
         return WaitForEnd(program);
     }
 
-    QTemporaryDir work;
     TestSite site;
-    QString save;
-    ProgramHome home;
 };
 
 TEST_F(LiveStreamRun, TheCaptureLimitEndsAnEndlessStreamAndKeepsItComplete) {

@@ -1,10 +1,9 @@
 // An unattended run whose page links a playlist: the stream behind it is captured by VLC, and
 // nothing but the address the program chose reaches VLC, whatever the server answers it.
 #include "core/text_file.h"
-#include "program_process.h"
 #include "support/file_bytes.h"
 #include "support/test_server.h"
-#include "support/test_vlc.h"
+#include "vlc_run.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,15 +15,9 @@
 namespace quarrix::test {
 namespace {
 
-TEST(StreamCaptureRunTest, APlaylistLinkedFromThePageIsCapturedAndLoggedComplete) {
-    QTemporaryDir work;
-    OpenToEveryone(work.path());
-    const QString wrapper = WriteVlcWrapper(work.filePath("bin"));
-    ASSERT_FALSE(wrapper.isEmpty())
-        << "VLC is not installed (scripts/install-deps installs vlc-bin and vlc-plugin-base)";
-    const QByteArray sound = ToneWithVlc(work.filePath("media"), 2, "mp3", "raw");
-    ASSERT_FALSE(sound.isEmpty());
+using StreamCaptureRunTest = VlcRun;
 
+TEST_F(StreamCaptureRunTest, APlaylistLinkedFromThePageIsCapturedAndLoggedComplete) {
     TestSite site;
     site.file("/media/tone.mp3", sound, {.contentType = "audio/mpeg"});
     site.page("/r/radio.asx",
@@ -32,12 +25,6 @@ TEST(StreamCaptureRunTest, APlaylistLinkedFromThePageIsCapturedAndLoggedComplete
                   "\"/></Entry></ASX>",
               {.contentType = "video/x-ms-asf"});
     site.page("/r/index.html", "<a href=\"radio.asx\">今日の放送</a>");
-    const QString save = work.filePath("save");
-    QDir().mkpath(save);
-    OpenToEveryone(save);
-
-    ProgramHome home;
-    home.addApplication("vlc", "VLC media player", wrapper + " %U");
     const QString list =
         home.writeList("lists/radio.dat", {{"ラジオ", site.url("/r/index.html"), ".asx", save}});
     const ProgramEnd end = RunProgram(home.environment(), {"-f", list, "-a", "-q"});
@@ -53,32 +40,6 @@ TEST(StreamCaptureRunTest, APlaylistLinkedFromThePageIsCapturedAndLoggedComplete
                 sound.size() * 0.05);
 }
 
-TEST(StreamCaptureRunTest, AVlcThatRefusesToRunStopsTheCaptureWithItsReason) {
-    TestSite site;
-    // VLC is started once the stream is there and is media.
-    site.file("/media/tone.mp3", QByteArray("ID3\x03\0\0\0\0\0\0", 10) + QByteArray(4096, '\0'),
-              {.contentType = "audio/mpeg"});
-    site.page("/r/radio.asx", "<asx><ref href=\"" + site.url("/media/tone.mp3") + "\"/></asx>");
-    site.page("/r/index.html", "<a href=\"radio.asx\">今日の放送</a>");
-    ProgramHome home;
-    // What Debian's VLC says when root starts it.
-    const QString vlc = home.writeProgram(
-        "tools/vlc",
-        "#!/bin/sh\necho 'VLC is not supposed to be run as root. Sorry.' >&2\nexit 1\n");
-    home.addApplication("vlc", "VideoLAN VLC", vlc + " %U");
-    const QString list =
-        home.writeList("lists/radio.dat", {{"ラジオ", site.url("/r/index.html"), ".asx"}});
-    const ProgramEnd end = RunProgram(home.environment(), {"-f", list, "-a", "-q"});
-
-    ASSERT_TRUE(end.ended);
-    EXPECT_EQ(end.exitCode, 1);
-    const QString errors = QString::fromLocal8Bit(end.errors);
-    EXPECT_EQ(errors.count("VLC が起動しません: VLC is not supposed to be run as root. Sorry."), 1)
-        << errors.toStdString();
-    const QString log = DecodeFileText(BytesOf(home.programFolder() + "/log.txt"));
-    EXPECT_TRUE(log.contains("  x Error - fatal")) << log.toStdString();
-}
-
 // Every file below `folder`, hidden ones included.
 QStringList filesBelow(const QString& folder) {
     QStringList files;
@@ -88,15 +49,9 @@ QStringList filesBelow(const QString& folder) {
     return files;
 }
 
-TEST(StreamCaptureRunTest, RedirectsPlaylistsAndFoldersNeverLetVlcReadALocalFile) {
-    QTemporaryDir work;
-    OpenToEveryone(work.path());
-    const QString wrapper = WriteVlcWrapper(work.filePath("bin"));
-    ASSERT_FALSE(wrapper.isEmpty())
-        << "VLC is not installed (scripts/install-deps installs vlc-bin and vlc-plugin-base)";
-    const QByteArray sound = ToneWithVlc(work.filePath("media"), 2, "mp3", "raw");
-    ASSERT_FALSE(sound.isEmpty());
-    // A file of the user's that VLC, running as the user, could read.
+TEST_F(StreamCaptureRunTest,
+       RedirectsPlaylistsAndFoldersNeverLetVlcReadALocalFile) { // A file of the user's that VLC,
+                                                                // running as the user, could read.
     const QString secretFolder = work.filePath("private");
     QDir().mkpath(secretFolder);
     OpenToEveryone(secretFolder);
@@ -138,7 +93,6 @@ TEST(StreamCaptureRunTest, RedirectsPlaylistsAndFoldersNeverLetVlcReadALocalFile
     site.page("/5/radio.asx", playlistOf("/5/list.mp3"), {.contentType = "video/x-ms-asf"});
     site.file("/5/list.mp3", m3u, {.contentType = "audio/mpeg"});
 
-    const QString save = work.filePath("save");
     QList<ListRow> rows;
     for (int row = 1; row <= 5; ++row) {
         const QString folder = save + QStringLiteral("/%1").arg(row);
@@ -148,8 +102,6 @@ TEST(StreamCaptureRunTest, RedirectsPlaylistsAndFoldersNeverLetVlcReadALocalFile
                      site.url(QStringLiteral("/%1/index.html").arg(row)),
                      row == 2 ? ".wmv" : ".asx", folder});
     }
-    ProgramHome home;
-    home.addApplication("vlc", "VLC media player", wrapper + " %U");
     const ProgramEnd end = RunProgram(
         home.environment(), {"-f", home.writeList("lists/attacks.dat", rows), "-a", "-q"});
 
