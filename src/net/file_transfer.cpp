@@ -46,6 +46,8 @@ FileTransfer::FileTransfer(const QString& url, const QString& filePath,
 void FileTransfer::startRequest() {
     request_.reset();
     file_.discard();
+    // The part an earlier attempt kept is read as it is on the disk.
+    file_.settle();
     bodyStarted_ = false;
     fileError_ = 0;
     expected_ = remaining_ = received_ = taken_ = 0;
@@ -209,11 +211,17 @@ std::optional<int> FileTransfer::end() {
     // The page was refused by the sink, which ended the request.
     if (webPage_)
         return kWebPageInsteadOfFile;
+    if (!fileError_)
+        fileError_ = file_.error();
     if (fileError_)
         return fileError_;
     // A body that broke off is no complete file, and no "nothing there" either: it is reported
     // as an error of the transfer, so the run counts it and the log says so.
     if (request.failed()) {
+        // A disk that failed is no failure in passing.
+        file_.settle();
+        if ((fileError_ = file_.error()))
+            return fileError_;
         // What came of a body that can be resumed is kept for the retry or the next run.
         keepWhatCame();
         if (retryLater())

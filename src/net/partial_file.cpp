@@ -1,5 +1,7 @@
 #include "net/partial_file.h"
 
+#include "files/file_worker.h"
+
 #include "files/folder_descriptor.h"
 #include "net/file_error_number.h"
 #include "net/resume_state.h"
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,17 +32,55 @@ std::function<int()>& writeFailureHook() {
     return hook;
 }
 
+// The file's steps as the system does them, one after the other; PartialFile hands them to the
+// file worker.
+class DiskFile {
+public:
+    DiskFile() = default;
+    ~DiskFile();
+    DiskFile(const DiskFile&) = delete;
+    DiskFile& operator=(const DiskFile&) = delete;
+
+    void makeIn(std::shared_ptr<const FolderDescriptor> folder) { in_ = std::move(folder); }
+    int open(const QString& targetPath);
+    int openKept(const QString& targetPath, const QString& partPath, qint64 keepBytes);
+    bool isKept() const { return kept_; }
+    void keepOnDiscard() { keep_ = true; }
+    int keepAs(const QString& partPath);
+    bool isOpen() const { return fd_ >= 0; }
+    // A name on the disk that a discard removes.
+    bool hasName() const { return fd_ >= 0 && !unnamed_; }
+    int write(const char* data, qsizetype size);
+    int commit();
+    void discard();
+
+private:
+    void setTarget(const QString& targetPath);
+    QByteArray nameFor(const QString& path) const;
+    int folderFd() const;
+    QByteArray temporaryName() const;
+    int openNamed();
+    int linkUnnamed();
+
+    int fd_ = -1;
+    bool unnamed_ = false;
+    bool kept_ = false;
+    bool keep_ = false;
+    std::shared_ptr<const FolderDescriptor> in_;
+    // With a folder descriptor the names below are relative to it, else paths.
+    QByteArray folder_;
+    QByteArray temporaryPath_;
+    QByteArray targetPath_;
+    QString keptPath_; // the kept part's path, for what is done to it by path
+};
+
 } // namespace
 
-PartialFile::~PartialFile() {
+DiskFile::~DiskFile() {
     discard();
 }
 
-void PartialFile::setWriteFailureHook(std::function<int()> hook) {
-    writeFailureHook() = std::move(hook);
-}
-
-void PartialFile::setTarget(const QString& targetPath) {
+void DiskFile::setTarget(const QString& targetPath) {
     targetPath_ = nameFor(targetPath);
     if (in_) {
         folder_.clear();
@@ -49,16 +90,16 @@ void PartialFile::setTarget(const QString& targetPath) {
     folder_ = slash < 0 ? QByteArray(".") : targetPath_.left(slash + 1);
 }
 
-QByteArray PartialFile::nameFor(const QString& path) const {
+QByteArray DiskFile::nameFor(const QString& path) const {
     const QByteArray encoded = QFile::encodeName(path);
     return in_ ? encoded.mid(encoded.lastIndexOf('/') + 1) : encoded;
 }
 
-int PartialFile::folderFd() const {
+int DiskFile::folderFd() const {
     return in_ ? in_->fd() : AT_FDCWD;
 }
 
-int PartialFile::open(const QString& targetPath) {
+int DiskFile::open(const QString& targetPath) {
     discard();
     setTarget(targetPath);
     if (canLinkUnnamedFiles())
@@ -71,7 +112,7 @@ int PartialFile::open(const QString& targetPath) {
     return openNamed();
 }
 
-int PartialFile::openKept(const QString& targetPath, const QString& partPath, qint64 keepBytes) {
+int DiskFile::openKept(const QString& targetPath, const QString& partPath, qint64 keepBytes) {
     discard();
     setTarget(targetPath);
     unnamed_ = false;
@@ -89,7 +130,7 @@ int PartialFile::openKept(const QString& targetPath, const QString& partPath, qi
 }
 
 // The part takes the place of whatever is under its name: a leftover of another run, or a link.
-int PartialFile::keepAs(const QString& partPath) {
+int DiskFile::keepAs(const QString& partPath) {
     if (fd_ < 0 || kept_)
         return FileErrorNumber(EBADF);
     const QByteArray part = nameFor(partPath);
@@ -110,13 +151,13 @@ int PartialFile::keepAs(const QString& partPath) {
     return 0;
 }
 
-QByteArray PartialFile::temporaryName() const {
+QByteArray DiskFile::temporaryName() const {
     const QByteArray stem = targetPath_.mid(targetPath_.lastIndexOf('/') + 1).left(kNameStemBytes);
     return folder_ + '.' + stem + '.' +
            QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
 }
 
-int PartialFile::openNamed() {
+int DiskFile::openNamed() {
     unnamed_ = false;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         temporaryPath_ = temporaryName();
@@ -132,7 +173,7 @@ int PartialFile::openNamed() {
     return FileErrorNumber(error);
 }
 
-int PartialFile::write(const char* data, qsizetype size) {
+int DiskFile::write(const char* data, qsizetype size) {
     if (fd_ < 0)
         return FileErrorNumber(EBADF);
     if (const auto& hook = writeFailureHook()) {
@@ -154,7 +195,7 @@ int PartialFile::write(const char* data, qsizetype size) {
 
 // Gives the unnamed file the target's name; where a file of that name exists, the file gets a
 // temporary name first and is renamed over it, so the old file is replaced in one step.
-int PartialFile::linkUnnamed() {
+int DiskFile::linkUnnamed() {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
     if (::linkat(AT_FDCWD, self.constData(), folderFd(), targetPath_.constData(),
                  AT_SYMLINK_FOLLOW) == 0)
@@ -179,7 +220,7 @@ int PartialFile::linkUnnamed() {
     return 0;
 }
 
-int PartialFile::commit() {
+int DiskFile::commit() {
     if (fd_ < 0)
         return FileErrorNumber(EBADF);
     int error = 0;
@@ -203,7 +244,7 @@ int PartialFile::commit() {
     return error ? FileErrorNumber(error) : 0;
 }
 
-void PartialFile::discard() {
+void DiskFile::discard() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -217,6 +258,124 @@ void PartialFile::discard() {
     }
     kept_ = keep_ = false;
     keptPath_.clear();
+}
+
+struct PartialFile::Core {
+    DiskFile file;
+    std::atomic<int> error{0}; // the first error of an open or a write
+    std::atomic<int> pending{0};
+    std::atomic<bool> named{false}; // a name may be on the disk that a discard removes
+};
+
+void PartialFile::setWriteFailureHook(std::function<int()> hook) {
+    writeFailureHook() = std::move(hook);
+}
+
+PartialFile::PartialFile() : core_(std::make_shared<Core>()) {}
+
+PartialFile::~PartialFile() {
+    discard();
+}
+
+void PartialFile::post(std::function<void(Core&)> step, qsizetype bytes) {
+    ++core_->pending;
+    FileWorker::shared().post(
+        [core = core_, step = std::move(step)] {
+            step(*core);
+            --core->pending;
+        },
+        bytes);
+}
+
+bool PartialFile::busy() const {
+    return core_->pending > 0;
+}
+
+int PartialFile::error() const {
+    return core_->error;
+}
+
+void PartialFile::settle() {
+    if (busy())
+        FileWorker::shared().waitFor([this] { return !busy(); });
+}
+
+int PartialFile::open(const QString& targetPath) {
+    // An error of an earlier attempt's steps is no error of this one.
+    settle();
+    core_->error = 0;
+    core_->named = false;
+    open_ = true;
+    kept_ = false;
+    post([targetPath, in = in_](Core& core) {
+        core.file.makeIn(in);
+        if (const int error = core.file.open(targetPath))
+            core.error = error;
+        core.named = core.file.hasName();
+    });
+    return 0;
+}
+
+int PartialFile::openKept(const QString& targetPath, const QString& partPath, qint64 keepBytes) {
+    settle();
+    core_->error = 0;
+    core_->named = true;
+    open_ = true;
+    kept_ = true;
+    post([targetPath, partPath, keepBytes, in = in_](Core& core) {
+        core.file.makeIn(in);
+        if (const int error = core.file.openKept(targetPath, partPath, keepBytes))
+            core.error = error;
+    });
+    return 0;
+}
+
+void PartialFile::keepOnDiscard() {
+    post([](Core& core) { core.file.keepOnDiscard(); });
+}
+
+// Rare (a small body broke off): done at once, so its outcome decides what the transfer keeps.
+int PartialFile::keepAs(const QString& partPath) {
+    settle();
+    core_->named = true;
+    const int error = core_->file.keepAs(partPath);
+    if (error == 0)
+        kept_ = true;
+    return error;
+}
+
+int PartialFile::write(const char* data, qsizetype size) {
+    if (const int error = core_->error)
+        return error;
+    post(
+        [bytes = QByteArray(data, size)](Core& core) {
+            if (core.error)
+                return;
+            if (const int error = core.file.write(bytes.constData(), bytes.size()))
+                core.error = error;
+        },
+        size);
+    return 0;
+}
+
+int PartialFile::commit() {
+    settle();
+    open_ = kept_ = false;
+    if (const int error = core_->error) {
+        core_->file.discard();
+        return error;
+    }
+    return core_->file.commit();
+}
+
+void PartialFile::discard() {
+    if (!open_ && !busy())
+        return;
+    open_ = kept_ = false;
+    post([](Core& core) { core.file.discard(); });
+    // A name on the disk goes before the caller looks at the folder again.
+    if (core_->named)
+        settle();
 }
 
 } // namespace quarrix

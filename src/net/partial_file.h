@@ -4,6 +4,10 @@
 // filesystem allows (nothing is left behind even when the process is killed), else under a hidden
 // temporary name beside the target. Errors are run-time error numbers (net/file_error_number.h),
 // 0 for success.
+//
+// Opening and writing run on the file worker (files/file_worker.h), in the order they are asked
+// for, so the window's thread does not wait for the disk: an error of theirs shows in error() and
+// in the next write. The commit waits for them and names the file in the caller's turn.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -15,7 +19,7 @@ class FolderDescriptor;
 
 class PartialFile {
 public:
-    PartialFile() = default;
+    PartialFile();
     ~PartialFile(); // discards what was not committed
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
@@ -30,38 +34,35 @@ public:
     int openKept(const QString& targetPath, const QString& partPath, qint64 keepBytes);
     bool isKept() const { return kept_; }
     // The next discard closes a kept file and leaves it, with its state, for a resume.
-    void keepOnDiscard() { keep_ = true; }
+    void keepOnDiscard();
     // What an open() file holds so far goes under `partPath`, where openKept would have put it,
-    // and it is written on there.
+    // and it is written on there. Done at once: its outcome is returned.
     int keepAs(const QString& partPath);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return open_; }
     int write(const char* data, qsizetype size);
     // Replaces the target with what was written.
     int commit();
     void discard();
+
+    // Steps asked for have not all run yet.
+    bool busy() const;
+    // The first error of an open or write that has run; 0 none.
+    int error() const;
+    // Waits until every step asked for has run.
+    void settle();
 
     // Lets tests fail writes: called before each write, a non-zero errno becomes that write's
     // error.
     static void setWriteFailureHook(std::function<int()> hook);
 
 private:
-    void setTarget(const QString& targetPath);
-    QByteArray nameFor(const QString& path) const;
-    int folderFd() const;
-    QByteArray temporaryName() const;
-    int openNamed();
-    int linkUnnamed();
+    struct Core;
+    void post(std::function<void(Core&)> step, qsizetype bytes = 0);
 
-    int fd_ = -1;
-    bool unnamed_ = false;
-    bool kept_ = false;
-    bool keep_ = false;
+    std::shared_ptr<Core> core_;
     std::shared_ptr<const FolderDescriptor> in_;
-    // With a folder descriptor the names below are relative to it, else paths.
-    QByteArray folder_;
-    QByteArray temporaryPath_;
-    QByteArray targetPath_;
-    QString keptPath_; // the kept part's path, for what is done to it by path
+    bool open_ = false;
+    bool kept_ = false;
 };
 
 } // namespace quarrix

@@ -20,9 +20,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <sys/mount.h>
+#include <thread>
 
 namespace quarrix {
 namespace {
@@ -298,6 +300,41 @@ private:
     QByteArray folder_;
     bool mounted_ = false;
 };
+
+// The disk is written on the file worker, not on the thread that drives the transfers; a write
+// that fails there, even one of the last bytes, gives the file's error and no file.
+TEST_F(FileTransferTest, TheDiskIsWrittenOffTheCallersThreadAndItsErrorsStillCount) {
+    const QByteArray body = patterned(600000);
+    site.file("/f.mp3", body, {.chunked = true});
+    struct Case {
+        const char* name;
+        int failingWrite; // 0: none
+        int code;
+    };
+    const Case cases[] = {{"every write works", 0, 0},
+                          {"the first write fails", 1, 61},
+                          {"a late write fails", 4, 61}};
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target());
+        std::atomic<int> writes{0};
+        std::atomic<int> onCaller{0};
+        PartialFile::setWriteFailureHook([&] {
+            if (std::this_thread::get_id() == caller)
+                ++onCaller;
+            return ++writes == c.failingWrite ? ENOSPC : 0;
+        });
+        EXPECT_EQ(DownloadToFile(site.url("/f.mp3"), target(), nullptr), c.code);
+        PartialFile::setWriteFailureHook(nullptr);
+        EXPECT_GE(writes, c.failingWrite ? c.failingWrite : 2);
+        EXPECT_EQ(onCaller, 0);
+        EXPECT_EQ(folderNames(), c.code ? QStringList() : QStringList{"f.mp3"});
+        if (!c.code) {
+            EXPECT_TRUE(contentOf(target()) == body);
+        }
+    }
+}
 
 TEST_F(FileTransferTest, AFullDiskGivesSixtyOneAndNoFile) {
     site.file("/big.mp3", patterned(400000));

@@ -1,0 +1,44 @@
+#pragma once
+// One thread that does file work in the order it is handed over, so the window's thread gives it
+// the work and goes on with its events and transfers.
+#include <QByteArray>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace quarrix {
+
+class FileWorker {
+public:
+    static FileWorker& shared();
+    FileWorker();
+    ~FileWorker(); // does what was handed over, then ends the thread
+    FileWorker(const FileWorker&) = delete;
+    FileWorker& operator=(const FileWorker&) = delete;
+
+    // Runs `work` on the worker after everything handed over before. `bytes`: the data it holds,
+    // which counts against what may wait at once: past that the caller waits, as a disk slower
+    // than the network makes it.
+    void post(std::function<void()> work, qsizetype bytes = 0);
+    // Waits until everything handed over so far has run.
+    void drain();
+    // Waits until `done` holds, asked again after each piece of work.
+    void waitFor(const std::function<bool()>& done);
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable workCame_;
+    std::condition_variable workDone_;
+    std::deque<std::pair<std::function<void()>, qsizetype>> queue_;
+    qsizetype queuedBytes_ = 0;
+    quint64 posted_ = 0;
+    quint64 done_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace quarrix

@@ -1,0 +1,45 @@
+#include "files/file_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace quarrix {
+namespace {
+
+// Work runs in the order it was handed over, on a thread of its own; drain() and waitFor() return
+// only once it has run, and work left at the end is done before the worker goes.
+TEST(FileWorkerTest, WorkRunsInOrderOffTheCallersThreadAndIsWaitedFor) {
+    std::vector<int> order;
+    std::atomic<int> offThread{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    {
+        FileWorker worker;
+        for (int i = 0; i < 100; ++i)
+            worker.post(
+                [&, i] {
+                    order.push_back(i);
+                    if (std::this_thread::get_id() != caller)
+                        ++offThread;
+                },
+                // Past the bytes that may wait at once the caller waits instead of failing.
+                1 << 20);
+        worker.drain();
+        EXPECT_EQ(order.size(), 100u);
+        std::atomic<bool> last{false};
+        worker.post([&] { last = true; });
+        worker.waitFor([&] { return last.load(); });
+        EXPECT_TRUE(last);
+        for (int i = 0; i < 50; ++i)
+            worker.post([&, i] { order.push_back(100 + i); });
+    }
+    ASSERT_EQ(order.size(), 150u);
+    for (int i = 0; i < 150; ++i)
+        EXPECT_EQ(order[size_t(i)], i);
+    EXPECT_EQ(offThread, 100);
+}
+
+} // namespace
+} // namespace quarrix
