@@ -1,6 +1,8 @@
 #pragma once
 // One thread that does file work in the order it is handed over, so the window's thread gives it
-// the work and goes on with its events and transfers.
+// the work and goes on with its events and transfers. Apart from the background queue of
+// core/off_thread.h: the syncs of the work there would hold up the files of the next row, and
+// a file's turn is waited for without running events.
 #include <QByteArray>
 #include <condition_variable>
 #include <deque>
