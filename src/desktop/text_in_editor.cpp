@@ -1,5 +1,6 @@
 #include "desktop/text_in_editor.h"
 
+#include "core/address_password.h"
 #include "core/atomic_file.h"
 #include "core/desktop_port.h"
 #include "core/text_window_port.h"
@@ -83,12 +84,14 @@ QStringList editorCommand(const QString& path) {
 } // namespace
 
 void ShowTextInNotepad(const QString& text, const QString& title) {
-    const QString path = writeTextFile(text, title);
+    // The title names the file and the window; a page's address in it shows without its password.
+    const QString shownTitle = TextWithoutPasswords(title);
+    const QString path = writeTextFile(text, shownTitle);
     const QStringList command = path.isEmpty() ? QStringList() : editorCommand(path);
     if (command.isEmpty() || desktopPort().startProgram(command.first(), command.mid(1)) == 0) {
         if (!path.isEmpty())
             QFile::remove(path);
-        textWindowPort().showText(text, title);
+        textWindowPort().showText(text, shownTitle);
     }
 }
 

@@ -20,7 +20,8 @@ void ClearShownTexts();
 // Writes the text with CR LF line ends (UTF-8) to a new file named after the title below
 // ShownTextFolder and opens it in the default application of plain text, inside a terminal when
 // that application needs one. Without such an application (or a terminal for it), or when it
-// cannot be started, the program's own text window shows the text. Nothing is reported.
+// cannot be started, the program's own text window shows the text. Nothing is reported. An
+// address in the title loses its password.
 void ShowTextInNotepad(const QString& text, const QString& title);
 
 } // namespace quarrix

@@ -98,6 +98,23 @@ TEST_F(ShownTextTest, WithoutAnEditorTheProgramsOwnWindowShowsTheText) {
     EXPECT_TRUE(desktop.starts("no-default-application").isEmpty());
 }
 
+// A page's source is titled with its address: neither the editor's file nor the own window shows
+// the password in it.
+TEST_F(ShownTextTest, AnAddressInTheTitleLosesItsPassword) {
+    desktop.addRecordingProgram("fake-editor");
+    useEditor("fake-editor %F");
+    ShowTextInNotepad("page", "http://u:secret@127.0.0.1/page");
+    const QList<test::RecordedStart> starts = desktop.waitForStarts("fake-editor");
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(QFileInfo(starts.first().arguments.value(0)).fileName(),
+              "http:__u@127.0.0.1_page.txt");
+
+    useEditor("%f");
+    ShowTextInNotepad("page", "http://u:secret@127.0.0.1/page");
+    ASSERT_EQ(window.shown.size(), 1);
+    EXPECT_EQ(window.shown[0].title, "http://u@127.0.0.1/page");
+}
+
 TEST_F(ShownTextTest, ATerminalEditorWithoutAnyTerminalFallsBackToTheOwnWindow) {
     if (!InTerminal("x", {}).isEmpty())
         GTEST_SKIP() << "this machine has a terminal emulator";
