@@ -72,10 +72,10 @@ bool PageCache::serverHasRoom(const QString& address) const {
     return underWay < share;
 }
 
-bool PageCache::holdsRoom() const {
+bool PageCache::holdsRoom(bool soonest) const {
     const size_t most =
         std::max(kFewestHeldPages, kHeldPagesPerShare * size_t(ParallelTransfersPerHost()));
-    if (ahead_.size() >= most)
+    if (ahead_.size() >= (soonest ? most : most / 2))
         return false;
     qsizetype held = 0;
     for (const auto& [asked, ahead] : ahead_)

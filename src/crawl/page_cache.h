@@ -49,8 +49,9 @@ public:
     // Whether the page's server has room for one more request asked ahead, within its share of
     // transfers. Never with one transfer at a time.
     bool serverHasRoom(const QString& address) const;
-    // Whether one more answer may be held for later, within a count and a size.
-    bool holdsRoom() const;
+    // Whether one more answer may be held for later, within a count and a size; for pages not
+    // `soonest` wanted, within half of them.
+    bool holdsRoom(bool soonest = true) const;
     // Asks for a page that will be fetched soon, unless it is known or asked for already, or
     // there is no room.
     void fetchAhead(const QString& address);

@@ -112,7 +112,6 @@ void SiteCrawl::letEventsRun() {
         runStatus().notify();
         sinceFlush_.start();
     }
-    fetchAhead();
     yieldPort().yieldStep();
 }
 
@@ -165,6 +164,9 @@ int SiteCrawl::crawlLinks(const QString& pageAddress, int level) {
         if (!child.followed || visitedPages_.anyEndsWith(child.address))
             continue;
         visitedPages_.add(child.address);
+        // Once per page gone into, not per link: most links are repeats, and asking costs a look
+        // at every page asked ahead.
+        fetchAhead();
         if (level == 1) {
             status.overallProgress = double(child.tag) / double(children.tagCount);
             status.lblFile = child.link;
@@ -232,9 +234,12 @@ void SiteCrawl::fetchAhead() {
             if (!child.followed || pages_.isKnownOrAsked(child.address) ||
                 visitedPages_.anyEndsWith(child.address))
                 continue;
+            // The deepest page's children come soonest; the pages below it hold less, so that
+            // answers taken back for a nearer page are few.
+            const bool nearest = f + 1 == frames_.size();
             bool room = pages_.serverHasRoom(child.address);
-            while (room && !pages_.holdsRoom())
-                room = dropFartherThan(f);
+            while (room && !pages_.holdsRoom(nearest))
+                room = nearest && dropFartherThan(f);
             if (!room) {
                 fetchingAhead_ = false;
                 return;
@@ -302,6 +307,7 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
                 if (!all && qsizetype(asked.size()) < window)
                     return true;
                 headers.step();
+                fetchAhead();
                 letEventsRun();
                 if (cancelled())
                     return false;
