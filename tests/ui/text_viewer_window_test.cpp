@@ -103,6 +103,7 @@ TEST_F(TextViewerTest, CancelWritesNothingAndOkWritesEvenAnEmptyText) {
     EXPECT_EQ(combo.writes, 0);
 
     window = new TextViewerWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
     window->setTarget(combo);
     window->show();
     window->findChild<QPlainTextEdit*>(QStringLiteral("txtInput"))->clear();
