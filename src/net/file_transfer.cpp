@@ -55,7 +55,6 @@ void FileTransfer::startRequest() {
     resume_ = ReadResumeState(partPath_);
     sniffed_.clear();
     sniffDone_ = webPage_ = false;
-    hash_.reset();
     hashWhole_ = true;
     etag_.clear();
     lastModified_.clear();
@@ -280,7 +279,6 @@ bool FileTransfer::store(const char* data, qsizetype size) {
         return false;
     if ((fileError_ = file_.write(data, size)))
         return false;
-    hash_.addData(QByteArrayView(data, size));
     received_ += size;
     return true;
 }

@@ -6,7 +6,6 @@
 #include "net/retry_rule.h"
 #include "net/transfer_progress_port.h"
 
-#include <QCryptographicHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -57,9 +56,7 @@ public:
 
     // What describes the body once it started: its SHA-256 once complete (hex; "" for a resumed
     // body), the answer's validators.
-    QString sha256() const {
-        return hashWhole_ ? QString::fromLatin1(hash_.result().toHex()) : QString();
-    }
+    QString sha256() { return hashWhole_ ? file_.sha256() : QString(); }
     const QString& etag() const { return etag_; }
     const QString& lastModified() const { return lastModified_; }
 
@@ -111,8 +108,6 @@ private:
     CancelCheck cancelled_;
     std::optional<int> code_;
     bool conditional_ = false;
-    // Taken as the body streams in, so the saved file is not read again.
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
     bool hashWhole_ = true; // the hash took every byte of the file
     QString etag_;
     QString lastModified_;

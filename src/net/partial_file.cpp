@@ -6,6 +6,7 @@
 #include "net/file_error_number.h"
 #include "net/resume_state.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quarrix {
 namespace {
@@ -48,8 +50,6 @@ public:
     void keepOnDiscard() { keep_ = true; }
     int keepAs(const QString& partPath);
     bool isOpen() const { return fd_ >= 0; }
-    // A name on the disk that a discard removes.
-    bool hasName() const { return fd_ >= 0 && !unnamed_; }
     int write(const char* data, qsizetype size);
     int commit();
     void discard();
@@ -264,7 +264,7 @@ struct PartialFile::Core {
     DiskFile file;
     std::atomic<int> error{0}; // the first error of an open or a write
     std::atomic<int> pending{0};
-    std::atomic<bool> named{false}; // a name may be on the disk that a discard removes
+    QCryptographicHash hash{QCryptographicHash::Sha256};
 };
 
 void PartialFile::setWriteFailureHook(std::function<int()> hook) {
@@ -277,10 +277,13 @@ PartialFile::~PartialFile() {
     discard();
 }
 
+// The open goes with the first step after it: a small file is handed over once, not twice.
 void PartialFile::post(std::function<void(Core&)> step, qsizetype bytes) {
     ++core_->pending;
     FileWorker::shared().post(
-        [core = core_, step = std::move(step)] {
+        [core = core_, opening = std::exchange(opening_, nullptr), step = std::move(step)] {
+            if (opening)
+                opening(*core);
             step(*core);
             --core->pending;
         },
@@ -296,34 +299,37 @@ int PartialFile::error() const {
 }
 
 void PartialFile::settle() {
+    if (opening_)
+        post([](Core&) {});
     if (busy())
         FileWorker::shared().waitFor([this] { return !busy(); });
 }
 
 int PartialFile::open(const QString& targetPath) {
     // An error of an earlier attempt's steps is no error of this one.
+    opening_ = nullptr;
     settle();
     core_->error = 0;
-    core_->named = false;
     open_ = true;
     kept_ = false;
-    post([targetPath, in = in_](Core& core) {
+    opening_ = ([targetPath, in = in_](Core& core) {
         core.file.makeIn(in);
+        core.hash.reset();
         if (const int error = core.file.open(targetPath))
             core.error = error;
-        core.named = core.file.hasName();
     });
     return 0;
 }
 
 int PartialFile::openKept(const QString& targetPath, const QString& partPath, qint64 keepBytes) {
+    opening_ = nullptr;
     settle();
     core_->error = 0;
-    core_->named = true;
     open_ = true;
     kept_ = true;
-    post([targetPath, partPath, keepBytes, in = in_](Core& core) {
+    opening_ = ([targetPath, partPath, keepBytes, in = in_](Core& core) {
         core.file.makeIn(in);
+        core.hash.reset();
         if (const int error = core.file.openKept(targetPath, partPath, keepBytes))
             core.error = error;
     });
@@ -337,7 +343,6 @@ void PartialFile::keepOnDiscard() {
 // Rare (a small body broke off): done at once, so its outcome decides what the transfer keeps.
 int PartialFile::keepAs(const QString& partPath) {
     settle();
-    core_->named = true;
     const int error = core_->file.keepAs(partPath);
     if (error == 0)
         kept_ = true;
@@ -353,6 +358,8 @@ int PartialFile::write(const char* data, qsizetype size) {
                 return;
             if (const int error = core.file.write(bytes.constData(), bytes.size()))
                 core.error = error;
+            else
+                core.hash.addData(bytes);
         },
         size);
     return 0;
@@ -368,14 +375,20 @@ int PartialFile::commit() {
     return core_->file.commit();
 }
 
+QString PartialFile::sha256() {
+    settle();
+    return QString::fromLatin1(core_->hash.result().toHex());
+}
+
 void PartialFile::discard() {
+    // An open not handed over yet made nothing.
+    opening_ = nullptr;
     if (!open_ && !busy())
         return;
     open_ = kept_ = false;
     post([](Core& core) { core.file.discard(); });
-    // A name on the disk goes before the caller looks at the folder again.
-    if (core_->named)
-        settle();
+    // Gone before the caller looks at the folder or its free space again; rare next to commits.
+    settle();
 }
 
 } // namespace quarrix

@@ -50,6 +50,9 @@ public:
     int error() const;
     // Waits until every step asked for has run.
     void settle();
+    // The SHA-256 (hex) of what was written since the last open, taken on the worker as it is
+    // written, so the saved file is not read again.
+    QString sha256();
 
     // Lets tests fail writes: called before each write, a non-zero errno becomes that write's
     // error.
@@ -60,6 +63,7 @@ private:
     void post(std::function<void(Core&)> step, qsizetype bytes = 0);
 
     std::shared_ptr<Core> core_;
+    std::function<void(Core&)> opening_; // the open, handed over with the next step
     std::shared_ptr<const FolderDescriptor> in_;
     bool open_ = false;
     bool kept_ = false;
