@@ -9,7 +9,6 @@
 #include "sitelist/url_list_model.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 
 namespace {
 
@@ -37,24 +36,10 @@ void MillionLinkPage(benchmark::State& state) {
             return;
         }
         const double peak = bench::peakMegabytes();
-        // The rows alone, as the list holds them: the fields' texts, each shared text once.
-        qint64 rowBytes = fileList.lstUrl_All.count() * qint64(sizeof(quarrix::FileListRow));
-        QSet<const QChar*> texts;
-        for (const quarrix::FileListRow& row : fileList.lstUrl_All.rows()) {
-            for (const QString& field : row.fields) {
-                if (!field.isEmpty() && !texts.contains(field.constData())) {
-                    texts.insert(field.constData());
-                    rowBytes += field.size() * 2;
-                }
-            }
-        }
-        const double rowMegabytes = double(rowBytes) / (1024.0 * 1024.0);
-        state.counters["rows_MB"] = rowMegabytes;
         state.counters["peak_rss_MB"] = peak;
         state.counters["before_MB"] = before;
-        std::printf("%d links on one page: %.1f s, peak RSS %.0f MB (%.0f MB before), rows "
-                    "%.0f MB\n",
-                    kLinks, seconds, peak, before, rowMegabytes);
+        std::printf("%d links on one page: %.1f s, peak RSS %.0f MB (%.0f MB before)\n", kLinks,
+                    seconds, peak, before);
     }
 }
 BENCHMARK(MillionLinkPage)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "crawl/url_resolution.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quarrix {
 namespace {
@@ -30,12 +31,13 @@ bool isAbsoluteForPlaying(const QString& link) {
 // fields make joined by TABs, the column's field first, since no field holds a character below TAB:
 // a missing field in the column reads as empty, and a row whose fields end sorts before one that
 // goes on.
-bool rowBefore(const FileListRow& a, const FileListRow& b, int column) {
-    static const QString none;
-    const auto field = [](const FileListRow& row, int position) -> const QString& {
-        return position >= 0 && position < kFileRowFieldCount ? row[position] : none;
+// `keyA` and `keyB` are the rows' fields at the column.
+bool rowBefore(const FileListRow& a, const QString& keyA, const FileListRow& b, const QString& keyB,
+               int column) {
+    const auto field = [](const FileListRow& row, int position) {
+        return position >= 0 && position < kFileRowFieldCount ? row[position] : QString();
     };
-    if (const int order = field(a, column).compare(field(b, column)))
+    if (const int order = keyA.compare(keyB))
         return order < 0;
     const int last = std::max(a.textFields, b.textFields);
     for (int i = 0; i < last; ++i) {
@@ -111,10 +113,28 @@ void FileList::SortFileList(int column) {
     lstUrl_All.setRows({NoteRow(u"・・・ソート中・・・"_s)});
     yieldPort().yield(0);
 
-    std::sort(rows.begin(), rows.end(), [&](const FileListRow& a, const FileListRow& b) {
-        return descending ? rowBefore(b, a, column) : rowBefore(a, b, column);
+    // Each row's field at the column is read once, not at every comparison.
+    struct Keyed {
+        QString key;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        keyed.push_back(
+            {column >= 0 && column < kFileRowFieldCount ? rows[i][column] : QString(), i});
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        const FileListRow& rowA = rows[a.index];
+        const FileListRow& rowB = rows[b.index];
+        return descending ? rowBefore(rowB, b.key, rowA, a.key, column)
+                          : rowBefore(rowA, a.key, rowB, b.key, column);
     });
-    lstUrl_All.setRows(std::move(rows));
+    QList<FileListRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Keyed& k : keyed)
+        sorted.append(std::move(rows[k.index]));
+    rows.clear();
+    lstUrl_All.setRows(std::move(sorted));
 }
 
 void FileList::CopySelectedRows() {

@@ -1,10 +1,11 @@
 #pragma once
 // One row of the file list: fields at positions 0 to 6. Its text, TAB-separated without escaping,
 // is made only where a person sees it whole (copy, find).
+#include <QExplicitlySharedDataPointer>
 #include <QString>
 #include <QStringList>
 
-#include <array>
+#include <memory>
 
 namespace quarrix {
 
@@ -23,20 +24,44 @@ inline constexpr int kFileRowFieldCount = 7;
 inline const QString kNoFileSize = QStringLiteral("     -");
 inline const QString kChildPageSize = QStringLiteral("    -");
 
-struct FileListRow {
-    std::array<QString, kFileRowFieldCount> fields;
+// The base and page fields, which every row found on one page has in common.
+struct FileRowPageTexts;
+
+// A page of a million links makes a million rows, so a row keeps its fields compact: the base and
+// the page once for all rows of a page, the others one byte a character where they allow it (a
+// link nearly always does), and the absolute address without the base it starts with.
+class FileListRow {
+public:
+    FileListRow();
+    // The fields from position 0 on; the ones not given are empty.
+    FileListRow(std::initializer_list<QString> fields, int textFields = kFileRowFieldCount);
+    FileListRow(const FileListRow&);
+    FileListRow(FileListRow&&) noexcept;
+    FileListRow& operator=(const FileListRow&);
+    FileListRow& operator=(FileListRow&&) noexcept;
+    ~FileListRow();
+
     // How many fields the row's text has: 7 for a listed file or page, 6 for an address alone, 5
     // for a failed download, 1 for a note; 8 for a marked row, whose text ends with a TAB.
     int textFields = kFileRowFieldCount;
 
-    const QString& operator[](int position) const { return fields[size_t(position)]; }
-    QString& operator[](int position) { return fields[size_t(position)]; }
+    QString operator[](int position) const;
+    void set(int position, const QString& text);
 
     QString text() const;
     // The row a text gives; fields after the seventh are dropped.
     static FileListRow FromText(const QString& text);
 
-    friend bool operator==(const FileListRow&, const FileListRow&) = default;
+    friend bool operator==(const FileListRow& a, const FileListRow& b);
+
+private:
+    void setFields(const QString (&fields)[kFileRowFieldCount]);
+
+    QExplicitlySharedDataPointer<FileRowPageTexts> page_;
+    // The mark, date, size, link and the absolute address's rest, one after the other, after the
+    // length of it all: one block of the row's own, without a header or a share count (a row is
+    // seldom copied).
+    std::unique_ptr<char[]> own_;
 };
 
 } // namespace quarrix

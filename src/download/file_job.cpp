@@ -287,7 +287,7 @@ void FileJob::step(JobRound& round) {
             if (name_.isEmpty())
                 return complete(CodeNothing);
             if (!askedDate_.isEmpty())
-                fileRow_[FileRowModified] = askedDate_;
+                fileRow_.set(FileRowModified, askedDate_);
             stage_ = Stage::Naming;
             break;
         case Stage::Naming: {

@@ -381,7 +381,7 @@ private:
 } // namespace
 
 FileListRow MarkFileRow(FileListRow row, const QString& mark) {
-    row[FileRowMark] = mark;
+    row.set(FileRowMark, mark);
     row.textFields = kFileRowFieldCount + 1;
     return row;
 }

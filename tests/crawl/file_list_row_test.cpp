@@ -77,5 +77,57 @@ TEST(FileListRowTest, FromTextPadsMissingFieldsAndDropsFieldsAfterTheSeventh) {
     EXPECT_EQ(shorter[FileRowLink], QString());
 }
 
+// A row keeps its fields compactly (one byte a character where they allow it, the absolute
+// address after its base, the base and page shared by the rows of a page): every field comes back
+// as it went in, whatever its characters and length, and marking a row changes only its mark.
+TEST(FileListRowTest, EveryFieldComesBackAsItWentIn) {
+    const QString lone = QString(QChar(0xD800)) + u"x"_s; // half a surrogate pair
+    const struct {
+        const char* what;
+        QString modified, size, link, base, page, absolute;
+    } cases[] = {
+        {"ascii", u"-"_s, kNoFileSize, u"f/a.mp3"_s, u"http://h/d/"_s, u"http://h/d/p.html"_s,
+         u"http://h/d/f/a.mp3"_s},
+        {"japanese link", u"2011/05/10 04:30:00"_s, u"     2"_s, u"番組/第1回.mp3"_s,
+         u"http://h/d/"_s, u"http://h/d/一覧.html"_s, u"http://h/d/番組/第1回.mp3"_s},
+        {"latin-1 only", u"-"_s, kNoFileSize, u"caf\u00e9.mp3"_s, u"http://h/"_s, u"http://h/"_s,
+         u"http://h/caf\u00e9.mp3"_s},
+        {"absolute elsewhere", u"-"_s, kNoFileSize, u"http://cdn/x.mp3"_s, u"http://h/d/"_s,
+         u"http://h/d/"_s, u"http://cdn/x.mp3"_s},
+        {"absolute is the base", QString(), QString(), u"."_s, u"http://h/d/"_s, QString(),
+         u"http://h/d/"_s},
+        {"no base", u"-"_s, kNoFileSize, u"a.mp3"_s, QString(), QString(), u"a.mp3"_s},
+        {"case differs from the base", u"-"_s, kNoFileSize, u"a.mp3"_s, u"http://H/d/"_s,
+         u"http://H/d/p"_s, u"http://h/d/a.mp3"_s},
+        {"lone surrogate", u"-"_s, kNoFileSize, lone, u"http://h/"_s, u"http://h/"_s,
+         u"http://h/"_s + lone},
+        {"long fields", u"-"_s, QString(200, u'9'), u"a/"_s.repeated(10000) + u"x.mp3"_s,
+         u"http://h/"_s, u"http://h/"_s + QString(300, u'p'),
+         u"http://h/"_s + u"a/"_s.repeated(10000) + u"x.mp3"_s},
+        {"tabs and nothing", QString(), QString(), u"\t"_s, QString(), QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileListRow row =
+            CrawlFileRow(c.modified, c.size, c.link, c.base, c.page, c.absolute);
+        const QString fields[] = {QString(), c.modified, c.size,    c.link,
+                                  c.base,    c.page,     c.absolute};
+        for (int i = 0; i < kFileRowFieldCount; ++i)
+            EXPECT_EQ(row[i], fields[i]) << i;
+        EXPECT_EQ(row[kFileRowFieldCount], QString());
+        EXPECT_EQ(row.text(), QStringList(std::begin(fields), std::end(fields)).join(u'\t'));
+
+        FileListRow copy = row;
+        EXPECT_EQ(copy, row);
+        copy.set(FileRowMark, u"o"_s);
+        EXPECT_EQ(copy[FileRowMark], u"o"_s);
+        for (int i = 1; i < kFileRowFieldCount; ++i)
+            EXPECT_EQ(copy[i], fields[i]) << i;
+        EXPECT_EQ(row[FileRowMark], QString()) << "the copy is a row of its own";
+        copy = row;
+        EXPECT_EQ(copy, row);
+    }
+}
+
 } // namespace
 } // namespace quarrix

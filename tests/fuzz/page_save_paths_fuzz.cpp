@@ -34,8 +34,15 @@ void check(const QString& url, const QString& rootBase) {
 // A file link as the crawl lists it and the download resolves it.
 void checkFileLink(const QString& link, const QString& base, const QString& pageAddress) {
     const QString written = QString(link).remove(u'\\');
-    const FileListRow row = CrawlFileRow(QStringLiteral("-"), kNoFileSize, written, base,
-                                         pageAddress, ResolveLink(base, written));
+    const QString absolute = ResolveLink(base, written);
+    const FileListRow row =
+        CrawlFileRow(QStringLiteral("-"), kNoFileSize, written, base, pageAddress, absolute);
+    // The row keeps its fields compactly; each comes back as the page gave it.
+    if (row[FileRowLink] != written || row[FileRowBase] != base ||
+        row[FileRowPage] != pageAddress || row[FileRowAbsolute] != absolute) {
+        std::fprintf(stderr, "row changed its fields for %s\n", written.toUtf8().constData());
+        std::abort();
+    }
     const QString url = FileUrlOf(row, kRootUrl);
     if (!url.contains(u'/'))
         return;

@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 
+#include "download/site_download.h"
 #include "sitelist/window_caption.h"
 #include "support/file_rows.h"
 #include "support/test_server.h"
@@ -557,6 +558,45 @@ TEST_F(MainWindowTest, FileListShowsFieldsAsColumnsAndSortsByHeader) {
     QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, sizeHeader);
     EXPECT_EQ(list->model()->index(0, 3).data().toString(), u"a.mp3"_s);
     EXPECT_EQ(list->model()->index(2, 3).data().toString(), u"c.mp3"_s);
+}
+
+// Rows keep their fields compactly; the window shows each field as it was found, whatever its
+// characters, for rows of one page and of another, marked and failed ones too.
+TEST_F(MainWindowTest, FileListShowsEachFieldOfEveryKindOfRow) {
+    showWindow();
+    auto* list = named<QTreeView>(u"lstUrl_All"_s);
+    FileListBox& box = model.fileList.lstUrl_All;
+    const QString base = u"http://h/番組/"_s;
+    const QString page = base + u"一覧.html"_s;
+    const QList<FileListRow> rows{
+        CrawlFileRow(u"2011/05/10 04:30:00"_s, u"     2"_s, u"第1回.mp3"_s, base, page,
+                     base + u"第1回.mp3"_s),
+        MarkFileRow(CrawlFileRow(u"-"_s, kNoFileSize, u"caf\u00e9.mp3"_s, base, page,
+                                 base + u"caf\u00e9.mp3"_s),
+                    u"o"_s),
+        FailedDownloadRow(CrawlFileRow(u"-"_s, u" 1,000"_s, u"http://cdn/x.mp3"_s, u"http://g/"_s,
+                                       u"http://g/p"_s, u"http://cdn/x.mp3"_s)),
+        ChildPageRow(u"sub/"_s, u"http://g/"_s, u"http://g/p"_s, u"http://g/sub/"_s),
+    };
+    box.setRows(rows);
+    QApplication::processEvents();
+    ASSERT_EQ(list->model()->rowCount(), rows.size());
+    const QStringList expected[] = {
+        {QString(), u"2011/05/10 04:30:00"_s, u"     2"_s, u"第1回.mp3"_s, base, page,
+         base + u"第1回.mp3"_s},
+        {u"o"_s, u"-"_s, kNoFileSize, u"caf\u00e9.mp3"_s, base, page, base + u"caf\u00e9.mp3"_s},
+        {u"x"_s, u"-"_s, u" 1,000"_s, u"http://cdn/x.mp3"_s, u"http://g/"_s, QString(), QString()},
+        {QString(), QString(), kChildPageSize, u"sub/"_s, u"http://g/"_s, u"http://g/p"_s,
+         u"http://g/sub/"_s},
+    };
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int column = 0; column < kFileRowFieldCount; ++column) {
+            EXPECT_EQ(list->model()->index(row, column).data().toString(), expected[row][column])
+                << row << ' ' << column;
+        }
+    }
+    EXPECT_EQ(model.fileList.toolTipText(), u"4個"_s);
+    EXPECT_FALSE(list->grab().isNull());
 }
 
 // The list shows every address without its password, to the eye and to assistive technology; the
