@@ -7,6 +7,7 @@
 #include "crawl/file_list.h"
 #include "crawl/page_cache.h"
 #include "crawl/suffix_index.h"
+#include "crawl/text_digest_set.h"
 #include "sitelist/site_settings.h"
 
 #include <QElapsedTimer>
@@ -123,8 +124,8 @@ private:
     QString rootBase_;
     SuffixIndex visitedPages_;      // absolute addresses of the pages scheduled so far
     SuffixIndex listedLinks_;       // file links as the rows hold them, without mirrored folders
-    QSet<QString> listedAddresses_; // absolute addresses of the rows, case-folded
-    QSet<QString> hiddenAddresses_; // files not listed because a listed one took their name
+    TextDigestSet listedAddresses_; // absolute addresses of the rows, case-folded
+    TextDigestSet hiddenAddresses_; // files not listed because a listed one took their name
     int listedRows_ = 0;
     bool patternFailed_ = false;
     PageCache pages_;
