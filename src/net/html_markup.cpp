@@ -4,6 +4,7 @@
 #include <libxml/HTMLtree.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quarrix {
@@ -170,10 +171,13 @@ void comment(void* context, const xmlChar* value) {
 
 } // namespace
 
-QString HtmlDocumentInnerMarkup(const QString& page, const std::function<void()>& betweenChunks,
+QString HtmlDocumentInnerMarkup(QString page, const std::function<void()>& betweenChunks,
                                 const std::function<bool()>& cancelled) {
     // The parser takes a NUL for the end of the page; the other routes drop it from links.
-    const QByteArray utf8 = QString(page).remove(QChar(0)).toUtf8();
+    QByteArray utf8 = page.remove(QChar(0)).toUtf8();
+    page = QString();
+    // Made room for three bytes a character.
+    utf8.squeeze();
     // Each pass over a page of megabytes takes its milliseconds; events run between them.
     if (betweenChunks)
         betweenChunks();
@@ -200,11 +204,14 @@ QString HtmlDocumentInnerMarkup(const QString& page, const std::function<void()>
                         HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC;
     htmlCtxtReadMemory(parser.get(), utf8.constData(), static_cast<int>(utf8.size()), nullptr,
                        "UTF-8", options);
+    // The parser's copies of the page, and the page, go before the markup is made.
+    parser.reset();
+    utf8 = QByteArray();
     if (writer.stopped)
         return {};
     if (betweenChunks)
         betweenChunks();
-    return QString::fromUtf8(writer.out);
+    return QString::fromUtf8(std::exchange(writer.out, QByteArray()));
 }
 
 } // namespace quarrix

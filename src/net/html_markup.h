@@ -9,9 +9,9 @@ namespace quarrix {
 // Tags and attributes come out as the page has them, with names in lower case, values in double
 // quotes and text escaped; the contents of script and style elements come out unchanged.
 // `betweenChunks` runs now and then while a long page is parsed (to let pending events run), and
-// `cancelled` is asked there: true ends the parse with "".
-QString HtmlDocumentInnerMarkup(const QString& page,
-                                const std::function<void()>& betweenChunks = {},
+// `cancelled` is asked there: true ends the parse with "". A page handed over (moved) is let go
+// of once it is read, so a page of tens of megabytes is not held through the parse.
+QString HtmlDocumentInnerMarkup(QString page, const std::function<void()>& betweenChunks = {},
                                 const std::function<bool()>& cancelled = {});
 
 } // namespace quarrix

@@ -11,6 +11,7 @@
 #include "net/retry_rule.h"
 
 #include <chrono>
+#include <utility>
 
 namespace quarrix {
 
@@ -52,9 +53,9 @@ std::optional<HtmlDocument> documentOf(HttpRequest& request, const CancelCheck& 
     if (!request.finished() || request.failed() || request.status() < 200 ||
         request.status() > 299 || request.bufferedBytes() == 0)
         return std::nullopt;
-    const QString page = DecodePageText(request.takeAllBody(), request.header("Content-Type"));
+    QString page = DecodePageText(request.takeAllBody(), request.header("Content-Type"));
     yieldBetweenSteps();
-    QString markup = HtmlDocumentInnerMarkup(page, yieldBetweenSteps, cancelled);
+    QString markup = HtmlDocumentInnerMarkup(std::move(page), yieldBetweenSteps, cancelled);
     // A document with nothing in it did not load.
     if (markup.isEmpty())
         return std::nullopt;
