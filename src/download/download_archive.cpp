@@ -7,6 +7,14 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace quarrix {
 namespace {
 
@@ -17,6 +25,10 @@ constexpr int kBatchRows = 500;
 constexpr qint64 kBatchMs = 250;
 // Another run writing the same archive holds it at most for one batch.
 constexpr int kBusyWaitMs = 5000;
+// Rows recorded and not yet written, at most: beyond, a disk that does not keep up holds the run.
+constexpr quint64 kMostQueued = 20000;
+// Rows kept for find() beyond those still to be written.
+constexpr qsizetype kRecentRows = 2000;
 
 const char* const kSchema = "CREATE TABLE IF NOT EXISTS files("
                             "url TEXT PRIMARY KEY NOT NULL, path TEXT NOT NULL, "
@@ -28,8 +40,10 @@ QString addressKey(const QString& url) {
     return TextWithoutPasswords(url);
 }
 
-QString nowText() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+// Written when the row is, not when it is recorded: formatting a time costs the window's thread
+// more than queueing the row.
+QString timeText(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
 void bindText(sqlite3_stmt* statement, int index, const QString& text) {
@@ -46,80 +60,227 @@ QString columnText(sqlite3_stmt* statement, int column) {
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
 }
 
-qint64 nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
+// A connection in WAL mode with the table; `create` makes the file when it is not there. In WAL
+// mode a commit appends to the log and a kill at any moment leaves the last whole commit;
+// synchronous=NORMAL leaves out the flush per commit, so a power cut may lose the latest batches
+// but never corrupts the file.
+sqlite3* openArchive(const QString& filePath, bool create) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const bool opened =
+        sqlite3_open_v2(filePath.toUtf8().constData(), &db, flags, nullptr) == SQLITE_OK &&
+        sqlite3_busy_timeout(db, kBusyWaitMs) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!opened) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
 }
 
+bool prepare(sqlite3* db, sqlite3_stmt** statement, const char* sql) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) ==
+           SQLITE_OK;
+}
+
+struct Row {
+    ArchiveEntry entry; // its address without a password; no time: `ms`
+    bool found = false;
+    quint64 number = 0;
+    qint64 ms = 0; // when recorded
+};
+
 } // namespace
+
+// Writes the rows it is given in order, on a thread of its own with a connection of its own. It
+// wakes once a batch is due, not per row: a wake per file cost the window's thread as much as the
+// writing.
+class DownloadArchive::Writer {
+public:
+    explicit Writer(const QString& filePath) : filePath_(filePath), thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void add(Row row) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return added_ - written_ < kMostQueued || failed_; });
+        if (failed_)
+            return;
+        added_ = row.number;
+        if (queue_.empty())
+            due_ = Clock::now() + std::chrono::milliseconds(kBatchMs);
+        queue_.push_back(std::move(row));
+        // The thread sleeps until the batch is due; a first row sets when, a full batch is due.
+        const bool wake = queue_.size() == 1 || queue_.size() == size_t(kBatchRows);
+        lock.unlock();
+        if (wake)
+            wake_.notify_one();
+    }
+
+    void flush() {
+        std::unique_lock lock(mutex_);
+        flushTo_ = added_;
+        wake_.notify_one();
+        done_.wait(lock, [&] { return written_ >= flushTo_ || failed_; });
+    }
+
+    // Every row up to this number is in the file.
+    quint64 written() const { return written_; }
+    bool opened() const { return opened_; }
+    bool failed() const { return failed_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void run() {
+        db_ = openArchive(filePath_, true);
+        if (db_ &&
+            prepare(db_, &saved_,
+                    "INSERT OR REPLACE INTO files VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)") &&
+            prepare(db_, &found_,
+                    "INSERT INTO files VALUES(?1, ?2, ?3, NULL, NULL, NULL, ?4) "
+                    "ON CONFLICT(url) DO UPDATE SET path = excluded.path, "
+                    "size = excluded.size, etag = NULL, last_modified = NULL, "
+                    "sha256 = NULL, time = excluded.time "
+                    "WHERE files.path IS NOT excluded.path OR files.size IS NOT "
+                    "excluded.size"))
+            opened_ = true;
+        std::unique_lock lock(mutex_);
+        if (!opened_) {
+            // No archive this run: rows are no longer taken, and nobody waits for them.
+            failed_ = true;
+            done_.notify_all();
+            lock.unlock();
+            close();
+            return;
+        }
+        for (;;) {
+            const auto due = [&] {
+                return stopping_ || flushTo_ > written_ || queue_.size() >= size_t(kBatchRows) ||
+                       (!queue_.empty() && Clock::now() >= due_);
+            };
+            if (queue_.empty())
+                wake_.wait(lock,
+                           [&] { return !queue_.empty() || stopping_ || flushTo_ > written_; });
+            if (!queue_.empty())
+                wake_.wait_until(lock, due_, due);
+            std::vector<Row> rows;
+            rows.swap(queue_);
+            const bool stop = stopping_;
+            lock.unlock();
+            write(rows);
+            lock.lock();
+            done_.notify_all();
+            if (stop && queue_.empty())
+                break;
+        }
+        lock.unlock();
+        close();
+    }
+
+    // One transaction a batch; the write lock is held only while it is written.
+    void write(const std::vector<Row>& rows) {
+        for (size_t first = 0; first < rows.size(); first += size_t(kBatchRows)) {
+            const size_t end = std::min(rows.size(), first + size_t(kBatchRows));
+            sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            for (size_t i = first; i < end; ++i)
+                write(rows[i]);
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            written_ = rows[end - 1].number;
+        }
+    }
+
+    void write(const Row& row) {
+        const ArchiveEntry& entry = row.entry;
+        sqlite3_stmt* statement = row.found ? found_ : saved_;
+        bindText(statement, 1, entry.url);
+        bindText(statement, 2, entry.path);
+        sqlite3_bind_int64(statement, 3, entry.size);
+        const QString time = entry.time.isEmpty() ? timeText(row.ms) : entry.time;
+        if (row.found) {
+            bindText(statement, 4, time);
+        } else {
+            bindText(statement, 4, entry.etag);
+            bindText(statement, 5, entry.lastModified);
+            bindText(statement, 6, entry.sha256);
+            bindText(statement, 7, time);
+        }
+        sqlite3_step(statement);
+        sqlite3_reset(statement);
+    }
+
+    void close() {
+        for (sqlite3_stmt* statement : {saved_, found_})
+            sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+
+    const QString filePath_;
+    std::mutex mutex_;
+    std::condition_variable wake_; // a due batch, a flush or the end, for the thread
+    std::condition_variable done_; // rows written, for flush() and a full queue
+    std::vector<Row> queue_;
+    Clock::time_point due_; // when the queue's first row must be written
+    quint64 added_ = 0;
+    quint64 flushTo_ = 0;
+    bool stopping_ = false;
+    std::atomic<quint64> written_{0};
+    std::atomic<bool> opened_{false};
+    std::atomic<bool> failed_{false};
+    // The thread's own.
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* saved_ = nullptr;
+    sqlite3_stmt* found_ = nullptr;
+    std::thread thread_; // last: it starts once the rest is made
+};
 
 QString DownloadArchivePath() {
     return ProgramFolder() + u'/' + kDownloadArchiveName;
 }
 
 DownloadArchive::DownloadArchive(const QString& filePath) : filePath_(filePath) {
-    if (QFileInfo::exists(filePath_))
-        open(false);
+    if (!QFileInfo::exists(filePath_))
+        return;
+    reader_ = openArchive(filePath_, false);
+    if (!reader_ || !prepare(reader_, &find_,
+                             "SELECT path, size, etag, last_modified, sha256, time FROM files "
+                             "WHERE url = ?1"))
+        failed_ = true;
 }
 
 DownloadArchive::~DownloadArchive() {
-    close();
+    writer_.reset();
+    sqlite3_finalize(find_);
+    sqlite3_close(reader_);
 }
 
-bool DownloadArchive::open(bool create) {
-    if (db_)
-        return true;
-    if (failed_)
-        return false;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    const QByteArray name = filePath_.toUtf8();
-    // In WAL mode a commit appends to the log and a kill at any moment leaves the last whole
-    // commit; synchronous=NORMAL leaves out the flush per commit, so a power cut may lose the
-    // latest batches but never corrupts the file.
-    const bool opened =
-        sqlite3_open_v2(name.constData(), &db_, flags, nullptr) == SQLITE_OK &&
-        sqlite3_busy_timeout(db_, kBusyWaitMs) == SQLITE_OK &&
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
-        prepare(&find_, "SELECT path, size, etag, last_modified, sha256, time FROM files "
-                        "WHERE url = ?1") &&
-        prepare(&saved_, "INSERT OR REPLACE INTO files VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)") &&
-        prepare(&found_, "INSERT INTO files VALUES(?1, ?2, ?3, NULL, NULL, NULL, ?4) "
-                         "ON CONFLICT(url) DO UPDATE SET path = excluded.path, "
-                         "size = excluded.size, etag = NULL, last_modified = NULL, "
-                         "sha256 = NULL, time = excluded.time "
-                         "WHERE files.path IS NOT excluded.path OR files.size IS NOT "
-                         "excluded.size");
-    if (!opened) {
-        close();
-        failed_ = true;
+// The row the file holds, written by earlier runs or by this one.
+std::optional<ArchiveEntry> DownloadArchive::stored(const QString& key) {
+    if (!reader_ && !failed_ && writer_ && writer_->opened()) {
+        reader_ = openArchive(filePath_, false);
+        if (!reader_ || !prepare(reader_, &find_,
+                                 "SELECT path, size, etag, last_modified, sha256, time FROM "
+                                 "files WHERE url = ?1")) {
+            sqlite3_close(reader_);
+            reader_ = nullptr;
+        }
     }
-    return opened;
-}
-
-bool DownloadArchive::prepare(sqlite3_stmt** statement, const char* sql) {
-    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) ==
-           SQLITE_OK;
-}
-
-void DownloadArchive::close() {
-    if (!db_)
-        return;
-    flush();
-    for (sqlite3_stmt* statement : {find_, saved_, found_})
-        sqlite3_finalize(statement);
-    find_ = saved_ = found_ = nullptr;
-    sqlite3_close(db_);
-    db_ = nullptr;
-}
-
-std::optional<ArchiveEntry> DownloadArchive::find(const QString& url) {
-    if (!db_)
+    if (!find_)
         return std::nullopt;
     std::optional<ArchiveEntry> entry;
-    bindText(find_, 1, addressKey(url));
+    bindText(find_, 1, key);
     if (sqlite3_step(find_) == SQLITE_ROW) {
-        entry = ArchiveEntry{url,
+        entry = ArchiveEntry{key,
                              columnText(find_, 0),
                              sqlite3_column_int64(find_, 1),
                              columnText(find_, 2),
@@ -131,54 +292,74 @@ std::optional<ArchiveEntry> DownloadArchive::find(const QString& url) {
     return entry;
 }
 
-void DownloadArchive::recordSaved(const ArchiveEntry& entry) {
-    if (!open(true))
+std::optional<ArchiveEntry> DownloadArchive::find(const QString& url) {
+    if (failed_)
+        return std::nullopt;
+    const QString key = addressKey(url);
+    std::optional<ArchiveEntry> entry;
+    const auto recent = recent_.constFind(key);
+    if (recent == recent_.cend()) {
+        entry = stored(key);
+    } else if (!recent->foundOnly) {
+        entry = recent->entry;
+    } else {
+        entry = stored(key);
+        if (!entry || entry->path != recent->entry.path || entry->size != recent->entry.size)
+            entry = recent->entry;
+    }
+    if (entry) {
+        entry->url = url;
+        if (entry->time.isEmpty() && recent != recent_.cend())
+            entry->time = timeText(recent->ms);
+    }
+    return entry;
+}
+
+void DownloadArchive::remember(const QString& key, Recent recent, bool found) {
+    if (!writer_)
+        writer_ = std::make_unique<Writer>(filePath_);
+    if (writer_->failed())
         return;
-    bindText(saved_, 1, addressKey(entry.url));
-    bindText(saved_, 2, entry.path);
-    sqlite3_bind_int64(saved_, 3, entry.size);
-    bindText(saved_, 4, entry.etag);
-    bindText(saved_, 5, entry.lastModified);
-    bindText(saved_, 6, entry.sha256);
-    bindText(saved_, 7, entry.time.isEmpty() ? nowText() : entry.time);
-    write(saved_);
+    recent.number = ++recorded_;
+    // A found row goes as found: the file, not this view, holds what it updates.
+    ArchiveEntry row = recent.entry;
+    if (found)
+        row = {key, row.path, row.size, {}, {}, {}, row.time};
+    writer_->add({std::move(row), found, recent.number, recent.ms});
+    recent_.insert(key, std::move(recent));
+    if (recent_.size() > kRecentRows) {
+        const quint64 written = writer_->written();
+        recent_.removeIf([&](const auto& item) { return item.value().number <= written; });
+    }
+}
+
+void DownloadArchive::recordSaved(const ArchiveEntry& entry) {
+    if (failed_)
+        return;
+    Recent recent{entry};
+    recent.entry.url = addressKey(entry.url);
+    recent.ms = QDateTime::currentMSecsSinceEpoch();
+    const QString key = recent.entry.url;
+    remember(key, std::move(recent), false);
 }
 
 void DownloadArchive::recordFound(const QString& url, const QString& path, qint64 size) {
-    if (!open(true))
+    if (failed_)
         return;
-    bindText(found_, 1, addressKey(url));
-    bindText(found_, 2, path);
-    sqlite3_bind_int64(found_, 3, size);
-    bindText(found_, 4, nowText());
-    write(found_);
-}
-
-// Runs the bound statement inside the open batch, which it starts when there is none.
-void DownloadArchive::write(sqlite3_stmt* statement) {
-    if (pending_ == 0) {
-        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        batchStartedMs_ = nowMs();
-    }
-    sqlite3_step(statement);
-    sqlite3_reset(statement);
-    ++pending_;
-    if (pending_ >= kBatchRows)
-        flush();
-    else
-        flushIfDue();
-}
-
-void DownloadArchive::flushIfDue() {
-    if (pending_ > 0 && nowMs() - batchStartedMs_ >= kBatchMs)
-        flush();
+    const QString key = addressKey(url);
+    Recent recent{{key, path, size, {}, {}, {}, {}}};
+    recent.ms = QDateTime::currentMSecsSinceEpoch();
+    const auto earlier = recent_.constFind(key);
+    if (earlier == recent_.cend())
+        recent.foundOnly = true;
+    else if (earlier->entry.path == path && earlier->entry.size == size)
+        recent = *earlier;
+    remember(key, std::move(recent), true);
 }
 
 void DownloadArchive::flush() {
-    if (!db_ || pending_ == 0)
-        return;
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    pending_ = 0;
+    if (writer_)
+        writer_->flush();
 }
 
 } // namespace quarrix

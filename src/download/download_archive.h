@@ -5,7 +5,9 @@
 // file like the others, because it is written row by row during a run and must stay whole when the
 // program is killed at any moment: the write-ahead log gives that, and other programs (sqlite3)
 // can read it while a run goes on.
+#include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -26,15 +28,17 @@ struct ArchiveEntry {
 inline const QString kDownloadArchiveName = QStringLiteral("archive.sqlite3");
 QString DownloadArchivePath();
 
-// One connection for one run of a site. Writes go in batches, each one transaction, so a run of
-// thousands of small files does not wait for the disk file by file; a kill loses at most the
-// latest batch, never the file. A file that cannot be opened or is no archive leaves the run
-// without one: nothing is skipped and nothing asked conditionally.
+// The archive of one run of a site. Rows are written on a thread of their own, in batches, each
+// one transaction, so a run of thousands of small files waits neither for SQLite nor for the disk;
+// a batch ends after 500 rows or a quarter second, also while no file ends, so a kill loses
+// normally no more than that, never the file. What is recorded is found at once, written or not. A file that
+// cannot be opened or is no archive leaves the run without one: nothing is skipped and nothing
+// asked conditionally.
 class DownloadArchive {
 public:
     // The file is made on the first write, not before.
     explicit DownloadArchive(const QString& filePath);
-    ~DownloadArchive(); // commits the open batch
+    ~DownloadArchive(); // writes everything recorded
     DownloadArchive(const DownloadArchive&) = delete;
     DownloadArchive& operator=(const DownloadArchive&) = delete;
 
@@ -44,26 +48,30 @@ public:
     // A file found already at its path: a row of the same path and size stays as it is (its
     // validators still describe the file); otherwise the address gets a row without them.
     void recordFound(const QString& url, const QString& path, qint64 size);
-    // Ends the open batch.
+    // Returns once everything recorded is in the file.
     void flush();
-    // Ends the open batch once it is old enough. The run calls it while it waits on transfers: a
-    // batch left open holds the archive's write lock from other runs and is what a kill loses.
-    void flushIfDue();
+
+    class Writer;
 
 private:
-    bool open(bool create);
-    void close();
-    bool prepare(sqlite3_stmt** statement, const char* sql);
-    void write(sqlite3_stmt* statement);
+    // A row recorded but perhaps not yet written, as find() should see it.
+    struct Recent {
+        ArchiveEntry entry;
+        quint64 number = 0; // in recording order, from 1
+        // Found there with no row recorded before it in this run: what the file held decides.
+        bool foundOnly = false;
+        qint64 ms = 0; // when recorded, for an entry without its time
+    };
+    std::optional<ArchiveEntry> stored(const QString& key);
+    void remember(const QString& key, Recent recent, bool found);
 
     QString filePath_;
-    sqlite3* db_ = nullptr;
-    bool failed_ = false;
+    sqlite3* reader_ = nullptr;
     sqlite3_stmt* find_ = nullptr;
-    sqlite3_stmt* saved_ = nullptr;
-    sqlite3_stmt* found_ = nullptr;
-    int pending_ = 0;
-    qint64 batchStartedMs_ = 0;
+    bool failed_ = false;
+    std::unique_ptr<Writer> writer_;
+    QHash<QString, Recent> recent_;
+    quint64 recorded_ = 0;
 };
 
 } // namespace quarrix

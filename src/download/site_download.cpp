@@ -214,13 +214,6 @@ private:
             if (jobs.empty())
                 return After::NextFile;
             FileJob& head = *jobs.front();
-            // A capture runs for as long as it takes, with nothing recorded meanwhile.
-            if (archive_) {
-                if (head.isStream())
-                    archive_->flush();
-                else
-                    archive_->flushIfDue();
-            }
             if (!announced) {
                 announce(head);
                 announced = true;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -104,32 +105,41 @@ TEST_F(DownloadArchiveTest, AFileFoundAgainKeepsItsValidatorsOnlyWhileItIsTheSam
     EXPECT_TRUE(added->etag.isEmpty());
 }
 
+// Bounded: polls until the count is reached or five seconds have gone.
+bool countReaches(const QString& file, int rows) {
+    for (int i = 0; i < 250; ++i) {
+        if (readOutside(file, "SELECT count(*) FROM files").toInt() >= rows)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
 TEST_F(DownloadArchiveTest, ManyRowsGoInBatchesAndAllArrive) {
     {
         DownloadArchive archive(file());
         for (int i = 0; i < 1200; ++i)
             archive.recordSaved(savedEntry(u"http://h/%1.mp3"_s.arg(i)));
-        // Whole batches are in the file before the connection ends.
-        EXPECT_GE(readOutside(file(), "SELECT count(*) FROM files").toInt(), 1000);
+        // Whole batches reach the file while the connection lasts.
+        EXPECT_TRUE(countReaches(file(), 1000));
+        EXPECT_TRUE(archive.find(u"http://h/0.mp3"_s));
+        EXPECT_TRUE(archive.find(u"http://h/1199.mp3"_s));
     }
     EXPECT_EQ(readOutside(file(), "SELECT count(*) FROM files"), u"1200"_s);
     EXPECT_EQ(readOutside(file(), "PRAGMA integrity_check"), u"ok"_s);
 }
 
-TEST_F(DownloadArchiveTest, ABatchLeftOpenWhileTheRunWaitsEndsOnceItIsOld) {
+TEST_F(DownloadArchiveTest, ABatchLeftOpenWhileTheRunWaitsEndsByItself) {
     DownloadArchive archive(file());
     archive.recordSaved(savedEntry(u"http://h/a.mp3"_s));
-    archive.flushIfDue();
-    EXPECT_EQ(readOutside(file(), "SELECT count(*) FROM files"), u"0"_s);
-    // No write comes (a long transfer): waiting alone ends the batch, and with it the lock that
-    // kept another run from writing.
-    QThread::msleep(300);
-    archive.flushIfDue();
-    EXPECT_EQ(readOutside(file(), "SELECT count(*) FROM files"), u"1"_s);
+    // No other row comes (a long transfer): the batch still ends, and with it the lock that kept
+    // another run from writing.
+    EXPECT_TRUE(countReaches(file(), 1));
     DownloadArchive other(file());
     other.recordSaved(savedEntry(u"http://h/b.mp3"_s));
     other.flush();
     EXPECT_EQ(readOutside(file(), "SELECT count(*) FROM files"), u"2"_s);
+    EXPECT_TRUE(other.find(u"http://h/a.mp3"_s));
 }
 
 TEST_F(DownloadArchiveTest, AnAddressIsKeptWithoutItsPassword) {
@@ -169,6 +179,19 @@ TEST_F(DownloadArchiveTest, AFileThatIsNoArchiveIsLeftAsItWas) {
     QFile in(file());
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), bytes);
+}
+
+TEST_F(DownloadArchiveTest, AnArchiveThatCannotBeMadeHoldsNothingUp) {
+    const QString missing = dir.filePath(u"gone/archive.sqlite3"_s);
+    {
+        DownloadArchive archive(missing);
+        for (int i = 0; i < 3; ++i)
+            archive.recordSaved(savedEntry(u"http://h/%1.mp3"_s.arg(i)));
+        archive.flush();
+        archive.recordFound(u"http://h/y.mp3"_s, u"/save/y.mp3"_s, 1);
+        archive.flush();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"gone"_s)));
 }
 
 } // namespace
