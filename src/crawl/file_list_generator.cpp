@@ -186,6 +186,7 @@ int FileListGenerator::buildList(ListMode mode) {
         return GenerationFailed;
     }
     generation.CrawlPage(rootUrl, 0);
+    generation.finishFiles();
     hiddenDuplicates_ = generation.hiddenDuplicates();
     return generation.patternFailed() ? GenerationIncomplete : GenerationDone;
 }

@@ -88,7 +88,8 @@ private:
 };
 
 SiteCrawl::SiteCrawl(const SiteSettings& site, FileList& fileList, ListMode mode, DateValue now)
-    : site_(site), fileList_(fileList), mode_(mode), now_(now), subPattern_(site.subPattern) {
+    : site_(site), fileList_(fileList), mode_(mode), now_(now), subPattern_(site.subPattern),
+      headers_(kHeaderTimeout) {
     pages_.setWhileWaiting([this] { fetchAhead(); });
 }
 
@@ -295,32 +296,6 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
     const qsizetype tagCount = qsizetype(tags.size());
     RunStatus& status = runStatus();
     std::optional<QString> base; // read from the page once a tag matches
-    // The servers are asked about several files at once; the rows still come in link order.
-    FileHeaderQueue headers(kHeaderTimeout);
-    std::deque<FileCandidate> asked;
-    const qsizetype window =
-        ParallelTransfers() == 1 ? 1 : qsizetype(ParallelTransfers()) * kCandidatesAheadPerQuery;
-    // Lists the files whose answers are in, in order; with `all`, waits for every answer.
-    const auto listAnswered = [&](bool all) {
-        while (!asked.empty()) {
-            if (!headers.frontReady()) {
-                if (!all && qsizetype(asked.size()) < window)
-                    return true;
-                headers.step();
-                fetchAhead();
-                letEventsRun();
-                if (cancelled())
-                    return false;
-                continue;
-            }
-            const FileCandidate file = std::move(asked.front());
-            asked.pop_front();
-            if (std::optional<FileListRow> row =
-                    fileRow(file, headers.takeFront(), *base, pageAddress))
-                addRow(std::move(*row));
-        }
-        return true;
-    };
     for (qsizetype i = 0; i < tagCount; ++i) {
         QStringList candidates;
         try {
@@ -345,17 +320,46 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
                     addRow(std::move(*row));
                 continue;
             }
-            headers.push(file->address, pageAddress);
-            asked.push_back(std::move(*file));
+            headers_.push(file->address, pageAddress);
+            asked_.push_back(AskedFile{std::move(*file), *base, pageAddress});
             if (!listAnswered(false))
                 return -1;
         }
         status.fileProgress = double(i) / double(tagCount);
     }
-    if (!listAnswered(true))
+    // The answers still out are waited for with the next page's: its pages and files are asked
+    // for meanwhile, and the rows still come in link order.
+    if (!listAnswered(false))
         return -1;
     status.fileProgress = 0;
     return listedRows_;
+}
+
+bool SiteCrawl::finishFiles() {
+    return listAnswered(true);
+}
+
+bool SiteCrawl::listAnswered(bool all) {
+    const qsizetype window =
+        ParallelTransfers() == 1 ? 1 : qsizetype(ParallelTransfers()) * kCandidatesAheadPerQuery;
+    while (!asked_.empty()) {
+        if (!headers_.frontReady()) {
+            if (!all && qsizetype(asked_.size()) < window)
+                return true;
+            headers_.step();
+            fetchAhead();
+            letEventsRun();
+            if (cancelled())
+                return false;
+            continue;
+        }
+        const AskedFile asked = std::move(asked_.front());
+        asked_.pop_front();
+        if (std::optional<FileListRow> row =
+                fileRow(asked.file, headers_.takeFront(), asked.base, asked.pageAddress))
+            addRow(std::move(*row));
+    }
+    return true;
 }
 
 QString SiteCrawl::fileBase(const FetchedPage& page, const QString& pageAddress) const {

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QString>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     // of the whole generation so far, or -1 when the page cannot be fetched, the user cancels or
     // the pattern is invalid.
     int ExtractFiles(const QString& pageAddress);
+
+    // Lists the files still waiting for their servers' answers, in link order: false when the
+    // user cancels.
+    bool finishFiles();
 
     // Files passed over because a file of the same name was listed before (folders not mirrored).
     qsizetype hiddenDuplicates() const { return hiddenAddresses_.size(); }
@@ -112,6 +117,15 @@ private:
     bool isRepeat(const FileCandidate& file);
     void markListed(const FileCandidate& file);
     // The row of a file whose headers are in; none for a repeat or a file the date filter drops.
+    // A file asked about, with the page it was found on.
+    struct AskedFile {
+        FileCandidate file;
+        QString base;
+        QString pageAddress;
+    };
+    // Lists the files whose answers are in, in order, while more than a few are out; with `all`,
+    // waits for every answer. False when the user cancels.
+    bool listAnswered(bool all);
     std::optional<FileListRow> fileRow(const FileCandidate& file, const FileHeaders& headers,
                                        const QString& base, const QString& pageAddress);
     void addRow(FileListRow row);
@@ -129,6 +143,9 @@ private:
     int listedRows_ = 0;
     bool patternFailed_ = false;
     PageCache pages_;
+    // The servers are asked about the files of several pages at once.
+    FileHeaderQueue headers_;
+    std::deque<AskedFile> asked_;
     std::vector<Frame> frames_; // the pages from the root down to the one being crawled
     bool fetchingAhead_ = false;
     QElapsedTimer sinceFlush_;

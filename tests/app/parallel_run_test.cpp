@@ -125,15 +125,16 @@ TEST_F(ParallelRunTest, OneAtATimeAndTheDefaultLeaveTheSameLogAndFiles) {
     EXPECT_EQ(site.requests(u"/s/there.mp3"_s), 2);
 }
 
-// A crawl of 1,000 pages full of repeats, cycles, missing and unreachable pages, at depth 3, whose
-// server answers in its own order: pages asked for ahead leave the log, the files and stderr of
-// one page at a time.
+// A crawl of 1,000 pages full of repeats, cycles, missing and unreachable pages, at depth 3, with
+// the files' dates and sizes, whose server answers in its own order: pages and headers asked for
+// ahead leave the log, the files and stderr of one page at a time.
 TEST(ParallelCrawlRunTest, PagesAskedAheadLeaveTheLogOfOneAtATime) {
     TestSite site;
     BuildRepeatingSite(site, true);
-    const QString list = u"1 description = 巡回\r\n1 root = %1\r\n1 sub_pattern = "
-                         u"(?:href|url|src)=[\"']?(.+?)[\"' >]\r\n1 file_pattern = .mp3\r\n1 depth "
-                         u"= 3\r\n1 save_path = dl\r\n"_s.arg(site.url(u"/s/p0.html"_s));
+    const QString list =
+        u"1 description = 巡回\r\n1 root = %1\r\n1 sub_pattern = "
+        u"(?:href|url|src)=[\"']?(.+?)[\"' >]\r\n1 file_pattern = .mp3\r\n1 depth "
+        u"= 3\r\n1 save_path = dl\r\n1 disp_date = 1\r\n"_s.arg(site.url(u"/s/p0.html"_s));
     const QStringList noRetries{u"--retries"_s, u"0"_s};
     const ProgramRun oneByOne =
         RunList(list, noRetries + QStringList{u"--parallel"_s, u"1"_s}, [](const ProgramHome&) {});
