@@ -6,13 +6,13 @@
 #include "net/file_error_number.h"
 #include "net/resume_state.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 #include <utility>
 
@@ -261,10 +261,14 @@ void DiskFile::discard() {
 }
 
 struct PartialFile::Core {
+    Core() { resetHash(); }
     DiskFile file;
     std::atomic<int> error{0}; // the first error of an open or a write
     std::atomic<int> pending{0};
-    QCryptographicHash hash{QCryptographicHash::Sha256};
+    // OpenSSL's, which uses the processor's SHA instructions: Qt's own took a core at 250 MB/s.
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash{EVP_MD_CTX_new(),
+                                                                 &EVP_MD_CTX_free};
+    void resetHash() { EVP_DigestInit_ex(hash.get(), EVP_sha256(), nullptr); }
 };
 
 void PartialFile::setWriteFailureHook(std::function<int()> hook) {
@@ -314,7 +318,7 @@ int PartialFile::open(const QString& targetPath) {
     kept_ = false;
     opening_ = ([targetPath, in = in_](Core& core) {
         core.file.makeIn(in);
-        core.hash.reset();
+        core.resetHash();
         if (const int error = core.file.open(targetPath))
             core.error = error;
     });
@@ -329,7 +333,7 @@ int PartialFile::openKept(const QString& targetPath, const QString& partPath, qi
     kept_ = true;
     opening_ = ([targetPath, partPath, keepBytes, in = in_](Core& core) {
         core.file.makeIn(in);
-        core.hash.reset();
+        core.resetHash();
         if (const int error = core.file.openKept(targetPath, partPath, keepBytes))
             core.error = error;
     });
@@ -359,7 +363,7 @@ int PartialFile::write(const char* data, qsizetype size) {
             if (const int error = core.file.write(bytes.constData(), bytes.size()))
                 core.error = error;
             else
-                core.hash.addData(bytes);
+                EVP_DigestUpdate(core.hash.get(), bytes.constData(), size_t(bytes.size()));
         },
         size);
     return 0;
@@ -377,7 +381,16 @@ int PartialFile::commit() {
 
 QString PartialFile::sha256() {
     settle();
-    return QString::fromLatin1(core_->hash.result().toHex());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    // On a copy: the hash may be asked again.
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> copy{EVP_MD_CTX_new(),
+                                                                       &EVP_MD_CTX_free};
+    if (!EVP_MD_CTX_copy_ex(copy.get(), core_->hash.get()) ||
+        !EVP_DigestFinal_ex(copy.get(), digest, &size))
+        return {};
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), int(size)).toHex());
 }
 
 void PartialFile::discard() {
