@@ -107,7 +107,11 @@ TEST_F(CrawlReadAheadTest, ListsWhatOnePageAtATimeLists) {
         useRow({.root = server.url(u"/s/p0.html"_s), .depth = u"3"_s, .dispModify = c.dispModify});
         const Listing one = crawl(c.mode, 1, server);
         const Listing ahead = crawl(c.mode, kDefaultParallelTransfers, server);
-        EXPECT_GT(lastConnections, 1) << "nothing was asked for ahead";
+        // Without delays a busy machine may see each answer before the next request: one
+        // connection then serves all, and only the delayed site must show pages asked ahead.
+        if (c.delays) {
+            EXPECT_GT(lastConnections, 1) << "nothing was asked for ahead";
+        }
         // The site gives the crawl something of every kind to get right.
         EXPECT_GT(one.rows.size(), c.mode == ListMode::Files ? 600 : 400);
         EXPECT_GE(one.messages.size(), 2);
@@ -152,8 +156,9 @@ TEST_F(CrawlReadAheadTest, CancelLeavesPagesAskedAheadUnanswered) {
     useRow({.root = site.url(u"/index.html"_s), .depth = u"1"_s});
     yields.onYield = [&](int) {
         const FileListBox& box = fileList.lstUrl_All;
+        // A loaded machine may reach the click before any stalled page was asked for.
         if (box.count() == 2 && box.row(1)[FileRowLink] == u"a.mp3"_s &&
-            !runState().CancelRequested)
+            site.requests(u"/stalled0.html"_s) >= 1 && !runState().CancelRequested)
             cmdCancel_Click();
     };
     const Listing listing = crawl(ListMode::Files, kDefaultParallelTransfers, site);
