@@ -83,7 +83,12 @@ TEST(FrozenVlcWatchTest, AFrozenVlcIsStalledAfterTheLimitInRealTime) {
         << vlc.refusal().toStdString();
     feed.closeReadEnd();
     feed.release();
-    const qint64 pid = startedVlc();
+    // A loaded machine may not have run the wrapper's exec yet.
+    qint64 pid = startedVlc();
+    for (int waited = 0; pid == 0 && waited < 10000; waited += 20) {
+        QThread::msleep(20);
+        pid = startedVlc();
+    }
     ASSERT_GT(pid, 0);
     ::kill(static_cast<pid_t>(pid), SIGSTOP);
 
