@@ -331,9 +331,8 @@ void FileJob::step(JobRound& round) {
             if (!round.slots.take(host_))
                 return;
             transfer_.emplace(url_, path_, RunCancelled, fileRow_[FileRowPage],
-                              validatorsOfExisting());
-            if (!leaf_.isEmpty())
-                transfer_->makeIn(held_->descriptor);
+                              validatorsOfExisting(),
+                              leaf_.isEmpty() ? nullptr : held_->descriptor);
             // A sign-in or error page is no file of the link's name.
             if (!NameIsWebPage(name_))
                 transfer_->refuseWebPage();

@@ -7,8 +7,6 @@
 #include "net/http_session.h"
 #include "net/web_page_sniff.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <utility>
 
@@ -35,9 +33,11 @@ bool headerValueFits(const QString& value) {
 // either.
 FileTransfer::FileTransfer(const QString& url, const QString& filePath,
                            const CancelCheck& cancelled, const QString& foundOn,
-                           const TransferValidators& ifChanged)
+                           const TransferValidators& ifChanged,
+                           std::shared_ptr<const FolderDescriptor> in)
     : url_(url), filePath_(filePath), foundOn_(foundOn), ifChanged_(ifChanged),
-      partPath_(KeptPartPath(filePath)), cancelled_(cancelled) {
+      partPath_(KeptPartPath(filePath)), in_(std::move(in)), cancelled_(cancelled) {
+    file_.makeIn(in_);
     startRequest();
 }
 
@@ -52,7 +52,7 @@ void FileTransfer::startRequest() {
     fileError_ = 0;
     expected_ = remaining_ = received_ = taken_ = 0;
     resumeFrom_ = 0;
-    resume_ = ReadResumeState(partPath_);
+    resume_ = ReadResumeState(partPath_, in_.get());
     sniffed_.clear();
     sniffDone_ = webPage_ = false;
     hashWhole_ = true;
@@ -71,10 +71,9 @@ void FileTransfer::startRequest() {
     }
     staleKept_ = resume_.has_value();
     if (resume_ && resume_->url == url_) {
-        const QFileInfo part(partPath_);
-        if (part.isFile() && !part.isSymLink() && part.size() > 0 &&
-            part.size() < resume_->length) {
-            resumeFrom_ = received_ = taken_ = part.size();
+        const qint64 kept = KeptPartBytes(partPath_, in_.get());
+        if (kept > 0 && kept < resume_->length) {
+            resumeFrom_ = received_ = taken_ = kept;
             options.extraHeaders.append("Range: bytes=" + QByteArray::number(resumeFrom_) + '-');
             options.extraHeaders.append("If-Range: " + resume_->validator());
         }
@@ -114,14 +113,15 @@ bool FileTransfer::openFile() {
         return false;
     received_ = taken_ = resumeFrom_ = 0;
     resume_ = resumableState();
-    if (resume_ && resume_->length > kKeptFromBytes && WriteResumeState(partPath_, *resume_)) {
+    if (resume_ && resume_->length > kKeptFromBytes &&
+        WriteResumeState(partPath_, *resume_, in_.get())) {
         fileError_ = file_.openKept(filePath_, partPath_, 0);
     } else {
         if (resume_ && resume_->length > kKeptFromBytes)
             resume_.reset();
         // What an earlier run kept of another body goes; with no state there was nothing.
         if (staleKept_)
-            ForgetKeptPart(partPath_);
+            ForgetKeptPart(partPath_, in_.get());
         staleKept_ = false;
         fileError_ = file_.open(filePath_);
     }
@@ -159,7 +159,7 @@ std::optional<int> FileTransfer::poll() {
     // A cancelled file goes whole, what earlier attempts kept of it too.
     if (code_ == 1) {
         file_.discard();
-        ForgetKeptPart(partPath_);
+        ForgetKeptPart(partPath_, in_.get());
     }
     if (code_ || request_)
         return code_;
@@ -183,7 +183,7 @@ std::optional<int> FileTransfer::end() {
         if (!resumed && request.status() != 200) {
             // The kept part no longer fits the file: it starts over.
             if (resumeFrom_ > 0 && (request.status() == 416 || request.status() == 206)) {
-                ForgetKeptPart(partPath_);
+                ForgetKeptPart(partPath_, in_.get());
                 startRequest();
                 return std::nullopt;
             }
@@ -249,8 +249,8 @@ std::optional<int> FileTransfer::end() {
 // with its state, as a larger one was from its start.
 void FileTransfer::keepWhatCame() {
     if (!file_.isKept() && resume_ && file_.isOpen() && received_ > 0 &&
-        (!WriteResumeState(partPath_, *resume_) || file_.keepAs(partPath_) != 0)) {
-        ForgetKeptPart(partPath_);
+        (!WriteResumeState(partPath_, *resume_, in_.get()) || file_.keepAs(partPath_) != 0)) {
+        ForgetKeptPart(partPath_, in_.get());
         return;
     }
     if (file_.isKept())

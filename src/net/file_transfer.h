@@ -40,9 +40,12 @@ int DownloadToFile(const QString& url, const QString& filePath, TransferProgress
 // end out of turn can still take their names in turn. Destroyed uncommitted, it leaves nothing.
 class FileTransfer {
 public:
-    // `foundOn`: the page the link is on, "" none. `ifChanged`: the validators to ask with.
+    // `foundOn`: the page the link is on, "" none. `ifChanged`: the validators to ask with. `in`:
+    // the file, its kept part and the part's state are made in this folder through its
+    // descriptor (see PartialFile::makeIn); null, by path.
     FileTransfer(const QString& url, const QString& filePath, const CancelCheck& cancelled,
-                 const QString& foundOn = {}, const TransferValidators& ifChanged = {});
+                 const QString& foundOn = {}, const TransferValidators& ifChanged = {},
+                 std::shared_ptr<const FolderDescriptor> in = {});
     FileTransfer(const FileTransfer&) = delete;
     FileTransfer& operator=(const FileTransfer&) = delete;
 
@@ -63,10 +66,6 @@ public:
     // Where the progress goes from now on; null for none. It hears at once how far the transfer
     // came without it.
     void setProgress(TransferProgressPort* progress);
-
-    // The file is made in this folder through its descriptor (see PartialFile::makeIn). Asked
-    // before the first poll.
-    void makeIn(std::shared_ptr<const FolderDescriptor> folder) { file_.makeIn(std::move(folder)); }
 
     // An answer of text/html whose body starts as a web page is not saved: nothing is made and the
     // code is kWebPageInsteadOfFile. Asked before the first poll.
@@ -98,6 +97,7 @@ private:
     QString foundOn_;
     TransferValidators ifChanged_;
     QString partPath_; // where a body that can be resumed is kept
+    std::shared_ptr<const FolderDescriptor> in_;
     std::optional<ResumeState> resume_;
     bool staleKept_ = false; // a state was there when the attempt started
     qint64 resumeFrom_ = 0;  // the bytes of the kept part this attempt asks to go on from

@@ -251,7 +251,7 @@ void DiskFile::discard() {
     }
     if (!temporaryPath_.isEmpty()) {
         if (kept_ && !keep_)
-            ForgetKeptPart(keptPath_);
+            ForgetKeptPart(keptPath_, in_.get());
         else if (!kept_)
             ::unlinkat(folderFd(), temporaryPath_.constData(), 0);
         temporaryPath_.clear();

@@ -1,11 +1,16 @@
 #include "net/resume_state.h"
 
+#include "files/folder_descriptor.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarrix {
 namespace {
@@ -13,6 +18,34 @@ namespace {
 // Enough of the name to recognise the file, short enough for any name length limit.
 constexpr qsizetype kNameStemChars = 48;
 constexpr qsizetype kLongestStateBytes = 16 * 1024;
+
+// Where the calls below name a file: relative to the folder's descriptor, or the whole path.
+struct Place {
+    int folder;
+    QByteArray name;
+};
+
+Place placeOf(const QString& path, const FolderDescriptor* in) {
+    const QByteArray encoded = QFile::encodeName(path);
+    if (!in)
+        return {AT_FDCWD, encoded};
+    return {in->fd(), encoded.mid(encoded.lastIndexOf('/') + 1)};
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -95,39 +128,63 @@ std::optional<ContentRange> ParseContentRange(const QByteArray& value) {
     return ContentRange{*first, *last, *total};
 }
 
-std::optional<ResumeState> ReadResumeState(const QString& partPath) {
-    QFile file(ResumeStatePath(partPath));
-    if (!file.open(QIODevice::ReadOnly))
+std::optional<ResumeState> ReadResumeState(const QString& partPath, const FolderDescriptor* in) {
+    const Place state = placeOf(ResumeStatePath(partPath), in);
+    const int fd =
+        ::openat(state.folder, state.name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
         return std::nullopt;
-    return ResumeStateFromText(file.read(kLongestStateBytes + 1));
+    QByteArray text(kLongestStateBytes + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < text.size()) {
+        const ssize_t read = ::read(fd, text.data() + got, size_t(text.size() - got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += read;
+    }
+    ::close(fd);
+    text.truncate(got);
+    return ResumeStateFromText(text);
+}
+
+qint64 KeptPartBytes(const QString& partPath, const FolderDescriptor* in) {
+    const Place part = placeOf(partPath, in);
+    struct stat status {};
+    if (::fstatat(part.folder, part.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode))
+        return -1;
+    return status.st_size;
 }
 
 // Renamed into place whole, but not synced: every transfer that could be resumed writes one, and
 // two syncs a file made small files several times slower. A state lost to a power cut only means
 // the part is fetched again; the validators keep a wrong one from being appended to.
-bool WriteResumeState(const QString& partPath, const ResumeState& state) {
-    const QString path = ResumeStatePath(partPath);
-    const QString fresh = path + QStringLiteral(".new");
-    const QByteArray text = ResumeStateText(state);
-    QFile file(fresh);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
-        !file.flush()) {
-        file.close();
-        QFile::remove(fresh);
+bool WriteResumeState(const QString& partPath, const ResumeState& state,
+                      const FolderDescriptor* in) {
+    const Place path = placeOf(ResumeStatePath(partPath), in);
+    const QByteArray fresh = path.name + ".new";
+    // Whatever a link planted under the name points to is not written through it.
+    const int fd = ::openat(path.folder, fresh.constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
         return false;
-    }
-    file.close();
-    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(fresh);
+    const bool written = writeAll(fd, ResumeStateText(state));
+    if (::close(fd) != 0 || !written ||
+        ::renameat(path.folder, fresh.constData(), path.folder, path.name.constData()) != 0) {
+        ::unlinkat(path.folder, fresh.constData(), 0);
         return false;
     }
     return true;
 }
 
-void ForgetKeptPart(const QString& partPath) {
-    QFile::remove(ResumeStatePath(partPath) + QStringLiteral(".new"));
-    QFile::remove(ResumeStatePath(partPath));
-    QFile::remove(partPath);
+void ForgetKeptPart(const QString& partPath, const FolderDescriptor* in) {
+    const Place state = placeOf(ResumeStatePath(partPath), in);
+    ::unlinkat(state.folder, (state.name + ".new").constData(), 0);
+    ::unlinkat(state.folder, state.name.constData(), 0);
+    const Place part = placeOf(partPath, in);
+    ::unlinkat(part.folder, part.name.constData(), 0);
 }
 
 } // namespace quarrix

@@ -8,6 +8,8 @@
 
 namespace quarrix {
 
+class FolderDescriptor;
+
 struct ResumeState {
     QString url;
     QByteArray etag;
@@ -23,11 +25,18 @@ struct ResumeState {
 QString KeptPartPath(const QString& targetPath);
 QString ResumeStatePath(const QString& partPath);
 
+// With `in`, the part and its state are reached through that folder's descriptor by the last
+// names of their paths, so a link put on the way to the folder leads nowhere else; else by path.
+
 // The state as the file says, or none when it is missing or not one (then nothing is resumed).
-std::optional<ResumeState> ReadResumeState(const QString& partPath);
+std::optional<ResumeState> ReadResumeState(const QString& partPath,
+                                           const FolderDescriptor* in = nullptr);
 std::optional<ResumeState> ResumeStateFromText(const QByteArray& text);
 QByteArray ResumeStateText(const ResumeState& state);
-bool WriteResumeState(const QString& partPath, const ResumeState& state);
+bool WriteResumeState(const QString& partPath, const ResumeState& state,
+                      const FolderDescriptor* in = nullptr);
+// The length of the kept part, a file and no link; -1 when there is none.
+qint64 KeptPartBytes(const QString& partPath, const FolderDescriptor* in = nullptr);
 // A Content-Range value, "bytes FIRST-LAST/TOTAL".
 struct ContentRange {
     qint64 first = 0;
@@ -38,6 +47,6 @@ struct ContentRange {
 std::optional<ContentRange> ParseContentRange(const QByteArray& value);
 
 // Removes the partial file and its state.
-void ForgetKeptPart(const QString& partPath);
+void ForgetKeptPart(const QString& partPath, const FolderDescriptor* in = nullptr);
 
 } // namespace quarrix

@@ -1,8 +1,10 @@
 // The folders a run saves in are checked by where the opened folder is, and a file goes into the
 // folder that was checked, whatever is put in its way during the run.
+#include "core/program_settings.h"
 #include "download/save_folders.h"
 #include "download/site_download.h"
 #include "engine_fixture.h"
+#include "support/net_time_scale.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +134,54 @@ INSTANTIATE_TEST_SUITE_P(Transfers, FolderSwapRunTest,
                                            SwapCase{"KeptPartParallel", kDefaultParallelTransfers,
                                                     100}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A long body breaks off after its folder was swapped for a link: the retry reads and writes the
+// kept part's state in the folder checked, so it asks for the rest, and nothing goes outside.
+class KeptPartSwapTest : public EngineTest {
+protected:
+    void TearDown() override {
+        // It holds on to the test's own variables.
+        yields.onYield = nullptr;
+        ClearProgramSettingOverrides();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(KeptPartSwapTest, ItsStateStaysInTheFolderCheckedWhenTheFolderIsSwappedForALink) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    ASSERT_EQ(OverrideProgramSetting("retries", "1"), "");
+    const test::ScopedNetTimeScale fast(0.001);
+    addSite("Site A", site.url("/a/index.html"));
+    urlList.controls.ChkTreeFolder.setChecked(true);
+    site.file("/a/sub/slow.mp3", QByteArray("slow body ").repeated(40000),
+              {.etag = "\"v1\"", .dropAfter = 20000, .pieceBytes = 4000, .pieceDelayMs = 1});
+    listFiles(site.url("/a/index.html"), {"sub/slow.mp3"});
+    bool swapped = false;
+    yields.onYield = [&](int) {
+        if (swapped || site.streamedBytes("/a/sub/slow.mp3") < 8000)
+            return;
+        swapped = true;
+        ASSERT_TRUE(QDir().rename(saved("sub"), saved("moved")));
+        ASSERT_TRUE(QFile::link(outside.path(), saved("sub")));
+    };
+    DownloadSelectedFiles(window);
+
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(
+        QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
+    QList<QByteArray> ranges;
+    for (const test::SeenRequest& request : site.seen()) {
+        if (request.target == "/a/sub/slow.mp3")
+            ranges.append(request.header("Range"));
+    }
+    EXPECT_EQ(ranges, (QList<QByteArray>{"", "bytes=20000-"}));
+    EXPECT_EQ(mark(0), kMarkFailed);
+    // Kept for the next run: the part and its state.
+    EXPECT_EQ(QDir(saved("moved")).entryList(QDir::Files | QDir::Hidden).filter(".part").size(), 2)
+        << QDir(saved("moved")).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
 
 } // namespace
 } // namespace quarrix
