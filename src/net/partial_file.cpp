@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -27,6 +28,13 @@ constexpr int kNameAttempts = 16;
 bool canLinkUnnamedFiles() {
     static const bool can = ::access("/proc/self/fd", X_OK) == 0;
     return can;
+}
+
+// The SHA-256 runs on a thread of its own beside the writes, on the same bytes: one after the
+// other on the file worker they held a 1 GiB body to the sum of both.
+FileWorker& hashWorker() {
+    static FileWorker worker;
+    return worker;
 }
 
 std::function<int()>& writeFailureHook() {
@@ -122,7 +130,12 @@ int DiskFile::openKept(const QString& targetPath, const QString& partPath, qint6
     // Whatever a link planted under the name points to is not written through it.
     fd_ = ::openat(folderFd(), temporaryPath_.constData(),
                    O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ >= 0 && ::ftruncate(fd_, keepBytes) == 0 && ::lseek(fd_, 0, SEEK_END) == keepBytes)
+    // Cut only what is beyond: ext4 writes out a file cut to nothing when it is closed, which
+    // held the window's thread at the commit of a 1 GiB body until the disk had most of it.
+    struct stat status {};
+    if (fd_ >= 0 && ::fstat(fd_, &status) == 0 &&
+        (status.st_size == keepBytes || ::ftruncate(fd_, keepBytes) == 0) &&
+        ::lseek(fd_, 0, SEEK_END) == keepBytes)
         return 0;
     const int error = errno;
     discard();
@@ -265,6 +278,7 @@ struct PartialFile::Core {
     DiskFile file;
     std::atomic<int> error{0}; // the first error of an open or a write
     std::atomic<int> pending{0};
+    std::atomic<int> hashPending{0}; // steps on the hash worker
     // OpenSSL's, which uses the processor's SHA instructions: Qt's own took a core at 250 MB/s.
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash{EVP_MD_CTX_new(),
                                                                  &EVP_MD_CTX_free};
@@ -302,6 +316,16 @@ int PartialFile::error() const {
     return core_->error;
 }
 
+void PartialFile::postHash(std::function<void(Core&)> step, qsizetype bytes) {
+    ++core_->hashPending;
+    hashWorker().post(
+        [core = core_, step = std::move(step)] {
+            step(*core);
+            --core->hashPending;
+        },
+        bytes);
+}
+
 void PartialFile::settle() {
     if (opening_)
         post([](Core&) {});
@@ -316,9 +340,9 @@ int PartialFile::open(const QString& targetPath) {
     core_->error = 0;
     open_ = true;
     kept_ = false;
+    postHash([](Core& core) { core.resetHash(); });
     opening_ = ([targetPath, in = in_](Core& core) {
         core.file.makeIn(in);
-        core.resetHash();
         if (const int error = core.file.open(targetPath))
             core.error = error;
     });
@@ -331,9 +355,9 @@ int PartialFile::openKept(const QString& targetPath, const QString& partPath, qi
     core_->error = 0;
     open_ = true;
     kept_ = true;
+    postHash([](Core& core) { core.resetHash(); });
     opening_ = ([targetPath, partPath, keepBytes, in = in_](Core& core) {
         core.file.makeIn(in);
-        core.resetHash();
         if (const int error = core.file.openKept(targetPath, partPath, keepBytes))
             core.error = error;
     });
@@ -356,14 +380,19 @@ int PartialFile::keepAs(const QString& partPath) {
 int PartialFile::write(const char* data, qsizetype size) {
     if (const int error = core_->error)
         return error;
+    // One copy, shared by the write and the hash.
+    const QByteArray bytes(data, size);
     post(
-        [bytes = QByteArray(data, size)](Core& core) {
+        [bytes](Core& core) {
             if (core.error)
                 return;
             if (const int error = core.file.write(bytes.constData(), bytes.size()))
                 core.error = error;
-            else
-                EVP_DigestUpdate(core.hash.get(), bytes.constData(), size_t(bytes.size()));
+        },
+        size);
+    postHash(
+        [bytes](Core& core) {
+            EVP_DigestUpdate(core.hash.get(), bytes.constData(), size_t(bytes.size()));
         },
         size);
     return 0;
@@ -381,6 +410,10 @@ int PartialFile::commit() {
 
 QString PartialFile::sha256() {
     settle();
+    // A write that failed fails the file, so the hash of every byte handed over is that of the
+    // saved bytes.
+    if (core_->hashPending > 0)
+        hashWorker().waitFor([this] { return core_->hashPending == 0; });
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     // On a copy: the hash may be asked again.

@@ -50,8 +50,8 @@ public:
     int error() const;
     // Waits until every step asked for has run.
     void settle();
-    // The SHA-256 (hex) of what was written since the last open, taken on the worker as it is
-    // written, so the saved file is not read again.
+    // The SHA-256 (hex) of what was written since the last open, taken beside the writes as
+    // they are handed over, so the saved file is not read again.
     QString sha256();
 
     // Lets tests fail writes: called before each write, a non-zero errno becomes that write's
@@ -61,6 +61,7 @@ public:
 private:
     struct Core;
     void post(std::function<void(Core&)> step, qsizetype bytes = 0);
+    void postHash(std::function<void(Core&)> step, qsizetype bytes = 0);
 
     std::shared_ptr<Core> core_;
     std::function<void(Core&)> opening_; // the open, handed over with the next step

@@ -15,6 +15,7 @@
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -333,6 +334,32 @@ TEST_F(FileTransferTest, TheDiskIsWrittenOffTheCallersThreadAndItsErrorsStillCou
         if (!c.code) {
             EXPECT_TRUE(contentOf(target()) == body);
         }
+    }
+}
+
+// The hash is taken beside the writes: it is that of the bytes saved, however the body came in.
+TEST_F(FileTransferTest, TheHashIsThatOfTheSavedBytes) {
+    site.file("/chunked.mp3", patterned(600000), {.chunked = true});
+    site.file("/kept.mp3", patterned(3 << 20), {.etag = "\"v1\""});
+    site.file("/empty.mp3", "");
+    struct Case {
+        const char* path;
+        int code;
+    };
+    const Case cases[] = {{"/chunked.mp3", 0}, {"/kept.mp3", 0}, {"/empty.mp3", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileTransfer transfer(site.url(c.path), target(), {});
+        std::optional<int> code;
+        while (!(code = transfer.poll()))
+            transfer.step();
+        ASSERT_EQ(*code, c.code);
+        const QString hash = transfer.sha256();
+        ASSERT_EQ(transfer.commit(), 0);
+        EXPECT_EQ(
+            hash,
+            QString::fromLatin1(
+                QCryptographicHash::hash(contentOf(target()), QCryptographicHash::Sha256).toHex()));
     }
 }
 
