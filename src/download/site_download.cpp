@@ -178,8 +178,12 @@ public:
         if (!nothingSelected(run_, bulk_)) {
             start();
             // Off, the file is not even opened: a run then leaves no trace of one.
-            if (programSettings().archive)
+            if (programSettings().archive) {
+                // An earlier site's archive may still be writing its last rows in the background:
+                // this site must find them. The wait lets events run.
+                FinishBackgroundWork();
                 archive_ = std::make_unique<DownloadArchive>(DownloadArchivePath());
+            }
             if (downloadRows() == After::FatalStop)
                 stopFatally();
             else
@@ -337,13 +341,12 @@ private:
     }
 
     void finish() {
-        // What the site saved is in the archive before its log says so. Closing the file (a
-        // checkpoint with its syncs) and writing the log are left to the background, so a
-        // cancelled run stops at once; whatever reads them waits for that.
-        if (archive_) {
-            archive_->flush();
+        // Writing the last rows, closing the file (a checkpoint with its syncs) and the log are
+        // left to the one background thread, in that order, so the archive holds what the site
+        // saved before its log says so, and neither a run's end nor a cancel holds the window
+        // for a batch's commit. Whatever reads them waits for that.
+        if (archive_)
             RunInBackground([archive = std::shared_ptr<DownloadArchive>(std::move(archive_))] {});
-        }
         setSiteFrameEnabled(true);
         lblDone_Change(QString());
         RunStatus& status = runStatus();

@@ -168,6 +168,37 @@ TEST_F(DownloadArchiveRunTest, SkipArchivedPassesOverAMovedFileAndIsOffByDefault
     EXPECT_EQ(BytesOf(saved(u"a.mp3"_s)), kBody);
 }
 
+// The first row's last files are still on their way into the archive when the next row starts:
+// the second row must find every one of them.
+TEST_F(DownloadArchiveRunTest, ALaterRowOfTheSameRunSkipsEveryFileAnEarlierRowSaved) {
+    constexpr int kFiles = 200;
+    QString links;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = u"f%1.mp3"_s.arg(i);
+        links += u"<a href=\"%1\">%1</a>"_s.arg(name);
+        site.file(u"/"_s + name, kBody);
+    }
+    site.page(u"/"_s, links);
+    QString rows;
+    for (int row = 1; row <= 2; ++row)
+        rows += u"%1 description = row%1\r\n%1 root = %2\r\n%1 file_pattern = "
+                u"href=\"([^\"]+\\.mp3)\"\r\n%1 save_path = dl%1\r\n"_s.arg(row)
+                    .arg(site.url(u"/"_s));
+    home.writeText(u"list.dat"_s, rows);
+
+    const ProgramEnd end = RunProgram(
+        home.environment(), {u"-f"_s, home.path(u"list.dat"_s), u"-a"_s, u"--skip-archived"_s});
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
+    int fetchedTwice = 0;
+    for (int i = 0; i < kFiles; ++i)
+        fetchedTwice += site.requests(u"/f%1.mp3"_s.arg(i)) != 1;
+    EXPECT_EQ(fetchedTwice, 0);
+    EXPECT_EQ(QDir(home.programFolder() + u"/dl1"_s).entryList(QDir::Files).size(), kFiles);
+    EXPECT_FALSE(QFileInfo::exists(home.programFolder() + u"/dl2/f0.mp3"_s));
+    EXPECT_EQ(archiveRows(archive(), "SELECT url FROM files").size(), kFiles);
+}
+
 TEST_F(DownloadArchiveRunTest, AKillInTheMiddleOfARunLeavesAnArchiveTheNextRunUses) {
     // Enough small files for whole batches to reach the file, then one that takes its time.
     constexpr int kFiles = 700;
