@@ -86,7 +86,27 @@ struct SwapCase {
     int pieces; // of 4,000 bytes, with an ETag: a long one is kept as a part from its start
 };
 
-class FolderSwapRunTest : public EngineTest, public ::testing::WithParamInterface<SwapCase> {};
+// Runs whose save folder's "sub" is moved to "moved" and replaced by a link to a folder outside,
+// once slow.mp3 has come 8,000 bytes far.
+class SwapRunTest : public EngineTest {
+protected:
+    void swapSubFolderForALinkTo(const QString& outside) {
+        yields.onYield = [this, outside](int) {
+            if (swapped_ || site.streamedBytes("/a/sub/slow.mp3") < 8000)
+                return;
+            swapped_ = true;
+            ASSERT_TRUE(QDir().rename(saved("sub"), saved("moved")));
+            ASSERT_TRUE(QFile::link(outside, saved("sub")));
+        };
+    }
+
+    bool swapped() const { return swapped_; }
+
+private:
+    bool swapped_ = false;
+};
+
+class FolderSwapRunTest : public SwapRunTest, public ::testing::WithParamInterface<SwapCase> {};
 
 // While a file comes in, its folder is moved away and a link to a folder outside put in its place:
 // the file still lands in the folder checked, nothing appears outside, and the next file of that
@@ -102,18 +122,11 @@ TEST_P(FolderSwapRunTest, AFolderSwappedForALinkMidTransferLeadsNothingOut) {
         {.etag = "\"v1\"", .pieceBytes = 4000, .pieceDelayMs = GetParam().pieces > 10 ? 1 : 10});
     site.file("/a/sub/next.mp3", "next body");
     listFiles(site.url("/a/index.html"), {"sub/slow.mp3", "sub/next.mp3"});
-    bool swapped = false;
-    yields.onYield = [&](int) {
-        if (swapped || site.streamedBytes("/a/sub/slow.mp3") < 8000)
-            return;
-        swapped = true;
-        ASSERT_TRUE(QDir().rename(saved("sub"), saved("moved")));
-        ASSERT_TRUE(QFile::link(outside.path(), saved("sub")));
-    };
+    swapSubFolderForALinkTo(outside.path());
     SetParallelTransfers(GetParam().parallel);
     DownloadSelectedFiles(window);
 
-    ASSERT_TRUE(swapped);
+    ASSERT_TRUE(swapped());
     EXPECT_EQ(
         QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList());
@@ -137,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Transfers, FolderSwapRunTest,
 
 // A long body breaks off after its folder was swapped for a link: the retry reads and writes the
 // kept part's state in the folder checked, so it asks for the rest, and nothing goes outside.
-class KeptPartSwapTest : public EngineTest {
+class KeptPartSwapTest : public SwapRunTest {
 protected:
     void TearDown() override {
         // It holds on to the test's own variables.
@@ -157,17 +170,10 @@ TEST_F(KeptPartSwapTest, ItsStateStaysInTheFolderCheckedWhenTheFolderIsSwappedFo
     site.file("/a/sub/slow.mp3", QByteArray("slow body ").repeated(40000),
               {.etag = "\"v1\"", .dropAfter = 20000, .pieceBytes = 4000, .pieceDelayMs = 1});
     listFiles(site.url("/a/index.html"), {"sub/slow.mp3"});
-    bool swapped = false;
-    yields.onYield = [&](int) {
-        if (swapped || site.streamedBytes("/a/sub/slow.mp3") < 8000)
-            return;
-        swapped = true;
-        ASSERT_TRUE(QDir().rename(saved("sub"), saved("moved")));
-        ASSERT_TRUE(QFile::link(outside.path(), saved("sub")));
-    };
+    swapSubFolderForALinkTo(outside.path());
     DownloadSelectedFiles(window);
 
-    ASSERT_TRUE(swapped);
+    ASSERT_TRUE(swapped());
     EXPECT_EQ(
         QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList());

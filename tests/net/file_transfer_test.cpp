@@ -30,15 +30,9 @@
 namespace quarrix {
 namespace {
 
+using test::patterned;
 using test::Reply;
 using test::TestSite;
-
-QByteArray patterned(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(i * 31 % 253);
-    return bytes;
-}
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);

@@ -2,6 +2,7 @@
 // web, and a stop never waits for a reader that has stopped reading.
 #include "net/pipe_feed.h"
 
+#include "support/file_bytes.h"
 #include "support/test_server.h"
 
 #include <QElapsedTimer>
@@ -13,14 +14,8 @@
 namespace quarrix {
 namespace {
 
+using test::patterned;
 using test::TestSite;
-
-QByteArray patterned(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(i * 31 % 253);
-    return bytes;
-}
 
 // Waits (bounded) until the feed is no longer starting.
 PipeFeed::State settled(const PipeFeed& feed) {

@@ -20,4 +20,12 @@ inline void plantFile(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// Bytes that differ from their neighbours and do not repeat soon, so a part out of place shows.
+inline QByteArray patterned(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * 31 % 253);
+    return bytes;
+}
+
 } // namespace quarrix::test
