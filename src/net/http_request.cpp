@@ -59,7 +59,7 @@ HttpRequestOptions rawReadOptions() {
 }
 
 HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
-    : options_(options), urlBytes_(RequestUrlBytes(url)) {
+    : options_(options), url_(url), urlBytes_(RequestUrlBytes(url)) {
     HttpSession& session = sharedHttpSession();
     easy_ = session.takeHandle();
     curl_easy_setopt(easy_, CURLOPT_URL, urlBytes_.constData());
@@ -82,8 +82,10 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
         curl_easy_setopt(easy_, CURLOPT_NOPROXY, policy.noProxy.toUtf8().constData());
     // Sign-in: the address's own user and password, else ~/.netrc's for the host when it has one.
     curl_easy_setopt(easy_, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
-    if (policy.netrc)
+    if (const QByteArray& netrc = session.netrcFile(); !netrc.isEmpty()) {
         curl_easy_setopt(easy_, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+        curl_easy_setopt(easy_, CURLOPT_NETRC_FILE, netrc.constData());
+    }
     if (policy.referer) {
         const QByteArray referer = RefererFor(options_.foundOn, url);
         if (!referer.isEmpty())
@@ -111,10 +113,9 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    server_ = ServerOf(url);
     lowSpeedFloor_ =
         options_.receiveTimeoutMs > 0 ? std::max(1, options_.slowestBytesPerSecond) : 0;
-    added_ = session.add(easy_, server_, lowSpeedFloor_);
+    added_ = session.add(easy_, url_, lowSpeedFloor_);
     if (!added_)
         finish(CURLE_FAILED_INIT);
 }
@@ -218,7 +219,7 @@ void HttpRequest::restartIgnoringLength() {
     status_ = 0;
     headersDone_ = false;
     errorBuffer_[0] = '\0';
-    added_ = session.add(easy_, server_, lowSpeedFloor_);
+    added_ = session.add(easy_, url_, lowSpeedFloor_);
     if (!added_)
         finish(CURLE_FAILED_INIT);
 }

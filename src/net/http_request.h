@@ -112,8 +112,8 @@ private:
 
     CURL* easy_ = nullptr;
     HttpRequestOptions options_;
+    QString url_;
     QByteArray urlBytes_;
-    QByteArray server_;
     long lowSpeedFloor_ = 0;
     curl_slist* headerList_ = nullptr;
     QHash<QByteArray, QByteArray> headers_;

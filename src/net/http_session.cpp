@@ -1,6 +1,7 @@
 #include "net/http_session.h"
 
 #include "net/http_request.h"
+#include "net/request_address.h"
 #include "net/request_policy.h"
 
 #include <curl/curl.h>
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <mutex>
 #include <random>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace quarrix {
 namespace {
@@ -36,6 +40,19 @@ std::chrono::milliseconds jittered(int waitMs) {
 int minuteOfDay() {
     const QTime now = QTime::currentTime();
     return now.hour() * 60 + now.minute();
+}
+
+// Where libcurl looks for the file: $HOME's, else the user's home folder's.
+QByteArray homeNetrc() {
+    QByteArray home = qgetenv("HOME");
+    if (home.isEmpty()) {
+        if (const passwd* user = getpwuid(getuid()))
+            home = user->pw_dir;
+    }
+    if (home.isEmpty())
+        return {};
+    QByteArray file = home + "/.netrc";
+    return access(file.constData(), F_OK) == 0 ? file : QByteArray();
 }
 
 } // namespace
@@ -99,7 +116,14 @@ void HttpSession::loadCookies(const QString& cookieFile) {
     curl_easy_cleanup(loader);
 }
 
+const QByteArray& HttpSession::netrcFile() {
+    if (!netrcFile_)
+        netrcFile_ = requestPolicy().netrc ? homeNetrc() : QByteArray();
+    return *netrcFile_;
+}
+
 void HttpSession::policyChanged() {
+    netrcFile_.reset();
     hoursChecked_ = {};
     sharedCap_ = -1;
     budget_ = 0;
@@ -107,11 +131,11 @@ void HttpSession::policyChanged() {
     shareRate();
 }
 
-bool HttpSession::add(CURL* easy, const QByteArray& server, long lowSpeedFloor) {
+bool HttpSession::add(CURL* easy, const QString& url, long lowSpeedFloor) {
     const int waitMs = requestPolicy().serverWaitMs;
     if (waitMs > 0) {
         const Clock::time_point now = Clock::now();
-        const auto next = nextStart_.try_emplace(server, now).first;
+        const auto next = nextStart_.try_emplace(ServerOf(url), now).first;
         const Clock::time_point due = std::max(now, next->second);
         next->second = due + jittered(waitMs);
         if (due > now) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <vector>
 
 typedef void CURLM;
@@ -22,10 +23,10 @@ public:
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
-    // Every request runs on the session between these two. `server` ("host:port") is what the
-    // politeness wait counts by; `lowSpeedFloor` the slowest rate the request allows (0: none),
-    // kept below its share of the speed cap.
-    bool add(CURL* easy, const QByteArray& server, long lowSpeedFloor);
+    // Every request runs on the session between these two. The server of `url` ("host:port") is
+    // what the politeness wait counts by; `lowSpeedFloor` the slowest rate the request allows (0:
+    // none), kept below its share of the speed cap.
+    bool add(CURL* easy, const QString& url, long lowSpeedFloor);
     void remove(CURL* easy);
     // Handles for requests: a few are kept for the next requests, which saves setting one up for
     // every file of a long list, also when several run at once. A handle taken shares the
@@ -51,6 +52,10 @@ public:
     // Lets every running transfer progress: waits up to `waitMs` for network activity, then does
     // what is due and hands finished transfers their result.
     void drive(int waitMs);
+
+    // The ~/.netrc requests sign in with, decided once per policy: "" when sign-in from it is off
+    // or there is none, so libcurl does not look for it on every request.
+    const QByteArray& netrcFile();
 
     // Certificate authorities trusted instead of the system's ("" for the system's own).
     QString trustedCaFile;
@@ -92,6 +97,7 @@ private:
     qint64 budget_ = 0;
     Clock::time_point refilled_ = Clock::now();
     std::vector<HttpRequest*> held_;
+    std::optional<QByteArray> netrcFile_;
 };
 
 // The shared HTTP request object, created on first use and kept for the life of the process.

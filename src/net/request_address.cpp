@@ -23,15 +23,25 @@ std::optional<QByteArray> ProxyFor(const QString& setting, const QString& url) {
 QByteArray RefererFor(const QString& page, const QString& target) {
     if (page.isEmpty())
         return {};
-    QUrl from(page);
-    const QString scheme = from.scheme().toLower();
-    if (!from.isValid() || (scheme != u"http" && scheme != u"https"))
+    // Every file of a page names the same page: it is read once.
+    thread_local QString lastPage;
+    thread_local QByteArray lastReferer;
+    thread_local bool lastHttps = false;
+    if (page != lastPage) {
+        QUrl from(page);
+        const QString scheme = from.scheme().toLower();
+        lastHttps = scheme == u"https";
+        lastReferer.clear();
+        if (from.isValid() && (scheme == u"http" || lastHttps)) {
+            from.setUserInfo({});
+            from.setFragment({});
+            lastReferer = from.toEncoded();
+        }
+        lastPage = page;
+    }
+    if (lastHttps && !target.startsWith(u"https:", Qt::CaseInsensitive))
         return {};
-    if (scheme == u"https" && !target.startsWith(u"https:", Qt::CaseInsensitive))
-        return {};
-    from.setUserInfo({});
-    from.setFragment({});
-    return from.toEncoded();
+    return lastReferer;
 }
 
 QByteArray ServerOf(const QString& url) {

@@ -101,6 +101,30 @@ TEST_F(RequestPolicyTest, NetrcAndTheAddressSignInAndOnlyWhereAsked) {
     EXPECT_EQ(fetch(signedIn), "secret data");
 }
 
+// Whether there is a ~/.netrc is decided once for the run's policy, not asked on every request:
+// one written later counts from the next policy on, and none at all is no fault.
+TEST_F(RequestPolicyTest, TheNetrcIsLookedForOncePerPolicy) {
+    TestSite site;
+    site.file(u"/private.bin"_s, "secret data", {.basicSignIn = "alice:s3cret"})
+        .file(u"/open.bin"_s, "open data");
+    test::ScopedEnv env;
+    env.set("HOME", folder.path().toUtf8());
+    setRequestPolicy({});
+    EXPECT_EQ(fetch(site.url(u"/open.bin"_s)), "open data");
+    EXPECT_NE(fetch(site.url(u"/private.bin"_s)), "secret data");
+
+    writeFile(folder.filePath(u".netrc"_s), "machine 127.0.0.1 login alice password s3cret\n");
+    EXPECT_NE(fetch(site.url(u"/private.bin"_s)), "secret data");
+    setRequestPolicy({});
+    EXPECT_EQ(fetch(site.url(u"/private.bin"_s)), "secret data");
+    EXPECT_EQ(fetch(site.url(u"/open.bin"_s)), "open data");
+
+    // The file gone mid-run leaves requests without a sign-in, not failing.
+    ASSERT_TRUE(QFile::remove(folder.filePath(u".netrc"_s)));
+    EXPECT_EQ(fetch(site.url(u"/open.bin"_s)), "open data");
+    EXPECT_NE(fetch(site.url(u"/private.bin"_s)), "secret data");
+}
+
 TEST_F(RequestPolicyTest, TheRefererIsThePageWithoutItsPasswordAndNoneFromHttpsToHttp) {
     struct Case {
         QString page;
