@@ -200,18 +200,25 @@ QString FileJob::folderKeyNow() const {
 void FileJob::namePath(const QString& fileName) {
     path_ = folder_ + PathSeparator() + fileName;
     leaf_.clear();
-    if (held_ && IsSingleName(fileName) &&
-        EntryKindIn(*held_->descriptor, fileName) != EntryKind::Link) {
+    if (!held_ || !IsSingleName(fileName))
+        return;
+    const EntryKind kind = EntryKindIn(*held_->descriptor, fileName);
+    if (kind != EntryKind::Link) {
         leaf_ = fileName;
+        leafIsFile_ = kind == EntryKind::File;
         const QString& folder = held_->canonical;
         pathKey_ = folder.endsWith(PathSeparator()) ? folder + fileName
                                                     : folder + PathSeparator() + fileName;
     }
 }
 
+// The look when the file was named still holds unless an earlier file of the run was saved there
+// since: only they could have made it. A file another program makes meanwhile is found by the
+// commit, which keeps it.
 bool FileJob::fileIsThere() const {
-    return leaf_.isEmpty() ? !FileExists(path_).isEmpty()
-                           : FileIsThereIn(*held_->descriptor, leaf_);
+    if (leaf_.isEmpty())
+        return !FileExists(path_).isEmpty();
+    return waitedForEarlier_ ? FileIsThereIn(*held_->descriptor, leaf_) : leafIsFile_;
 }
 
 void FileJob::advance(JobRound& round) {
@@ -320,8 +327,10 @@ void FileJob::step(JobRound& round) {
         }
         case Stage::Waiting:
             // The file an earlier link saves at the same path decides whether this one is kept.
-            if (round.earlierPathIs(pathKey_, pathHash_))
+            if (round.earlierPathIs(pathKey_, pathHash_)) {
+                waitedForEarlier_ = true;
                 return;
+            }
             // The disk is asked only once the file could start: waiting jobs come round at every
             // step of the run.
             if (!round.slots.canTake(host_))
@@ -358,7 +367,9 @@ void FileJob::step(JobRound& round) {
 int FileJob::finish() {
     recorded_ = true;
     if (code_ == CodeComplete && transfer_) {
-        code_ = transfer_->commit();
+        code_ = transfer_->commit(site_.overwrite ? NameTaken::Replace : NameTaken::Keep);
+        if (code_ == kNameTaken)
+            code_ = CodeExists;
         if (code_ == CodeComplete)
             savedBytes_ = transfer_->receivedBytes();
     }

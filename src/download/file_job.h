@@ -102,6 +102,8 @@ private:
     SaveFolders* const folders_;
     std::optional<HeldFolder> held_; // the folder, opened and checked
     QString leaf_; // the file's name in the held folder; "" when the path is taken as a whole
+    bool leafIsFile_ = false;       // a file was under it when it was named
+    bool waitedForEarlier_ = false; // an earlier file of the run was to be saved at the path
     QString url_;
     QString host_;
     QString folder_;

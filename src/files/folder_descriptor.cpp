@@ -57,14 +57,17 @@ bool IsSingleName(const QString& name) {
 }
 
 bool FileIsThereIn(const FolderDescriptor& folder, const QString& name) {
-    const QByteArray encoded = QFile::encodeName(name);
+    return FileIsThereAt(folder.fd(), QFile::encodeName(name).constData());
+}
+
+bool FileIsThereAt(int folderFd, const char* name) {
     struct stat entry {};
-    if (::fstatat(folder.fd(), encoded.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folderFd, name, &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISLNK(entry.st_mode))
         return S_ISREG(entry.st_mode);
     struct stat target {};
-    return ::fstatat(folder.fd(), encoded.constData(), &target, 0) != 0 || !S_ISDIR(target.st_mode);
+    return ::fstatat(folderFd, name, &target, 0) != 0 || !S_ISDIR(target.st_mode);
 }
 
 } // namespace quarrix

@@ -33,5 +33,7 @@ bool IsSingleName(const QString& name);
 
 // FileExists for a single name in the folder: a file, or a link that leads to no folder.
 bool FileIsThereIn(const FolderDescriptor& folder, const QString& name);
+// The same for a name relative to a folder's descriptor (AT_FDCWD: a path).
+bool FileIsThereAt(int folderFd, const char* name);
 
 } // namespace quarrix

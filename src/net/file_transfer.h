@@ -54,8 +54,9 @@ public:
     std::optional<int> poll();
     // Drives the shared session one step and lets window events run.
     void step();
-    // Gives the complete body its name: 0, or the file error.
-    int commit() { return file_.commit(); }
+    // Gives the complete body its name: 0, kNameTaken (see PartialFile::commit), or the file
+    // error.
+    int commit(NameTaken taken = NameTaken::Replace) { return file_.commit(taken); }
 
     // What describes the body once it started: its SHA-256 once complete (hex; "" for a resumed
     // body), the answer's validators.

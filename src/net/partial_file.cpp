@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
@@ -59,7 +60,7 @@ public:
     int keepAs(const QString& partPath);
     bool isOpen() const { return fd_ >= 0; }
     int write(const char* data, qsizetype size);
-    int commit();
+    int commit(NameTaken taken);
     void discard();
 
 private:
@@ -68,7 +69,8 @@ private:
     int folderFd() const;
     QByteArray temporaryName() const;
     int openNamed();
-    int linkUnnamed();
+    int linkUnnamed(NameTaken taken);
+    int renameInto(NameTaken taken);
 
     int fd_ = -1;
     bool unnamed_ = false;
@@ -208,13 +210,16 @@ int DiskFile::write(const char* data, qsizetype size) {
 
 // Gives the unnamed file the target's name; where a file of that name exists, the file gets a
 // temporary name first and is renamed over it, so the old file is replaced in one step.
-int DiskFile::linkUnnamed() {
+int DiskFile::linkUnnamed(NameTaken taken) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
     if (::linkat(AT_FDCWD, self.constData(), folderFd(), targetPath_.constData(),
                  AT_SYMLINK_FOLLOW) == 0)
         return 0;
     if (errno != EEXIST)
         return errno;
+    // A file that came meanwhile, after the look before the transfer, is as one found then.
+    if (taken == NameTaken::Keep && FileIsThereAt(folderFd(), targetPath_.constData()))
+        return kNameTaken;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         temporaryPath_ = temporaryName();
         if (::linkat(AT_FDCWD, self.constData(), folderFd(), temporaryPath_.constData(),
@@ -233,27 +238,45 @@ int DiskFile::linkUnnamed() {
     return 0;
 }
 
-int DiskFile::commit() {
+// Without replacing, a file under the name is kept; anything else there is replaced as before.
+int DiskFile::renameInto(NameTaken taken) {
+    const int folder = folderFd();
+    if (taken == NameTaken::Keep) {
+        if (::renameat2(folder, temporaryPath_.constData(), folder, targetPath_.constData(),
+                        RENAME_NOREPLACE) == 0)
+            return 0;
+        // EINVAL: a file system that cannot rename without replacing.
+        if (errno != EEXIST && errno != EINVAL)
+            return errno;
+        if (FileIsThereAt(folder, targetPath_.constData()))
+            return kNameTaken;
+    }
+    return ::renameat(folder, temporaryPath_.constData(), folder, targetPath_.constData()) == 0
+               ? 0
+               : errno;
+}
+
+int DiskFile::commit(NameTaken taken) {
     if (fd_ < 0)
         return FileErrorNumber(EBADF);
     int error = 0;
     if (unnamed_) {
-        error = linkUnnamed();
+        error = linkUnnamed(taken);
         if (::close(fd_) != 0 && error == 0)
             error = errno;
         fd_ = -1;
     } else {
-        if (::close(fd_) != 0 || ::renameat(folderFd(), temporaryPath_.constData(), folderFd(),
-                                            targetPath_.constData()) != 0) {
-            error = errno;
-        } else {
+        error = ::close(fd_) != 0 ? errno : renameInto(taken);
+        fd_ = -1;
+        if (error == 0) {
             if (kept_)
                 ::unlinkat(folderFd(), nameFor(ResumeStatePath(keptPath_)).constData(), 0);
             temporaryPath_.clear();
         }
-        fd_ = -1;
     }
     discard();
+    if (error == kNameTaken)
+        return kNameTaken;
     return error ? FileErrorNumber(error) : 0;
 }
 
@@ -398,14 +421,14 @@ int PartialFile::write(const char* data, qsizetype size) {
     return 0;
 }
 
-int PartialFile::commit() {
+int PartialFile::commit(NameTaken taken) {
     settle();
     open_ = kept_ = false;
     if (const int error = core_->error) {
         core_->file.discard();
         return error;
     }
-    return core_->file.commit();
+    return core_->file.commit(taken);
 }
 
 QString PartialFile::sha256() {

@@ -17,6 +17,11 @@ namespace quarrix {
 
 class FolderDescriptor;
 
+// What a commit does with a file already under the target's name.
+enum class NameTaken { Replace, Keep };
+// A commit that keeps the file it found under the name: nothing of this one stays.
+inline constexpr int kNameTaken = -8;
+
 class PartialFile {
 public:
     PartialFile();
@@ -40,8 +45,10 @@ public:
     int keepAs(const QString& partPath);
     bool isOpen() const { return open_; }
     int write(const char* data, qsizetype size);
-    // Replaces the target with what was written.
-    int commit();
+    // Gives what was written the target's name. A file there (a file, or a link that leads to no
+    // folder) is replaced, or with NameTaken::Keep kept and kNameTaken returned; anything else in
+    // the way is replaced where the system can.
+    int commit(NameTaken taken = NameTaken::Replace);
     void discard();
 
     // Steps asked for have not all run yet.
