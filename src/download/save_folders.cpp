@@ -4,6 +4,8 @@
 #include "download/save_path.h"
 #include "files/file_operations.h"
 
+#include <QFile>
+
 namespace quarrix {
 namespace {
 
@@ -38,18 +40,19 @@ std::optional<HeldFolder> SaveFolders::held(const QString& path, const QString& 
         return std::nullopt;
     if (const auto known = folders_.constFind(path); known != folders_.cend()) {
         // Still where it was checked: a folder moved or removed meanwhile is looked at afresh.
-        if (known->descriptor->canonicalPath() == known->canonical) {
+        if (known->descriptor->liesAt(known->canonicalBytes)) {
             place = Place::Inside;
             return *known;
         }
         folders_.erase(known);
     }
-    HeldFolder folder{FolderDescriptor::Open(path), {}};
+    HeldFolder folder{FolderDescriptor::Open(path), {}, {}};
     if (!folder.descriptor)
         return std::nullopt;
-    folder.canonical = folder.descriptor->canonicalPath();
-    if (folder.canonical.isEmpty())
+    folder.canonicalBytes = folder.descriptor->canonicalBytes();
+    if (folder.canonicalBytes.isEmpty())
         return std::nullopt;
+    folder.canonical = QFile::decodeName(folder.canonicalBytes);
     if (!within(folder.canonical, canonicalRoot(saveRoot))) {
         place = Place::Outside;
         return std::nullopt;

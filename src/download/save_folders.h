@@ -15,6 +15,7 @@ namespace quarrix {
 struct HeldFolder {
     std::shared_ptr<const FolderDescriptor> descriptor;
     QString canonical;
+    QByteArray canonicalBytes; // as the system gives it, for the look at every file
 };
 
 class SaveFolders {

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -21,22 +22,89 @@ std::shared_ptr<const FolderDescriptor> FolderDescriptor::Open(const QString& pa
     return std::shared_ptr<const FolderDescriptor>(new FolderDescriptor(fd));
 }
 
+FolderDescriptor::FolderDescriptor(int fd)
+    : fd_(fd), self_("/proc/self/fd/" + QByteArray::number(fd)) {}
+
 FolderDescriptor::~FolderDescriptor() {
     ::close(fd_);
 }
 
-QString FolderDescriptor::canonicalPath() const {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+// The link's length, 0 when it tells no place. A folder removed meanwhile reads as "PATH
+// (deleted)": such a text is left to the slow way, which also serves a folder really named so.
+qsizetype FolderDescriptor::readLink(char* target, size_t size) const {
+    const ssize_t length = ::readlink(self_.constData(), target, size);
+    if (length <= 0 || length >= ssize_t(size) || target[0] != '/')
+        return 0;
+    static constexpr QByteArrayView kDeleted(" (deleted)");
+    if (QByteArrayView(target, length).endsWith(kDeleted))
+        return 0;
+    return length;
+}
+
+QByteArray FolderDescriptor::canonicalBytes() const {
     char target[PATH_MAX];
-    const ssize_t size = ::readlink(self.constData(), target, sizeof target);
-    // A folder removed meanwhile reads as "PATH (deleted)": such a text is left to the slow way,
-    // which also serves a folder really named so.
-    if (size <= 0 || size >= ssize_t(sizeof target) || target[0] != '/')
-        return {};
-    const QByteArray text(target, size);
-    if (text.endsWith(" (deleted)"))
-        return {};
-    return QFile::decodeName(text);
+    return QByteArray(target, readLink(target, sizeof target));
+}
+
+QString FolderDescriptor::canonicalPath() const {
+    return QFile::decodeName(canonicalBytes());
+}
+
+bool FolderDescriptor::liesAt(const QByteArray& canonical) const {
+    char target[PATH_MAX];
+    const qsizetype length = readLink(target, sizeof target);
+    return length > 0 && QByteArrayView(target, length) == canonical;
+}
+
+namespace {
+
+bool isHidden(const QByteArray& name) {
+    return name.startsWith('.') && name != "." && name != "..";
+}
+
+} // namespace
+
+// One pass over the folder instead of a look per name: the caller holds the lock.
+void FolderDescriptor::readHiddenNames() const {
+    hiddenRead_ = true;
+    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* const folder = ::fdopendir(fd);
+    if (!folder) {
+        ::close(fd);
+        return;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (isHidden(name))
+            hidden_.insert(name);
+    }
+    hiddenKnown_ = errno == 0;
+    ::closedir(folder);
+    if (!hiddenKnown_)
+        hidden_.clear();
+}
+
+bool FolderDescriptor::mayHoldHidden(const QByteArray& name) const {
+    if (!isHidden(name))
+        return true;
+    const std::lock_guard lock(hiddenLock_);
+    if (!hiddenRead_)
+        readHiddenNames();
+    return !hiddenKnown_ || hidden_.contains(name);
+}
+
+void FolderDescriptor::noteHiddenMade(const QByteArray& name) const {
+    const std::lock_guard lock(hiddenLock_);
+    if (hiddenKnown_ && isHidden(name))
+        hidden_.insert(name);
+}
+
+void FolderDescriptor::noteHiddenGone(const QByteArray& name) const {
+    const std::lock_guard lock(hiddenLock_);
+    hidden_.remove(name);
 }
 
 EntryKind EntryKindIn(const FolderDescriptor& folder, const QString& name) {

@@ -2,8 +2,11 @@
 // A folder held open by descriptor. Names made through it land in that folder whatever links are
 // put on the way to it afterwards, and where it lies is read from the descriptor itself, so a
 // check of its place is a check of the folder that is written to.
+#include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 namespace quarrix {
 
@@ -18,10 +21,31 @@ public:
     int fd() const { return fd_; }
     // Where the folder lies now, canonical; "" when the system cannot tell (gone, no /proc).
     QString canonicalPath() const;
+    // The same as the system's bytes, "" likewise.
+    QByteArray canonicalBytes() const;
+    // It still lies at these bytes (not ""), as canonicalBytes gave them: nothing is built for
+    // the question, which is asked for every file.
+    bool liesAt(const QByteArray& canonical) const;
+
+    // Whether the folder may hold this hidden name ("." first; any other name: yes). Its hidden
+    // names are read once, at the first question, and then kept up to date by whoever makes or
+    // removes one through the descriptor and notes it: a name another program makes after the
+    // reading is not seen. A folder that cannot be read may hold any. Safe from any thread.
+    bool mayHoldHidden(const QByteArray& name) const;
+    void noteHiddenMade(const QByteArray& name) const;
+    void noteHiddenGone(const QByteArray& name) const;
 
 private:
-    explicit FolderDescriptor(int fd) : fd_(fd) {}
+    explicit FolderDescriptor(int fd);
+    void readHiddenNames() const;
+    qsizetype readLink(char* target, size_t size) const;
+
     const int fd_;
+    const QByteArray self_; // its link in /proc
+    mutable std::mutex hiddenLock_;
+    mutable bool hiddenRead_ = false;
+    mutable bool hiddenKnown_ = false; // the reading went through
+    mutable QSet<QByteArray> hidden_;
 };
 
 // What a name in the folder is, the name itself not followed.

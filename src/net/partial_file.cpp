@@ -71,6 +71,7 @@ private:
     int openNamed();
     int linkUnnamed(NameTaken taken);
     int renameInto(NameTaken taken);
+    void forgetState();
 
     int fd_ = -1;
     bool unnamed_ = false;
@@ -238,6 +239,13 @@ int DiskFile::linkUnnamed(NameTaken taken) {
     return 0;
 }
 
+void DiskFile::forgetState() {
+    const QByteArray state = nameFor(ResumeStatePath(keptPath_));
+    ::unlinkat(folderFd(), state.constData(), 0);
+    if (in_)
+        in_->noteHiddenGone(state);
+}
+
 // Without replacing, a file under the name is kept; anything else there is replaced as before.
 int DiskFile::renameInto(NameTaken taken) {
     const int folder = folderFd();
@@ -270,7 +278,7 @@ int DiskFile::commit(NameTaken taken) {
         fd_ = -1;
         if (error == 0) {
             if (kept_)
-                ::unlinkat(folderFd(), nameFor(ResumeStatePath(keptPath_)).constData(), 0);
+                forgetState();
             temporaryPath_.clear();
         }
     }

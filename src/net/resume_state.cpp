@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,13 +48,21 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 } // namespace
 
+// Cut by text as QFileInfo cuts it, without its file system entry built for every file.
 QString KeptPartPath(const QString& targetPath) {
-    const QFileInfo info(targetPath);
-    const QString name = info.fileName();
+    const qsizetype slash = targetPath.lastIndexOf(u'/');
+    const QStringView name = QStringView(targetPath).mid(slash + 1);
+    const QStringView folder = targetPath.isEmpty() ? QStringView()
+                               : slash < 0          ? QStringView(u".")
+                               : slash == 0         ? QStringView(u"/")
+                                                    : QStringView(targetPath).left(slash);
     const QByteArray hash =
         QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
-    return info.path() + QStringLiteral("/.") + name.left(kNameStemChars) + u'.' +
-           QString::fromLatin1(hash) + QStringLiteral(".part");
+    QString part;
+    part.reserve(folder.size() + kNameStemChars + 24);
+    part.append(folder).append(u"/.").append(name.left(kNameStemChars)).append(u'.');
+    part.append(QLatin1StringView(hash)).append(u".part");
+    return part;
 }
 
 QString ResumeStatePath(const QString& partPath) {
@@ -130,6 +137,9 @@ std::optional<ContentRange> ParseContentRange(const QByteArray& value) {
 
 std::optional<ResumeState> ReadResumeState(const QString& partPath, const FolderDescriptor* in) {
     const Place state = placeOf(ResumeStatePath(partPath), in);
+    // Most files have none: the folder's listing answers without a look of its own.
+    if (in && !in->mayHoldHidden(state.name))
+        return std::nullopt;
     const int fd =
         ::openat(state.folder, state.name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
@@ -176,6 +186,8 @@ bool WriteResumeState(const QString& partPath, const ResumeState& state,
         ::unlinkat(path.folder, fresh.constData(), 0);
         return false;
     }
+    if (in)
+        in->noteHiddenMade(path.name);
     return true;
 }
 
@@ -183,6 +195,8 @@ void ForgetKeptPart(const QString& partPath, const FolderDescriptor* in) {
     const Place state = placeOf(ResumeStatePath(partPath), in);
     ::unlinkat(state.folder, (state.name + ".new").constData(), 0);
     ::unlinkat(state.folder, state.name.constData(), 0);
+    if (in)
+        in->noteHiddenGone(state.name);
     const Place part = placeOf(partPath, in);
     ::unlinkat(part.folder, part.name.constData(), 0);
 }

@@ -67,6 +67,34 @@ TEST_F(FolderDescriptorTest, ThePlaceIsWhereTheOpenedFolderIsNow) {
     EXPECT_EQ(sub->canonicalPath(), QString()) << "a folder removed is nowhere";
 }
 
+// Hidden names are read once and then follow the notes; a name that is not hidden is never ruled
+// out.
+TEST_F(FolderDescriptorTest, HiddenNamesAreReadOnceAndFollowTheNotes) {
+    for (const char* name : {"save/.kept.part.resume", "save/.gone.part.resume"}) {
+        QFile file(at(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto save = FolderDescriptor::Open(at("save"));
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->mayHoldHidden(".kept.part.resume"));
+    EXPECT_TRUE(save->mayHoldHidden(".gone.part.resume"));
+    EXPECT_FALSE(save->mayHoldHidden(".missing.part.resume"));
+    EXPECT_TRUE(save->mayHoldHidden("missing.mp3"));
+    // What the run makes and removes itself, it notes.
+    ASSERT_TRUE(QFile::remove(at("save/.gone.part.resume")));
+    save->noteHiddenGone(".gone.part.resume");
+    save->noteHiddenMade(".made.part.resume");
+    EXPECT_FALSE(save->mayHoldHidden(".gone.part.resume"));
+    EXPECT_TRUE(save->mayHoldHidden(".made.part.resume"));
+    EXPECT_TRUE(save->mayHoldHidden(".kept.part.resume"));
+    // The next run's folder is read afresh.
+    const auto again = FolderDescriptor::Open(at("save"));
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->mayHoldHidden(".gone.part.resume"));
+    EXPECT_FALSE(again->mayHoldHidden(".made.part.resume"));
+    EXPECT_TRUE(again->mayHoldHidden(".kept.part.resume"));
+}
+
 TEST(SingleNameTest, OnlyOneEntryOfAFolderIsASingleName) {
     for (const char* name : {"a.mp3", ".hidden", "..a", "a..", " .. "})
         EXPECT_TRUE(IsSingleName(QString::fromUtf8(name))) << name;
