@@ -33,16 +33,27 @@ QString SaveFolders::canonicalRoot(const QString& saveRoot) {
     return CanonicalPathAsFarAsItExists(saveRoot);
 }
 
+// Where it was checked: looked at again only when something may have moved it.
+bool SaveFolders::stillThere(Held& held) {
+    const quint64 changes = moves_.changes();
+    if (held.watched && held.checkedAt == changes)
+        return true;
+    if (!held.folder.descriptor->liesAt(held.folder.canonicalBytes))
+        return false;
+    held.checkedAt = changes;
+    return true;
+}
+
 std::optional<HeldFolder> SaveFolders::held(const QString& path, const QString& saveRoot,
                                             Place& place) {
     place = Place::Unknown;
     if (!IsAbsolutePath(path) || !IsAbsolutePath(saveRoot))
         return std::nullopt;
-    if (const auto known = folders_.constFind(path); known != folders_.cend()) {
-        // Still where it was checked: a folder moved or removed meanwhile is looked at afresh.
-        if (known->descriptor->liesAt(known->canonicalBytes)) {
+    if (const auto known = folders_.find(path); known != folders_.end()) {
+        // A folder moved or removed meanwhile is looked at afresh.
+        if (stillThere(*known)) {
             place = Place::Inside;
-            return *known;
+            return known->folder;
         }
         folders_.erase(known);
     }
@@ -59,14 +70,18 @@ std::optional<HeldFolder> SaveFolders::held(const QString& path, const QString& 
     }
     if (folders_.size() >= kHeldFoldersAtMost)
         folders_.clear();
-    folders_.insert(path, folder);
+    // Watched from now on, and found in its place after that: a move before is seen by the look.
+    Held kept{folder, moves_.watch(folder.canonicalBytes)};
+    if (!kept.watched || !stillThere(kept))
+        kept.watched = false;
+    folders_.insert(path, kept);
     place = Place::Inside;
     return folder;
 }
 
 QString SaveFolders::knownCanonical(const QString& path) const {
     const auto known = folders_.constFind(path);
-    return known == folders_.cend() ? QString() : known->canonical;
+    return known == folders_.cend() ? QString() : known->folder.canonical;
 }
 
 } // namespace quarrix

@@ -4,6 +4,7 @@
 // link put on the way later cannot lead them out, and the next file in the folder costs one look
 // instead of a walk down every segment.
 #include "files/folder_descriptor.h"
+#include "files/folder_moves.h"
 
 #include <QHash>
 #include <QString>
@@ -34,7 +35,16 @@ public:
 private:
     QString canonicalRoot(const QString& saveRoot);
 
-    QHash<QString, HeldFolder> folders_;
+    struct Held {
+        HeldFolder folder;
+        bool watched = false; // it and the folders above it are watched for moves
+        // The moves' count when it was last found where it was held; none yet: never.
+        quint64 checkedAt = ~quint64(0);
+    };
+    bool stillThere(Held& held);
+
+    FolderMoves moves_;
+    QHash<QString, Held> folders_;
     QHash<QString, QString> roots_;
     QHash<QString, QString> saveRoots_;
 };
