@@ -49,16 +49,17 @@ bool isAbsoluteAddress(const QString& url) {
 // a file of theirs in place would be taken as the archive's own at the next open.
 bool namesProgramFile(const QString& name) {
     const auto nameOf = [](const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); };
-    const QString names[] = {nameOf(SettingsFilePath()),
-                             kProgramSettingsName,
-                             nameOf(RunLogPath()),
-                             nameOf(PatternPresetPath()),
-                             QStringLiteral("cookies.txt"),
-                             kStreamGetSettingsName,
-                             kDownloadArchiveName,
-                             kDownloadArchiveName + QStringLiteral("-wal"),
-                             kDownloadArchiveName + QStringLiteral("-shm"),
-                             kDownloadArchiveName + QStringLiteral("-journal")};
+    // Asked for every file; the names are fixed whichever folder the program uses.
+    static const QString names[] = {nameOf(SettingsFilePath()),
+                                    kProgramSettingsName,
+                                    nameOf(RunLogPath()),
+                                    nameOf(PatternPresetPath()),
+                                    QStringLiteral("cookies.txt"),
+                                    kStreamGetSettingsName,
+                                    kDownloadArchiveName,
+                                    kDownloadArchiveName + QStringLiteral("-wal"),
+                                    kDownloadArchiveName + QStringLiteral("-shm"),
+                                    kDownloadArchiveName + QStringLiteral("-journal")};
     if (name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
         return true;
     return std::any_of(std::begin(names), std::end(names), [&](const QString& own) {
