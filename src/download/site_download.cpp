@@ -223,13 +223,20 @@ private:
                 announced = true;
             }
             JobRound round{.slots = slots, .earlierPaths = {}};
+            const unsigned long takesBefore = slots.takes();
             for (const std::unique_ptr<FileJob>& job : jobs)
                 job->advance(round);
+            // What the round started goes out at once, not after commits and yields, or its
+            // server would sit idle meanwhile; and without a wait, since that step may end
+            // transfers that only the next round gives their slots' next files.
+            const bool started = slots.takes() != takesBefore;
             if (!head.done()) {
-                sharedHttpSession().drive(kStepWaitMs);
+                sharedHttpSession().drive(started ? 0 : kStepWaitMs);
                 yieldBetweenSteps();
                 continue;
             }
+            if (started)
+                sharedHttpSession().drive(0);
             if (!head.hasUrl()) {
                 list_.setSelected(head.row(), false);
             } else {

@@ -37,8 +37,11 @@ public:
         else
             perHost_.emplace_back(host, 1);
         ++total_;
+        ++takes_;
         return true;
     }
+    // Slots taken so far: a change tells that requests were added, which the caller then sends.
+    unsigned long takes() const { return takes_; }
     void release(const QString& host) {
         const auto it = find(perHost_, host);
         if (it == perHost_.end())
@@ -53,6 +56,7 @@ public:
 private:
     Counts perHost_;
     int total_ = 0;
+    unsigned long takes_ = 0;
 };
 
 } // namespace quarrix

@@ -6,9 +6,14 @@
 #include "engine_fixture.h"
 #include "support/file_rows.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace quarrix {
 namespace {
@@ -324,6 +329,57 @@ TEST_F(ParallelDownloadTest, CancelStopsEveryTransferAndKeepsOnlyWhatWasRecorded
     EXPECT_EQ(seen.counts.back(), "2/7");
     EXPECT_FALSE(seen.hadErrors);
     EXPECT_TRUE(seen.cancelled);
+}
+
+// A finished file's slot goes to the next file before the run records the finished one: by the
+// time a file is announced as the next to record, the server has the requests of it and of the
+// files after it up to the host's share.
+TEST_F(ParallelDownloadTest, AFinishedFilesSlotGoesToTheNextFileBeforeItIsRecorded) {
+    constexpr int kFiles = 40;
+    QStringList links;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("f%1.mp3").arg(i);
+        // Each body's second half comes a moment after its first, so the transfers under way end
+        // about together and the one recorded next is among them.
+        site.file("/a/" + name, QByteArray(4000, char('a' + i % 26)),
+                  {.pieceBytes = 2000, .pieceDelayMs = 5});
+        links.append(name);
+    }
+    const int share = ParallelTransfersPerHost();
+    const auto fileRequests = [this] {
+        const QList<test::SeenRequest> seen = site.seen();
+        return int(std::count_if(seen.begin(), seen.end(), [](const test::SeenRequest& request) {
+            return request.target.endsWith(".mp3");
+        }));
+    };
+    QString shown;
+    QStringList late; // the counts shown while a slot was left without its next file
+    runStatus().addObserver([&] {
+        const QString count = runStatus().lblFile;
+        if (count.isEmpty() || count == shown || !late.isEmpty())
+            return;
+        shown = count;
+        // The first files' connections are still being made.
+        const int next = count.section(u'/', 0, 0).toInt() - 1;
+        if (next < share)
+            return;
+        const int wanted = std::min(kFiles, next + share);
+        // A request sent reaches the server in a moment; one not sent cannot while the run waits
+        // here.
+        QElapsedTimer waited;
+        waited.start();
+        while (fileRequests() < wanted && waited.elapsed() < 2000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (fileRequests() < wanted)
+            late.append(count + " with " + QString::number(fileRequests()) + " asked");
+    });
+
+    const SeenRun seen = run(kDefaultParallelTransfers, links, {});
+
+    EXPECT_EQ(late, QStringList());
+    EXPECT_EQ(seen.counts.size(), kFiles);
+    EXPECT_EQ(seen.files.size(), kFiles);
+    EXPECT_EQ(fileRequests(), kFiles);
 }
 
 } // namespace
