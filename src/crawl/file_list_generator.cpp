@@ -169,7 +169,7 @@ int FileListGenerator::buildList(ListMode mode) {
     status.cancelEnabled = true;
 
     const std::shared_ptr<const FetchedPage> root = generation.pages().fetch(rootUrl);
-    const QString rootPageBase = PageBaseAddress(root->text, rootUrl);
+    const QString rootPageBase = PageBaseAddressOf(root->baseElement(), rootUrl);
     generation.setRootBase(root->finalUrl.isEmpty() ? rootPageBase : root->finalUrl, rootUrl);
     txtUrl_RootBase.setText(rootPageBase);
 

@@ -73,8 +73,6 @@ QStringList TagCandidates(const QString& tag, const QString& pattern) {
     engine.setGlobal(true);
     engine.setIgnoreCase(true);
     QStringList candidates;
-    if (!engine.test(tag))
-        return candidates;
     // Every route a page comes by ends here: the text a link is named, tested, logged and
     // saved by is the one cleaned now.
     for (const RegexMatch& match : engine.execute(tag))

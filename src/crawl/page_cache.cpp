@@ -3,6 +3,7 @@
 #include "core/run_state.h"
 #include "core/transfer_parallelism.h"
 #include "core/yield_port.h"
+#include "crawl/url_resolution.h"
 #include "net/event_pacing.h"
 #include "net/http_session.h"
 #include "net/page_fetch.h"
@@ -29,6 +30,12 @@ const std::vector<TagSpan>& FetchedPage::tags() const {
     if (!tags_)
         tags_ = PageTagSpans(text, [] { yieldPort().yieldStep(); });
     return *tags_;
+}
+
+const QString& FetchedPage::baseElement() const {
+    if (!baseElement_)
+        baseElement_ = PageBaseElement(text);
+    return *baseElement_;
 }
 
 std::shared_ptr<const FetchedPage> PageCache::fetch(const QString& address) {
@@ -59,11 +66,19 @@ std::shared_ptr<const FetchedPage> PageCache::fetch(const QString& address) {
     return page;
 }
 
+const QByteArray& PageCache::serverOf(const QString& address) const {
+    if (lastServer_.isNull() || address != lastAddress_) {
+        lastAddress_ = address;
+        lastServer_ = ServerOf(address);
+    }
+    return lastServer_;
+}
+
 bool PageCache::serverHasRoom(const QString& address) const {
     const int share = ParallelTransfersPerHost();
     if (share <= 1)
         return false;
-    const QByteArray server = ServerOf(address);
+    const QByteArray& server = serverOf(address);
     int underWay = 0;
     for (const auto& [asked, ahead] : ahead_) {
         if (ahead.server == server && !ahead.fetch->arrived())
@@ -96,7 +111,7 @@ void PageCache::fetchAhead(const QString& address) {
         return;
     ahead_.emplace(
         address, Ahead{std::make_unique<PageFetch>(address, RunCancelled, foundOn_.value(address)),
-                       ServerOf(address)});
+                       serverOf(address)});
     // Sent now, not at the next wait for a page: the pages before it may all be in already, and
     // the server would then sit idle while the crawl reads them.
     sharedHttpSession().drive(0);

@@ -30,9 +30,12 @@ struct FetchedPage {
     // The page cut into tags, cut once for both readings.
     const std::vector<TagSpan>& tags() const;
     QString tag(const TagSpan& span) const { return text.mid(span.start, span.length); }
+    // The href of its base element, searched once for both readings.
+    const QString& baseElement() const;
 
 private:
     mutable std::optional<std::vector<TagSpan>> tags_;
+    mutable std::optional<QString> baseElement_;
 };
 
 class PageCache {
@@ -80,6 +83,9 @@ public:
     qsizetype size() const { return pages_.size(); }
 
 private:
+    // The read-ahead asks about one address again and again while its server is busy.
+    const QByteArray& serverOf(const QString& address) const;
+
     QHash<QString, std::shared_ptr<const FetchedPage>> pages_;
     QSet<QString> kept_;
     struct Ahead {
@@ -90,6 +96,8 @@ private:
     QSet<QString> waitedFor_; // being fetched now
     QHash<QString, QString> foundOn_;
     std::function<void()> whileWaiting_;
+    mutable QString lastAddress_;
+    mutable QByteArray lastServer_;
 };
 
 } // namespace quarrix

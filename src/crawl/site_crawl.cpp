@@ -152,7 +152,7 @@ int SiteCrawl::crawlLinks(const QString& pageAddress, int level) {
         return -1;
     RunStatus& status = runStatus();
     status.progressVisible = true;
-    const QString pageDirectory = DirectoryOf(PageBaseAddress(page->text, pageAddress));
+    const QString pageDirectory = DirectoryOf(PageBaseAddressOf(page->baseElement(), pageAddress));
     const ChildLinks children = readChildLinks(*page, pageDirectory, pageAddress);
     FrameScope frame(*this, children, level);
     fetchAhead();
@@ -364,7 +364,7 @@ bool SiteCrawl::listAnswered(bool all) {
 
 QString SiteCrawl::fileBase(const FetchedPage& page, const QString& pageAddress) const {
     // Without a base element the directory of its address: "" for the page address.
-    const QString declared = PageBaseAddress(page.text, QString());
+    const QString declared = PageBaseAddressOf(page.baseElement(), QString());
     if (!declared.isEmpty())
         return declared;
     if (!page.finalUrl.isEmpty())

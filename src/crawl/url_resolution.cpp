@@ -67,10 +67,15 @@ QString DirectoryOf(const QString& address) {
 }
 
 QString PageBaseAddress(const QString& pageText, const QString& pageAddress) {
-    QString base = LinkText(RegexFirst(pageText, QStringLiteral("<base href=\\x22(.+?)\\x22.*?>")));
-    if (base.isEmpty()) {
-        base = DirectoryOf(pageAddress);
-    }
+    return PageBaseAddressOf(PageBaseElement(pageText), pageAddress);
+}
+
+QString PageBaseElement(const QString& pageText) {
+    return LinkText(RegexFirst(pageText, QStringLiteral("<base href=\\x22(.+?)\\x22.*?>")));
+}
+
+QString PageBaseAddressOf(const QString& baseElement, const QString& pageAddress) {
+    const QString base = baseElement.isEmpty() ? DirectoryOf(pageAddress) : baseElement;
     return StripQuotes(TrimSpaces(base), false);
 }
 

@@ -11,6 +11,10 @@ QString DirectoryOf(const QString& address);
 
 // The href of the page's first double-quoted base element, else the directory of its address.
 QString PageBaseAddress(const QString& pageText, const QString& pageAddress);
+// The same in two steps, so that a page read more than once is searched once: the href as the
+// element has it ("" without one), then the base address it gives.
+QString PageBaseElement(const QString& pageText);
+QString PageBaseAddressOf(const QString& baseElement, const QString& pageAddress);
 
 // "scheme://host" of an address, "" when it has no "://".
 QString SchemeAndHost(const QString& address);

@@ -3,7 +3,9 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 
+#include <array>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,51 +16,61 @@ const char* text(const xmlChar* value) {
     return reinterpret_cast<const char*>(value);
 }
 
-bool isOneOf(const char* tag, std::initializer_list<const char*> names) {
-    for (const char* candidate : names)
-        if (qstricmp(tag, candidate) == 0)
+// Element names are short and few: a name is compared by its length first.
+template <size_t N> bool isOneOf(const char* tag, const std::array<std::string_view, N>& names) {
+    const std::string_view name(tag);
+    for (const std::string_view candidate : names)
+        if (candidate.size() == name.size() && qstrnicmp(tag, candidate.data(), name.size()) == 0)
             return true;
     return false;
 }
 
 bool isVoidElement(const char* tag) {
-    return isOneOf(tag,
-                   {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr",
-                    "img", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+    static constexpr std::array<std::string_view, 18> kVoid{
+        "area", "base",  "basefont", "bgsound", "br",   "col",   "embed",  "frame", "hr",
+        "img",  "input", "keygen",   "link",    "meta", "param", "source", "track", "wbr"};
+    return isOneOf(tag, kVoid);
 }
 
 bool holdsRawText(const char* tag) {
-    return isOneOf(tag, {"script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext"});
+    static constexpr std::array<std::string_view, 7> kRaw{
+        "script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext"};
+    return isOneOf(tag, kRaw);
+}
+
+// The entity a character is written as, or null for the character itself.
+const char* escapeOf(const char* c, const char* end, bool inAttribute) {
+    switch (*c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return inAttribute ? nullptr : "&lt;";
+    case '>':
+        return inAttribute ? nullptr : "&gt;";
+    case '"':
+        return inAttribute ? "&quot;" : nullptr;
+    case '\xC2':
+        // A no-break space is written as the entity it is normally typed as.
+        return c + 1 < end && c[1] == '\xA0' ? "&nbsp;" : nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 void appendEscaped(QByteArray& out, const char* text, size_t length, bool inAttribute) {
     const char* const end = text + length;
+    const char* plain = text; // the start of the characters not yet written
     for (const char* c = text; c < end; ++c) {
-        switch (*c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += inAttribute ? "<" : "&lt;";
-            break;
-        case '>':
-            out += inAttribute ? ">" : "&gt;";
-            break;
-        case '"':
-            out += inAttribute ? "&quot;" : "\"";
-            break;
-        case '\xC2':
-            // A no-break space is written as the entity it is normally typed as.
-            if (c + 1 < end && c[1] == '\xA0') {
-                out += "&nbsp;";
-                ++c;
-                break;
-            }
-            [[fallthrough]];
-        default:
-            out += *c;
-        }
+        const char* entity = escapeOf(c, end, inAttribute);
+        if (!entity)
+            continue;
+        out.append(plain, c - plain);
+        out += entity;
+        if (*c == '\xC2')
+            ++c;
+        plain = c + 1;
     }
+    out.append(plain, end - plain);
 }
 
 // The markup is written as the parser reports it, without building the document's tree: a tree
@@ -80,7 +92,7 @@ struct Writer {
 
 // Often enough that a page of 200,000 links never holds the window for long; rarely enough to cost
 // nothing on an ordinary page.
-constexpr unsigned kElementsPerPause = 2048;
+constexpr unsigned kElementsPerPause = 256;
 
 Writer& writerOf(void* context) {
     return *static_cast<Writer*>(static_cast<xmlParserCtxtPtr>(context)->_private);
@@ -169,15 +181,8 @@ void comment(void* context, const xmlChar* value) {
     w.out += "-->";
 }
 
-} // namespace
-
-QString HtmlDocumentInnerMarkup(QString page, const std::function<void()>& betweenChunks,
-                                const std::function<bool()>& cancelled) {
-    // The parser takes a NUL for the end of the page; the other routes drop it from links.
-    QByteArray utf8 = page.remove(QChar(0)).toUtf8();
-    page = QString();
-    // Made room for three bytes a character.
-    utf8.squeeze();
+QString innerMarkup(QByteArray utf8, const std::function<void()>& betweenChunks,
+                    const std::function<bool()>& cancelled) {
     // Each pass over a page of megabytes takes its milliseconds; events run between them.
     if (betweenChunks)
         betweenChunks();
@@ -212,6 +217,25 @@ QString HtmlDocumentInnerMarkup(QString page, const std::function<void()>& betwe
     if (betweenChunks)
         betweenChunks();
     return QString::fromUtf8(std::exchange(writer.out, QByteArray()));
+}
+
+} // namespace
+
+QString HtmlDocumentInnerMarkup(QString page, const std::function<void()>& betweenChunks,
+                                const std::function<bool()>& cancelled) {
+    // The parser takes a NUL for the end of the page; the other routes drop it from links.
+    QByteArray utf8 = page.remove(QChar(0)).toUtf8();
+    page = QString();
+    // Made room for three bytes a character.
+    utf8.squeeze();
+    return innerMarkup(std::move(utf8), betweenChunks, cancelled);
+}
+
+QString HtmlDocumentInnerMarkupOfUtf8(QByteArray page, const std::function<void()>& betweenChunks,
+                                      const std::function<bool()>& cancelled) {
+    if (page.contains('\0'))
+        page.removeIf([](char c) { return c == '\0'; });
+    return innerMarkup(std::move(page), betweenChunks, cancelled);
 }
 
 } // namespace quarrix

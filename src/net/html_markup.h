@@ -1,6 +1,7 @@
 #pragma once
 // The markup of a page as a document: parsed as HTML (no scripts run, nothing fetched) and written
 // out again, everything inside the html element.
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -13,5 +14,9 @@ namespace quarrix {
 // of once it is read, so a page of tens of megabytes is not held through the parse.
 QString HtmlDocumentInnerMarkup(QString page, const std::function<void()>& betweenChunks = {},
                                 const std::function<bool()>& cancelled = {});
+// The same for a page whose text is at hand as UTF-8, as QString::toUtf8 writes it.
+QString HtmlDocumentInnerMarkupOfUtf8(QByteArray page,
+                                      const std::function<void()>& betweenChunks = {},
+                                      const std::function<bool()>& cancelled = {});
 
 } // namespace quarrix

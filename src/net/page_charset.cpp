@@ -5,6 +5,7 @@
 #include <uchardet.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace quarrix {
@@ -48,6 +49,19 @@ QByteArray charsetParameter(const QByteArray& text) {
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
+bool containsCharsetWord(QByteArrayView text) {
+    static constexpr char kWord[] = "charset";
+    constexpr qsizetype kLength = sizeof(kWord) - 1;
+    for (qsizetype i = 0; i + kLength <= text.size(); ++i) {
+        qsizetype j = 0;
+        while (j < kLength && (text[i + j] | 0x20) == kWord[j])
+            ++j;
+        if (j == kLength)
+            return true;
+    }
+    return false;
+}
+
 QByteArray byteOrderMarkCharset(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return "UTF-8";
@@ -59,6 +73,11 @@ QByteArray byteOrderMarkCharset(const QByteArray& bytes) {
 }
 
 QByteArray metaCharset(const QByteArray& bytes) {
+    // Most pages name no charset; the pattern needs the word.
+    const QByteArrayView scanned =
+        QByteArrayView(bytes).first(std::min(bytes.size(), kMetaScanBytes));
+    if (!containsCharsetWord(scanned))
+        return {};
     static const QRegularExpression meta(QStringLiteral(R"(<meta\s[^>]*charset[^>]*>)"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QString head = QString::fromLatin1(bytes.left(kMetaScanBytes));
@@ -71,10 +90,38 @@ QByteArray metaCharset(const QByteArray& bytes) {
     return {};
 }
 
+// Bytes below 0x80 without an escape or "~{": the detector takes such text for plain ASCII
+// without looking further. Pages run to megabytes, so each test is one fast pass.
+bool isPlainAscii(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return true;
+    if (!QtPrivate::isAscii(QLatin1StringView(bytes)) || bytes.contains('\x1B'))
+        return false;
+    const char* const end = bytes.data() + bytes.size();
+    for (const char* tilde = bytes.data();
+         (tilde = static_cast<const char*>(std::memchr(tilde, '~', size_t(end - tilde))));) {
+        if (++tilde < end && *tilde == '{')
+            return false;
+    }
+    return true;
+}
+
+// Whether the decoder reads these ASCII bytes as the same characters: code page 932 swaps three
+// control characters.
+bool readsAsItself(QByteArrayView bytes, const QByteArray& charset) {
+    if (charset.compare("UTF-8", Qt::CaseInsensitive) == 0 ||
+        charset.compare("windows-1252", Qt::CaseInsensitive) == 0)
+        return true;
+    return charset == kCodePage932 && !bytes.contains('\x1A') && !bytes.contains('\x1C') &&
+           !bytes.contains('\x7F');
+}
+
 QByteArray detectedCharset(const QByteArray& bytes) {
+    const qsizetype length = std::min(bytes.size(), kDetectionBytes);
+    if (isPlainAscii(QByteArrayView(bytes).first(length)))
+        return {};
     std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(
         uchardet_new(), uchardet_delete);
-    const qsizetype length = std::min(bytes.size(), kDetectionBytes);
     if (uchardet_handle_data(detector.get(), bytes.constData(), static_cast<size_t>(length)) != 0)
         return {};
     uchardet_data_end(detector.get());
@@ -104,9 +151,44 @@ QByteArray PageCharset(const QByteArray& bytes, const QByteArray& contentType) {
     return name.isEmpty() ? QByteArray(kCodePage932) : name;
 }
 
+namespace {
+
+// The decoder PageCharset chooses, and whether the bytes are plain ASCII, in one pass over them.
+struct PageReading {
+    QByteArray charset;
+    bool plainAscii = false;
+};
+
+PageReading readingOf(const QByteArray& bytes, const QByteArray& contentType) {
+    PageReading reading;
+    reading.plainAscii = isPlainAscii(bytes);
+    reading.charset = DeclaredPageCharset(bytes, contentType);
+    if (reading.charset.isEmpty() && !reading.plainAscii)
+        reading.charset = detectedCharset(bytes);
+    if (reading.charset.isEmpty())
+        reading.charset = kCodePage932;
+    return reading;
+}
+
+} // namespace
+
 QString DecodePageText(const QByteArray& bytes, const QByteArray& contentType) {
-    QStringDecoder decoder(PageCharset(bytes, contentType).constData());
+    const PageReading reading = readingOf(bytes, contentType);
+    if (reading.plainAscii && readsAsItself(bytes, reading.charset))
+        return QString::fromLatin1(bytes);
+    QStringDecoder decoder(reading.charset.constData());
     return decoder.isValid() ? decoder.decode(bytes) : DecodeCodePage932(bytes);
+}
+
+std::optional<QByteArray> PageTextAsUtf8(const QByteArray& bytes, const QByteArray& contentType) {
+    const PageReading reading = readingOf(bytes, contentType);
+    if (reading.plainAscii && readsAsItself(bytes, reading.charset))
+        return bytes;
+    // The decoder drops a leading byte order mark; the text has none.
+    if (reading.charset.compare("UTF-8", Qt::CaseInsensitive) != 0 ||
+        bytes.startsWith("\xEF\xBB\xBF") || !QByteArrayView(bytes).isValidUtf8())
+        return std::nullopt;
+    return bytes;
 }
 
 QString DecodeCodePage932(const QByteArray& bytes) {

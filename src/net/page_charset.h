@@ -3,6 +3,7 @@
 // declares, else the page's own meta element, else what the bytes look like, else code page 932.
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace quarrix {
 
@@ -15,6 +16,10 @@ QByteArray DeclaredPageCharset(const QByteArray& bytes, const QByteArray& conten
 
 // The name of the decoder DecodePageText chooses for these bytes.
 QByteArray PageCharset(const QByteArray& bytes, const QByteArray& contentType);
+
+// DecodePageText(bytes, contentType).toUtf8() without decoding, when the bytes are that already:
+// ASCII that the chosen decoder reads as itself, or valid UTF-8 read as UTF-8. Nothing otherwise.
+std::optional<QByteArray> PageTextAsUtf8(const QByteArray& bytes, const QByteArray& contentType);
 
 // Bytes in code page 932 (Windows Shift_JIS) as text.
 QString DecodeCodePage932(const QByteArray& bytes);

@@ -53,9 +53,19 @@ std::optional<HtmlDocument> documentOf(HttpRequest& request, const CancelCheck& 
     if (!request.finished() || request.failed() || request.status() < 200 ||
         request.status() > 299 || request.bufferedBytes() == 0)
         return std::nullopt;
-    QString page = DecodePageText(request.takeAllBody(), request.header("Content-Type"));
-    yieldBetweenSteps();
-    QString markup = HtmlDocumentInnerMarkup(std::move(page), yieldBetweenSteps, cancelled);
+    QByteArray body = request.takeAllBody();
+    const QByteArray contentType = request.header("Content-Type");
+    QString markup;
+    // Most pages are ASCII or UTF-8 already: they go to the parser as they came.
+    if (std::optional<QByteArray> utf8 = PageTextAsUtf8(body, contentType)) {
+        body = QByteArray();
+        markup = HtmlDocumentInnerMarkupOfUtf8(std::move(*utf8), yieldBetweenSteps, cancelled);
+    } else {
+        QString page = DecodePageText(body, contentType);
+        body = QByteArray();
+        yieldBetweenSteps();
+        markup = HtmlDocumentInnerMarkup(std::move(page), yieldBetweenSteps, cancelled);
+    }
     // A document with nothing in it did not load.
     if (markup.isEmpty())
         return std::nullopt;

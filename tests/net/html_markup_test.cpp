@@ -33,17 +33,28 @@ TEST(HtmlMarkupTest, WritesTheHtmlElementsContentWithTagsAndAttributesAsFound) {
          "<body>x</body><html><script>a<b</script><a href=\"late.mp3\">l</a></html>"},
         {"<html><body><a title=\"say &quot;hi&quot;\" href=q>q</a></body></html>",
          "<body><a title=\"say &quot;hi&quot;\" href=\"q\">q</a></body>"},
+        {"<p>1 > 0 \"q\" &amp;&nbsp;</p><a title='a<b>c&nbsp;d\"' href=x>&#160;x&nbsp;</a>",
+         "<body><p>1 &gt; 0 \"q\" &amp;&nbsp;</p><a title=\"a<b>c&nbsp;d&quot;\" "
+         "href=\"x\">&nbsp;x&nbsp;</a></body>"},
+        {"<p>\xC2\xA9 \xC2\xA0\xC2\xA0 &lt;&gt;</p>",
+         "<body><p>\xC2\xA9 &nbsp;&nbsp; &lt;&gt;</p></body>"},
     };
-    for (const MarkupCase& c : cases)
+    for (const MarkupCase& c : cases) {
         EXPECT_EQ(HtmlDocumentInnerMarkup(QString::fromUtf8(c.page)), QString::fromUtf8(c.inner))
             << c.page;
+        // Text at hand as UTF-8 comes out the same.
+        EXPECT_EQ(HtmlDocumentInnerMarkupOfUtf8(QByteArray(c.page)), QString::fromUtf8(c.inner))
+            << c.page;
+    }
 }
 
 TEST(HtmlMarkupTest, ANulDoesNotEndTheDocument) {
     const QString page = QStringLiteral("<a href='a.mp3") + QChar(0) +
                          QStringLiteral(".mp3'>a</a><a href=b.mp3>b</a>");
-    EXPECT_EQ(HtmlDocumentInnerMarkup(page),
-              QStringLiteral("<body><a href=\"a.mp3.mp3\">a</a><a href=\"b.mp3\">b</a></body>"));
+    const QString inner =
+        QStringLiteral("<body><a href=\"a.mp3.mp3\">a</a><a href=\"b.mp3\">b</a></body>");
+    EXPECT_EQ(HtmlDocumentInnerMarkup(page), inner);
+    EXPECT_EQ(HtmlDocumentInnerMarkupOfUtf8(page.toUtf8()), inner);
 }
 
 // Whatever a route writes, the link taken from it is the value a browser reads.
