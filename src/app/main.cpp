@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quarrix"));
     QApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
     InstallQtTranslations(app);
+    if (headless)
+        PolishOnlyWhenSeen(&app);
     QGuiApplication::setDesktopFileName(DesktopEntryId);
     // The closing sequence ends the program; a hidden window during a tray run must not.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -49,6 +49,7 @@ QString sampleLog() {
 void grabLater(MainWindow& main, const QString& file, int delayMs, bool wholeScreen) {
     QTimer::singleShot(delayMs, &main, [&main, file, wholeScreen] {
         QWidget* front = windowInFront(main);
+        main.catchUpViews();
         if (!PictureOf(front, wholeScreen).save(file, "PNG"))
             std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(file));
         if (front != &main)

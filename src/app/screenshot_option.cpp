@@ -54,6 +54,7 @@ void ScheduleScreenshot(MainWindow& window, const ScreenshotRequest& request) {
         if (request.generate)
             window.commands().GenerateList(model, ListMode::Files);
         QTimer::singleShot(kSettleMs, &window, [&window, request] {
+            window.catchUpViews();
             if (!PictureOf(&window, request.wholeScreen).save(request.file, "PNG"))
                 std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(request.file));
             window.close();

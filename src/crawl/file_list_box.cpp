@@ -3,6 +3,40 @@
 #include <algorithm>
 
 namespace quarrix {
+namespace {
+
+void widen(qsizetype& first, qsizetype& last, qsizetype otherFirst, qsizetype otherLast) {
+    if (otherFirst < 0)
+        return;
+    if (first < 0) {
+        first = otherFirst;
+        last = otherLast;
+        return;
+    }
+    first = std::min(first, otherFirst);
+    last = std::max(last, otherLast);
+}
+
+} // namespace
+
+void FileListChange::add(const FileListChange& later) {
+    // After a reset every row is read again: what came before it or after it says nothing more.
+    if (later.reset)
+        *this = later;
+    if (reset)
+        return;
+    // Rows rewritten after they were appended are new rows all the same.
+    const bool rewritesNew = appendedFrom >= 0 && later.rewrittenFirst >= appendedFrom;
+    if (appendedFrom < 0)
+        appendedFrom = later.appendedFrom;
+    if (!rewritesNew)
+        widen(rewrittenFirst, rewrittenLast, later.rewrittenFirst, later.rewrittenLast);
+    current = current || later.current;
+    if (later.selection) {
+        selection = true;
+        widen(selectionFirst, selectionLast, later.selectionFirst, later.selectionLast);
+    }
+}
 
 void FileListBox::appendRow(FileListRow row) {
     rows_.append(std::move(row));
@@ -111,14 +145,8 @@ void FileListBox::noteAppended(qsizetype index) {
 void FileListBox::noteRewritten(qsizetype index) {
     const bool covered =
         pending_.reset || (pending_.appendedFrom >= 0 && index >= pending_.appendedFrom);
-    if (!covered) {
-        if (pending_.rewrittenFirst < 0) {
-            pending_.rewrittenFirst = pending_.rewrittenLast = index;
-        } else {
-            pending_.rewrittenFirst = std::min(pending_.rewrittenFirst, index);
-            pending_.rewrittenLast = std::max(pending_.rewrittenLast, index);
-        }
-    }
+    if (!covered)
+        widen(pending_.rewrittenFirst, pending_.rewrittenLast, index, index);
     changed();
 }
 
@@ -139,15 +167,8 @@ void FileListBox::noteCurrent() {
 
 void FileListBox::noteSelection(qsizetype first, qsizetype last) {
     pending_.selection = true;
-    if (!pending_.reset) {
-        if (pending_.selectionFirst < 0) {
-            pending_.selectionFirst = first;
-            pending_.selectionLast = last;
-        } else {
-            pending_.selectionFirst = std::min(pending_.selectionFirst, first);
-            pending_.selectionLast = std::max(pending_.selectionLast, last);
-        }
-    }
+    if (!pending_.reset)
+        widen(pending_.selectionFirst, pending_.selectionLast, first, last);
     changed();
 }
 

@@ -25,6 +25,9 @@ struct FileListChange {
     bool isEmpty() const {
         return !reset && appendedFrom < 0 && rewrittenFirst < 0 && !current && !selection;
     }
+    // Takes in the next notice, as if both had come in one batch (a view that shows notices at
+    // its own pace gathers them so).
+    void add(const FileListChange& later);
 };
 
 class FileListBox {

@@ -2,7 +2,9 @@
 
 #include "core/address_password.h"
 #include "core/cell_text.h"
+#include "core/run_status.h"
 #include "crawl/file_list_row.h"
+#include "ui/unseen_platform.h"
 
 #include <QAccessible>
 #include <QFontDatabase>
@@ -90,11 +92,12 @@ void FileListItemModel::follow(const FileListChange& change) {
     }
 }
 
-FileListView::FileListView(FileList& list, QWidget* parent)
-    : ListViewBase(parent), list_(list), items_(list.lstUrl_All) {
+FileListView::FileListView(FileList& list, QWidget* parent, std::function<bool()> pacing)
+    : ListViewBase(parent), list_(list), items_(list.lstUrl_All), pacing_(std::move(pacing)) {
+    if (!pacing_)
+        pacing_ = [] { return runStatus().cancelVisible; };
     setModel(&items_);
     header()->setSelectionModel(&headerSelection_);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setItemsExpandable(false);
@@ -107,12 +110,15 @@ FileListView::FileListView(FileList& list, QWidget* parent)
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     header()->setSectionsMovable(false);
-    const int charWidth = fontMetrics().averageCharWidth();
-    int start = 0;
-    for (int column = 0; column < kFileRowFieldCount - 1; ++column) {
-        setColumnWidth(column, (kColumnEnds[column] - start) * charWidth);
-        start = kColumnEnds[column];
-    }
+    WhenSeen(this, [this] {
+        setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        const int charWidth = fontMetrics().averageCharWidth();
+        int start = 0;
+        for (int column = 0; column < kFileRowFieldCount - 1; ++column) {
+            setColumnWidth(column, (kColumnEnds[column] - start) * charWidth);
+            start = kColumnEnds[column];
+        }
+    });
     connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section < FileListHeaderCaptions().size())
             list_.SortFileList(section);
@@ -120,6 +126,9 @@ FileListView::FileListView(FileList& list, QWidget* parent)
     scrollLater_.setSingleShot(true);
     scrollLater_.setInterval(kScrollIntervalMs);
     connect(&scrollLater_, &QTimer::timeout, this, &FileListView::scrollToCurrent);
+    catchUpLater_.setSingleShot(true);
+    catchUpLater_.setInterval(kFollowIntervalMs);
+    connect(&catchUpLater_, &QTimer::timeout, this, &FileListView::catchUp);
     list_.lstUrl_All.setChangeListener([this](const FileListChange& change) { follow(change); });
 }
 
@@ -127,11 +136,40 @@ FileListView::~FileListView() {
     list_.lstUrl_All.setChangeListener({});
 }
 
+// A run changes the list for every file; showing each change would cost more than the file.
 void FileListView::follow(const FileListChange& change) {
+    if (pushing_) {
+        catchUp();
+        showChange(change, true);
+        return;
+    }
+    behind_.add(change);
+    if (!pacing_()) {
+        catchUp();
+        return;
+    }
+    // A hidden view catches up when it is shown or the run is over.
+    if (isVisible() && !catchUpLater_.isActive())
+        catchUpLater_.start();
+}
+
+void FileListView::catchUp() {
+    catchUpLater_.stop();
+    if (behind_.isEmpty())
+        return;
+    const FileListChange change = behind_;
+    behind_ = FileListChange{};
+    showChange(change, false);
+}
+
+void FileListView::showChange(const FileListChange& change, bool fromView) {
+    // The item model's own notices must not move the box's current row: the box may be ahead.
+    mirroring_ = true;
     items_.follow(change);
+    mirroring_ = false;
     // What the view itself handed to the box needs no echo; it would also lose the anchor of a
     // Shift-click.
-    if (pushing_ && !change.reset)
+    if (fromView && !change.reset)
         return;
     mirroring_ = true;
     // A row's mark or deselection touches that row only, so a long list costs no more per row.
@@ -194,6 +232,35 @@ void FileListView::scrollToCurrent() {
     const QModelIndex current = selectionModel()->currentIndex();
     if (current.isValid())
         scrollTo(current);
+}
+
+void FileListView::catchUpBeforeInput(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        catchUp();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FileListView::event(QEvent* event) {
+    catchUpBeforeInput(event);
+    return ListViewBase::event(event);
+}
+
+bool FileListView::viewportEvent(QEvent* event) {
+    catchUpBeforeInput(event);
+    return ListViewBase::viewportEvent(event);
+}
+
+void FileListView::showEvent(QShowEvent* event) {
+    catchUp();
+    ListViewBase::showEvent(event);
 }
 
 void FileListView::rightPressed(int row) {

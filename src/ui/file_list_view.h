@@ -1,12 +1,14 @@
 #pragma once
 // The file list (lstUrl_All): a view over the file list model with one column per field, the
-// header labels that sort it, extended selection and a fixed-pitch font.
+// header labels that sort it, extended selection and a fixed-pitch font. While a run works the
+// view follows the model at the pace a person can see, and not at all while it is hidden.
 #include "crawl/file_list.h"
 #include "ui/list_view_base.h"
 
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 #include <QTimer>
+#include <functional>
 
 namespace quarrix {
 
@@ -31,10 +33,21 @@ private:
 class FileListView final : public ListViewBase {
     Q_OBJECT
 public:
-    explicit FileListView(FileList& list, QWidget* parent = nullptr);
+    // `pacing` tells whether a long run works now; without one the run status's Cancel tells.
+    explicit FileListView(FileList& list, QWidget* parent = nullptr,
+                          std::function<bool()> pacing = {});
     ~FileListView() override;
 
+    // Shows what the model changed since the view last followed it.
+    void catchUp();
+
+    // How long a run's changes wait at most before a shown view follows them.
+    static constexpr int kFollowIntervalMs = 40;
+
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void rightPressed(int row) override;
     bool contextMenuAvailable() const override;
     void deletePressed() override;
@@ -45,6 +58,10 @@ protected:
 
 private:
     void follow(const FileListChange& change);
+    // `fromView`: the change is what the view itself handed to the box.
+    void showChange(const FileListChange& change, bool fromView);
+    // A person's press, key or wheel acts on what the model holds now.
+    void catchUpBeforeInput(const QEvent* event);
     // The box's selection of rows [first, last], or of every row when first is -1.
     void showSelection(qsizetype first, qsizetype last);
     void showCurrent();
@@ -65,6 +82,10 @@ private:
     // A run moves the current row for every file; each scroll to it makes the view ask the display
     // where the pointer is, so the scroll waits and follows the row's latest place.
     QTimer scrollLater_;
+    std::function<bool()> pacing_;
+    // What the model changed that the view has not shown yet, and when it will.
+    FileListChange behind_;
+    QTimer catchUpLater_;
     bool mirroring_ = false; // the view is being set from the box
     bool pushing_ = false;   // the box is being set from the view
 };

@@ -17,6 +17,7 @@
 #include "ui/site_editor_area.h"
 #include "ui/status_area.h"
 #include "ui/tray_icon.h"
+#include "ui/unseen_platform.h"
 #include "ui/url_list_area.h"
 #include "ui/url_list_view.h"
 
@@ -48,7 +49,7 @@ MainWindow::MainWindow(MainWindowModel& model, QWidget* parent)
       tray_(new TrayIcon(this)) {
     setObjectName(QStringLiteral("frmMain"));
     // The tray shows the window's icon; the program ships none of its own.
-    setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    WhenSeen(this, [this] { setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon)); });
     setAcceptDrops(true);
     bindings_.setBusyLock([](const QString& name) { return runStatus().isEnabled(name); });
     buildWindow();
@@ -183,6 +184,9 @@ void MainWindow::mirrorRunStatus() {
     }
     // Also when only rewritten alike: sharing the table again makes the next look a pointer's.
     mirroredLock_ = lock;
+    // The run is over: the file list shows where it ended.
+    if (!runStatus().cancelVisible)
+        site_->lstUrl_All->catchUp();
     // Nobody reads a hidden window's status line, which a run changes several times a file.
     if (isVisible()) {
         bottom_->mirrorRunStatus();
@@ -190,6 +194,10 @@ void MainWindow::mirrorRunStatus() {
     } else {
         statusBehind_ = true;
     }
+}
+
+void MainWindow::catchUpViews() {
+    site_->lstUrl_All->catchUp();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -57,6 +57,8 @@ public:
 
     // Shows the run status model again (the status model tells every window).
     void mirrorRunStatus();
+    // Brings the views that follow a run at their own pace up to their models (for a picture).
+    void catchUpViews();
 
     // WindowPlacementPort
     void placeWindow(QRect normal) override;

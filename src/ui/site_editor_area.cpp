@@ -1,6 +1,7 @@
 #include "ui/site_editor_area.h"
 
 #include "ui/file_list_view.h"
+#include "ui/unseen_platform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,7 +196,9 @@ public:
         row->addWidget(area.lblSavePath);
         row->addWidget(text(c_.txtSavePath), 1);
         area.cmdSavePath = new QPushButton;
-        area.cmdSavePath->setIcon(area.cmdSavePath->style()->standardIcon(QStyle::SP_DirOpenIcon));
+        WhenSeen(area.cmdSavePath, [button = area.cmdSavePath] {
+            button->setIcon(button->style()->standardIcon(QStyle::SP_DirOpenIcon));
+        });
         names_.add(QStringLiteral("cmdSavePath"), area.cmdSavePath);
         row->addWidget(area.cmdSavePath);
         row->addSpacing(5);

@@ -2,6 +2,7 @@
 
 #include "core/run_status.h"
 #include "ui/readable_colour.h"
+#include "ui/unseen_platform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,7 +86,9 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
         area.frProgress[i] = new QProgressBar;
         area.frProgress[i]->setRange(0, kProgressSteps);
         area.frProgress[i]->setTextVisible(false);
-        area.frProgress[i]->setMaximumHeight(area.frProgress[i]->fontMetrics().height() / 2 + 4);
+        WhenSeen(area.frProgress[i], [bar = area.frProgress[i]] {
+            bar->setMaximumHeight(bar->fontMetrics().height() / 2 + 4);
+        });
         names.add(QStringLiteral("frProgress(%1)").arg(i), area.frProgress[i]);
         bars->addWidget(area.frProgress[i]);
     }

@@ -1,5 +1,6 @@
 #include "ui/url_list_area.h"
 
+#include "ui/unseen_platform.h"
 #include "ui/url_list_view.h"
 
 #include <QHBoxLayout>
@@ -48,8 +49,10 @@ UrlListArea BuildUrlListArea(MainWindowModel& model, MainWindowBindings& binding
     row->setContentsMargins(0, 0, 10, 0);
     area.lstTargetUrl = new UrlListView(model.urlList);
     names.add(QStringLiteral("lstTargetUrl"), area.lstTargetUrl);
-    const int rowHeight = area.lstTargetUrl->fontMetrics().height() + 4;
-    area.lstTargetUrl->setFixedHeight(kUrlListRows * rowHeight + 6);
+    WhenSeen(area.lstTargetUrl, [view = area.lstTargetUrl] {
+        const int rowHeight = view->fontMetrics().height() + 4;
+        view->setFixedHeight(kUrlListRows * rowHeight + 6);
+    });
     row->addWidget(area.lstTargetUrl, 1);
     auto* buttons = new QVBoxLayout;
     const QString captions[2] = {QStringLiteral("↑"), QStringLiteral("↓")};
@@ -58,7 +61,9 @@ UrlListArea BuildUrlListArea(MainWindowModel& model, MainWindowBindings& binding
     for (int i = 0; i < 2; ++i) {
         area.cmdOrder[i] = new QPushButton(captions[i]);
         area.cmdOrder[i]->setToolTip(tips[i]);
-        area.cmdOrder[i]->setFixedWidth(area.cmdOrder[i]->fontMetrics().height() * 2);
+        WhenSeen(area.cmdOrder[i], [button = area.cmdOrder[i]] {
+            button->setFixedWidth(button->fontMetrics().height() * 2);
+        });
         names.add(QStringLiteral("cmdOrder(%1)").arg(i), area.cmdOrder[i]);
         buttons->addWidget(area.cmdOrder[i]);
     }

@@ -2,6 +2,7 @@
 
 #include "core/cell_text.h"
 #include "sitelist/url_list_entry.h"
+#include "ui/unseen_platform.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -64,13 +65,16 @@ UrlListView::UrlListView(UrlListModel& list, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    header()->setStretchLastSection(false);
-    const int charWidth = fontMetrics().averageCharWidth();
-    int start = 0;
-    for (int column = 0; column < kShownFields; ++column) {
-        setColumnWidth(column, (kColumnEnds[column] - start) * charWidth);
-        start = kColumnEnds[column];
-    }
+    WhenSeen(this, [this] {
+        // Both size the columns from the font.
+        header()->setStretchLastSection(false);
+        const int charWidth = fontMetrics().averageCharWidth();
+        int start = 0;
+        for (int column = 0; column < kShownFields; ++column) {
+            setColumnWidth(column, (kColumnEnds[column] - start) * charWidth);
+            start = kColumnEnds[column];
+        }
+    });
     list_.addObserver(this);
 }
 

@@ -160,5 +160,62 @@ TEST_F(FileListBoxTest, SelectionCountFollowsEveryChange) {
     EXPECT_EQ(box.ListIndex(), -1);
 }
 
+// A view that shows notices at its own pace adds them up; the sum says what the one notice of a
+// batch over the same steps says, whatever the steps.
+TEST_F(FileListBoxTest, NoticesAddedUpSayWhatOneBatchSays) {
+    using Step = std::function<void(FileListBox&)>;
+    const Step append = [](FileListBox& b) { b.appendRow(NoteRow(u"new"_s)); };
+    const Step current = [](FileListBox& b) { b.setListIndex(b.count() - 1); };
+    const Step rewrite2 = [](FileListBox& b) { b.setRow(2, NoteRow(u"two"_s)); };
+    const Step rewriteLast = [](FileListBox& b) { b.setRow(b.count() - 1, NoteRow(u"l"_s)); };
+    const Step select1 = [](FileListBox& b) { b.setSelected(1, true); };
+    const Step deselect1 = [](FileListBox& b) { b.setSelected(1, false); };
+    const Step select4 = [](FileListBox& b) { b.setSelected(4, true); };
+    const Step all = [](FileListBox& b) { b.setAllSelected(true); };
+    const Step remove0 = [](FileListBox& b) { b.removeRows({0}); };
+    const Step clear = [](FileListBox& b) { b.clear(); };
+    const struct {
+        const char* what;
+        QList<Step> steps;
+    } cases[] = {
+        {"a run's file: current, mark, deselection", {current, rewrite2, select1, deselect1}},
+        {"rows apart", {select4, rewrite2, select1, rewriteLast}},
+        {"appends, then rewrites of the new rows", {append, append, rewriteLast, current}},
+        {"a rewrite, then appends", {rewrite2, append, current}},
+        {"select all, then one row", {all, deselect1}},
+        {"a removal in the middle", {select1, remove0, select4, append}},
+        {"emptied, then filled", {select4, clear, append, current, all}},
+        {"select all of an empty list", {clear, all}},
+    };
+    for (const auto& c : cases) {
+        const auto startRows = [this] {
+            box.setRows(QList<FileListRow>(6, NoteRow(u"row"_s)));
+            notices.clear();
+        };
+        startRows();
+        {
+            FileListBatch batch(box);
+            for (const Step& step : c.steps)
+                step(box);
+        }
+        ASSERT_EQ(notices.size(), 1) << c.what;
+        const FileListChange batched = notices[0];
+        startRows();
+        for (const Step& step : c.steps)
+            step(box);
+        FileListChange sum;
+        for (const FileListChange& notice : notices)
+            sum.add(notice);
+        EXPECT_EQ(sum.reset, batched.reset) << c.what;
+        EXPECT_EQ(sum.appendedFrom, batched.appendedFrom) << c.what;
+        EXPECT_EQ(sum.rewrittenFirst, batched.rewrittenFirst) << c.what;
+        EXPECT_EQ(sum.rewrittenLast, batched.rewrittenLast) << c.what;
+        EXPECT_EQ(sum.current, batched.current) << c.what;
+        EXPECT_EQ(sum.selection, batched.selection) << c.what;
+        EXPECT_EQ(sum.selectionFirst, batched.selectionFirst) << c.what;
+        EXPECT_EQ(sum.selectionLast, batched.selectionLast) << c.what;
+    }
+}
+
 } // namespace
 } // namespace quarrix
