@@ -11,6 +11,7 @@
 #include "download/run_log.h"
 #include "file_argument.h"
 #include "net/net_limits.h"
+#include "net/request_policy.h"
 #include "platform/av_media_length.h"
 #include "platform/desktop_notifications.h"
 #include "platform/desktop_windows.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
         return ExitNothingRan;
     }
 
+    // gsettings answers while the window is built; start-up reads the answer.
+    StartAskingForRequestPolicy();
     MainWindowModel model;
     MainWindow window(model);
     boxes.setOwner(&window);

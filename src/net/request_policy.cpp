@@ -45,6 +45,8 @@ RequestPolicy RequestPolicyOf(const ProgramSettings& settings, const QString& pr
         const DesktopProxy desktop = ReadDesktopProxy();
         result.proxy = desktop.address;
         result.noProxy = desktop.noProxy;
+    } else {
+        ForgetDesktopProxy();
     }
     QString cookies = settings.cookieFile.trimmed();
     if (cookies.isEmpty()) {
@@ -65,6 +67,11 @@ RequestPolicy RequestPolicyOf(const ProgramSettings& settings, const QString& pr
     result.rateHours = ParseDayWindow(settings.rateLimitHours).value_or(DayWindow{});
     result.contentDispositionNames = settings.contentDispositionNames;
     return result;
+}
+
+void StartAskingForRequestPolicy() {
+    if (!proxyInEnvironment())
+        StartReadingDesktopProxy();
 }
 
 QByteArray UserAgentText() {

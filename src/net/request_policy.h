@@ -31,6 +31,9 @@ void setRequestPolicy(const RequestPolicy& policy);
 // there.
 RequestPolicy RequestPolicyOf(const ProgramSettings& settings, const QString& programFolder);
 
+// Starts asking the desktop what RequestPolicyOf may need from it, so that start-up waits less.
+void StartAskingForRequestPolicy();
+
 // The User-Agent requests send.
 QByteArray UserAgentText();
 

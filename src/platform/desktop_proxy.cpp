@@ -1,18 +1,26 @@
 #include "platform/desktop_proxy.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <memory>
 
 namespace quarrix {
 namespace {
 
 constexpr int kAnswerMs = 2000;
 
-// One key's value as gsettings prints it ('text', 8080, ['a', 'b']); "" when it gives none.
-QString setting(const QString& schema, const QString& key) {
-    QProcess gsettings;
-    gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
+const QString kBase = QStringLiteral("org.gnome.system.proxy");
+
+std::unique_ptr<QProcess> ask(const QString& schema, const QString& key) {
+    auto gsettings = std::make_unique<QProcess>();
+    gsettings->start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
+    return gsettings;
+}
+
+// The value as gsettings prints it ('text', 8080, ['a', 'b']); "" when it gives none.
+QString answerOf(QProcess& gsettings) {
     if (!gsettings.waitForFinished(kAnswerMs)) {
         gsettings.kill();
         gsettings.waitForFinished();
@@ -21,6 +29,15 @@ QString setting(const QString& schema, const QString& key) {
     if (gsettings.exitStatus() != QProcess::NormalExit || gsettings.exitCode() != 0)
         return {};
     return QString::fromUtf8(gsettings.readAllStandardOutput()).trimmed();
+}
+
+QString setting(const QString& schema, const QString& key) {
+    return answerOf(*ask(schema, key));
+}
+
+std::unique_ptr<QProcess>& modeAsked() {
+    static std::unique_ptr<QProcess> asked;
+    return asked;
 }
 
 QString unquoted(const QString& value) {
@@ -37,9 +54,31 @@ bool plainHost(const QString& host) {
 
 } // namespace
 
+void StartReadingDesktopProxy() {
+    if (modeAsked())
+        return;
+    modeAsked() = ask(kBase, QStringLiteral("mode"));
+    // A start-up that ends early leaves no question running past the application.
+    static const bool forgotten = [] {
+        qAddPostRoutine(ForgetDesktopProxy);
+        return true;
+    }();
+    Q_UNUSED(forgotten);
+}
+
+void ForgetDesktopProxy() {
+    if (const std::unique_ptr<QProcess> asked = std::move(modeAsked())) {
+        asked->kill();
+        asked->waitForFinished();
+    }
+}
+
 DesktopProxy ReadDesktopProxy() {
-    const QString base = QStringLiteral("org.gnome.system.proxy");
-    if (unquoted(setting(base, QStringLiteral("mode"))) != u"manual")
+    const QString& base = kBase;
+    std::unique_ptr<QProcess> mode = std::move(modeAsked());
+    if (!mode)
+        mode = ask(base, QStringLiteral("mode"));
+    if (unquoted(answerOf(*mode)) != u"manual")
         return {};
     DesktopProxy proxy;
     for (const auto& [kind, scheme] :

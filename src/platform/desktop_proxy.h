@@ -13,4 +13,10 @@ struct DesktopProxy {
 // The desktop's manual proxy; none when the desktop has none set, or gsettings is not there.
 DesktopProxy ReadDesktopProxy();
 
+// Puts the first question to gsettings now, so that ReadDesktopProxy finds its answer come (the
+// program builds its window meanwhile). ForgetDesktopProxy ends a question nobody reads, as the
+// application's end does.
+void StartReadingDesktopProxy();
+void ForgetDesktopProxy();
+
 } // namespace quarrix
