@@ -6,6 +6,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 namespace quarrix {
 namespace {
 
@@ -35,12 +37,17 @@ bool FileHeaderQueue::frontReady() {
             query->holdsSlot = false;
         }
     }
+    const unsigned long takesBefore = slots_.takes();
     for (const std::shared_ptr<Query>& query : queries_) {
         if (!query->request && slots_.take(query->host)) {
             query->request.emplace(query->address, timeoutSeconds_, query->foundOn, RunCancelled);
             query->holdsSlot = true;
         }
     }
+    // Sent now: the crawl may read on through the page before it next waits for the network.
+    started_ = slots_.takes() != takesBefore;
+    if (started_)
+        sharedHttpSession().drive(0);
     return !queries_.empty() && queries_.front()->request && queries_.front()->request->done();
 }
 
@@ -56,7 +63,8 @@ FileHeaders FileHeaderQueue::takeFront() {
 }
 
 void FileHeaderQueue::step() {
-    sharedHttpSession().drive(kStepWaitMs);
+    // The send may have ended queries whose slots the next look gives on: no wait before it.
+    sharedHttpSession().drive(std::exchange(started_, false) ? 0 : kStepWaitMs);
 }
 
 } // namespace quarrix

@@ -45,6 +45,7 @@ private:
     int timeoutSeconds_;
     std::deque<std::shared_ptr<Query>> queries_;
     TransferSlots slots_;
+    bool started_ = false; // the last look started queries
 };
 
 } // namespace quarrix

@@ -10,6 +10,7 @@
 #include "net/request_address.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quarrix {
 namespace {
@@ -49,11 +50,16 @@ std::shared_ptr<const FetchedPage> PageCache::fetch(const QString& address) {
     } else {
         fetch = std::make_unique<PageFetch>(address, RunCancelled, foundOn_.value(address));
     }
-    waitedFor_.insert(address);
+    waitedFor_.insert(address, ServerOf(address));
+    bool asked = false;
     while (!fetch->arrived() && !RunCancelled()) {
-        sharedHttpSession().drive(kWaitStepMs);
+        // The send of what was asked ahead may have brought answers that make room for more:
+        // no wait before looking again.
+        sharedHttpSession().drive(asked ? 0 : kWaitStepMs);
+        const unsigned long asksBefore = asks_;
         if (whileWaiting_)
             whileWaiting_();
+        asked = asks_ != asksBefore;
         yieldBetweenSteps();
     }
     page->result = fetch->finish(page->text, page->finalUrl);
@@ -84,6 +90,11 @@ bool PageCache::serverHasRoom(const QString& address) const {
         if (ahead.server == server && !ahead.fetch->arrived())
             ++underWay;
     }
+    // The page the crawl waits for counts too: the server is asked for no more than its share.
+    for (const QByteArray& waited : std::as_const(waitedFor_)) {
+        if (waited == server)
+            ++underWay;
+    }
     return underWay < share;
 }
 
@@ -112,6 +123,7 @@ void PageCache::fetchAhead(const QString& address) {
     ahead_.emplace(
         address, Ahead{std::make_unique<PageFetch>(address, RunCancelled, foundOn_.value(address)),
                        serverOf(address)});
+    ++asks_;
     // Sent now, not at the next wait for a page: the pages before it may all be in already, and
     // the server would then sit idle while the crawl reads them.
     sharedHttpSession().drive(0);

@@ -93,7 +93,8 @@ private:
         QByteArray server;
     };
     std::unordered_map<QString, Ahead> ahead_;
-    QSet<QString> waitedFor_; // being fetched now
+    QHash<QString, QByteArray> waitedFor_; // being fetched now, with their servers
+    unsigned long asks_ = 0;               // requests asked ahead so far
     QHash<QString, QString> foundOn_;
     std::function<void()> whileWaiting_;
     mutable QString lastAddress_;

@@ -78,5 +78,33 @@ TEST(PageCacheTest, PagesAskedAheadAreBounded) {
     EXPECT_EQ(site.requests(u"/p0.html"_s), 2);
 }
 
+// The page the crawl waits for takes a place in its server's share like a page asked ahead: while
+// it is out, the pages asked ahead fill only the rest, and the server never has more at once.
+TEST(PageCacheTest, ThePageWaitedForCountsInItsServersShare) {
+    runState().CancelRequested = false;
+    test::CountingYield yields;
+    test::TestSite site;
+    for (int n = 0; n < 20; ++n)
+        site.page(u"/stalled%1.html"_s.arg(n), u"<a href=x.mp3>x</a>"_s, {.stallAfter = 5});
+    PageCache pages;
+    int waits = 0;
+    // Every page stalls, so all the server sees is under way at once; the run is cancelled after
+    // a few looks to end the wait.
+    pages.setWhileWaiting([&] {
+        for (int n = 1; n < 20; ++n)
+            pages.fetchAhead(site.url(u"/stalled%1.html"_s.arg(n)));
+        if (++waits == 20)
+            runState().CancelRequested = true;
+    });
+    pages.fetch(site.url(u"/stalled0.html"_s));
+    runState().CancelRequested = false;
+    const int share = ParallelTransfersPerHost();
+    EXPECT_EQ(pages.aheadCount(), share - 1);
+    int asked = 0;
+    for (int n = 0; n < 20; ++n)
+        asked += site.requests(u"/stalled%1.html"_s.arg(n));
+    EXPECT_LE(asked, share);
+}
+
 } // namespace
 } // namespace quarrix
