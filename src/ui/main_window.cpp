@@ -73,6 +73,14 @@ MainWindow::MainWindow(MainWindowModel& model, QWidget* parent)
     }();
     Q_UNUSED(observing);
 
+    statusLater_.setSingleShot(true);
+    statusLater_.setInterval(FileListView::kFollowIntervalMs);
+    connect(&statusLater_, &QTimer::timeout, this, [this] {
+        if (statusBehind_ && isVisible()) {
+            bottom_->mirrorRunStatus();
+            statusBehind_ = false;
+        }
+    });
     clock_.setInterval(100);
     connect(&clock_, &QTimer::timeout, this, [this] { model_.clock.tick(); });
     autoStart_.setInterval(1000);
@@ -187,12 +195,17 @@ void MainWindow::mirrorRunStatus() {
     // The run is over: the file list shows where it ended.
     if (!runStatus().cancelVisible)
         site_->lstUrl_All->catchUp();
-    // Nobody reads a hidden window's status line, which a run changes several times a file.
-    if (isVisible()) {
+    // Nobody reads a hidden window's status line, which a run changes several times a file; a
+    // shown one is read at the pace a person reads, but Cancel comes and goes at once.
+    const RunStatus& status = runStatus();
+    if (isVisible() && (!status.cancelVisible || !bottom_->showsControlsOf(status))) {
         bottom_->mirrorRunStatus();
         statusBehind_ = false;
+        statusLater_.stop();
     } else {
         statusBehind_ = true;
+        if (isVisible() && !statusLater_.isActive())
+            statusLater_.start();
     }
 }
 

@@ -113,6 +113,8 @@ private:
     std::optional<QHash<QString, bool>> mirroredLock_;
     // The status area of a hidden window is brought up to date when the window is shown.
     bool statusBehind_ = false;
+    // During a run the texts and bars of the status area follow at most this often.
+    QTimer statusLater_;
     bool countdownEchoed_ = false;
 };
 

@@ -142,6 +142,13 @@ StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,
     return area;
 }
 
+bool StatusArea::showsControlsOf(const RunStatus& status) const {
+    return cmdCancel->isHidden() == !status.cancelVisible &&
+           cmdCancel->testAttribute(Qt::WA_ForceDisabled) == !status.cancelEnabled &&
+           cmdCancel->text() == status.cancelCaption &&
+           frProgress_o->isHidden() == !status.progressVisible;
+}
+
 void StatusArea::mirrorRunStatus() const {
     const RunStatus& status = runStatus();
     lblStatus->setText(status.statusText);

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace quarrix {
 
+class RunStatus;
+
 struct StatusArea {
     QWidget* bottom = nullptr;
     QPushButton* cmdAllDownload[2] = {nullptr, nullptr};
@@ -28,6 +30,9 @@ struct StatusArea {
 
     // Shows the run status model as it is now.
     void mirrorRunStatus() const;
+    // Whether the buttons and frames that come and go with a run (Cancel, its caption and state,
+    // the progress frame) show as the model has them; the texts and bars may lag.
+    bool showsControlsOf(const RunStatus& status) const;
 };
 
 StatusArea BuildStatusArea(MainWindowModel& model, MainWindowBindings& bindings,

@@ -480,6 +480,40 @@ TEST_F(MainWindowTest, StatusLineAndCancelButtonMirrorTheRunStatus) {
     EXPECT_EQ(cancel->text(), u"キャンセル処理中"_s);
 }
 
+// A run changes the status for every file: a shown window brings its texts and bars up to date a
+// moment later, while Cancel comes, goes and changes at once.
+TEST_F(MainWindowTest, DuringARunTheStatusAreaCatchesUpAndCancelChangesAtOnce) {
+    showWindow();
+    auto* file = named<QLabel>(u"lblFile"_s);
+    auto* overall = named<QProgressBar>(u"frProgress(1)"_s);
+    auto* cancel = named<QAbstractButton>(u"cmdCancel"_s);
+    RunStatus& status = runStatus();
+    status.cancelVisible = true;
+    status.progressVisible = true;
+    status.notify();
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_TRUE(named(u"frProgress_o"_s)->isVisible());
+    for (int i = 1; i <= 200; ++i) {
+        status.lblFile = u"%1/200"_s.arg(i);
+        status.overallProgress = i / 200.0;
+        SetStatus(u"ダウンロード中"_s, StatusBlack);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return file->text() == u"200/200"_s && overall->value() == overall->maximum(); },
+        5000))
+        << printable(file->text());
+    status.cancelEnabled = false;
+    status.notify();
+    EXPECT_FALSE(cancel->isEnabled());
+    status.cancelEnabled = true;
+    status.cancelVisible = false;
+    status.lblFile = u"3/3"_s;
+    SetStatus(u"処理終了"_s, StatusBlue);
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(file->text(), u"3/3"_s);
+    EXPECT_EQ(named<QLabel>(u"lblStatus"_s)->text(), u"処理終了"_s);
+}
+
 // Geometry of a named widget in window coordinates.
 QRect placed(QWidget* widget, QWidget* window) {
     return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
