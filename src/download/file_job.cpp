@@ -20,6 +20,7 @@
 #include "net/web_page_sniff.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -202,13 +203,17 @@ void FileJob::namePath(const QString& fileName) {
     leaf_.clear();
     if (!held_ || !IsSingleName(fileName))
         return;
-    const EntryKind kind = EntryKindIn(*held_->descriptor, fileName);
+    // Most names are new: the folder's names, read once, answer for them without a look each.
+    const FolderDescriptor& folder = *held_->descriptor;
+    const EntryKind kind = folder.mayHold(QFile::encodeName(fileName))
+                               ? EntryKindIn(folder, fileName)
+                               : EntryKind::Missing;
     if (kind != EntryKind::Link) {
         leaf_ = fileName;
         leafIsFile_ = kind == EntryKind::File;
-        const QString& folder = held_->canonical;
-        pathKey_ = folder.endsWith(PathSeparator()) ? folder + fileName
-                                                    : folder + PathSeparator() + fileName;
+        const QString& canonical = held_->canonical;
+        pathKey_ = canonical.endsWith(PathSeparator()) ? canonical + fileName
+                                                       : canonical + PathSeparator() + fileName;
     }
 }
 
@@ -249,7 +254,11 @@ void FileJob::step(JobRound& round) {
                     return complete(code);
                 if (const int code = makeFolder(); code != 0)
                     return complete(code);
-                return complete(captureStream(url_, folder_, saveFolder_, site_.overwrite));
+                const int code = captureStream(url_, folder_, saveFolder_, site_.overwrite);
+                // Saved by path: the held folders' names are read again.
+                if (folders_)
+                    folders_->forgetNames();
+                return complete(code);
             }
             name_ = SaveFileNameOf(url_);
             // The date is asked while earlier files may still hold up the folder.
@@ -370,6 +379,9 @@ int FileJob::finish() {
         code_ = transfer_->commit(site_.overwrite ? NameTaken::Replace : NameTaken::Keep);
         if (code_ == kNameTaken)
             code_ = CodeExists;
+        // Saved by path, perhaps in a held folder through a link or a prefix with folders.
+        if (leaf_.isEmpty() && folders_)
+            folders_->forgetNames();
         if (code_ == CodeComplete)
             savedBytes_ = transfer_->receivedBytes();
     }

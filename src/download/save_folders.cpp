@@ -79,6 +79,11 @@ std::optional<HeldFolder> SaveFolders::held(const QString& path, const QString& 
     return folder;
 }
 
+void SaveFolders::forgetNames() const {
+    for (const Held& held : folders_)
+        held.folder.descriptor->forgetNames();
+}
+
 QString SaveFolders::knownCanonical(const QString& path) const {
     const auto known = folders_.constFind(path);
     return known == folders_.cend() ? QString() : known->folder.canonical;

@@ -29,6 +29,8 @@ public:
     std::optional<HeldFolder> held(const QString& path, const QString& saveRoot, Place& place);
     // The canonical path of a held folder, "" when none is held there; asks no system call.
     QString knownCanonical(const QString& path) const;
+    // A file was saved by path: the held folders' names are read again when next asked.
+    void forgetNames() const;
     // SaveRootOf, resolved once a run: the program's folder is held through it.
     const QString& saveRootOf(const QString& savePath);
 

@@ -58,15 +58,15 @@ bool FolderDescriptor::liesAt(const QByteArray& canonical) const {
 
 namespace {
 
-bool isHidden(const QByteArray& name) {
-    return name.startsWith('.') && name != "." && name != "..";
-}
+// Enough for any folder a run fills; a bigger one is looked at name by name.
+constexpr qsizetype kNamesKeptAtMost = 1 << 17;
 
 } // namespace
 
 // One pass over the folder instead of a look per name: the caller holds the lock.
-void FolderDescriptor::readHiddenNames() const {
-    hiddenRead_ = true;
+void FolderDescriptor::readNames() const {
+    namesRead_ = true;
+    names_.clear();
     const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -76,35 +76,45 @@ void FolderDescriptor::readHiddenNames() const {
         return;
     }
     errno = 0;
+    bool whole = true;
     while (const dirent* entry = ::readdir(folder)) {
         const QByteArray name(entry->d_name);
-        if (isHidden(name))
-            hidden_.insert(name);
+        if (name == "." || name == "..")
+            continue;
+        if (names_.size() >= kNamesKeptAtMost) {
+            whole = false;
+            break;
+        }
+        names_.insert(name);
     }
-    hiddenKnown_ = errno == 0;
+    namesKnown_ = whole && errno == 0;
     ::closedir(folder);
-    if (!hiddenKnown_)
-        hidden_.clear();
+    if (!namesKnown_)
+        names_ = {};
 }
 
-bool FolderDescriptor::mayHoldHidden(const QByteArray& name) const {
-    if (!isHidden(name))
-        return true;
-    const std::lock_guard lock(hiddenLock_);
-    if (!hiddenRead_)
-        readHiddenNames();
-    return !hiddenKnown_ || hidden_.contains(name);
+bool FolderDescriptor::mayHold(const QByteArray& name) const {
+    const std::lock_guard lock(namesLock_);
+    if (!namesRead_)
+        readNames();
+    return !namesKnown_ || names_.contains(name);
 }
 
-void FolderDescriptor::noteHiddenMade(const QByteArray& name) const {
-    const std::lock_guard lock(hiddenLock_);
-    if (hiddenKnown_ && isHidden(name))
-        hidden_.insert(name);
+void FolderDescriptor::noteMade(const QByteArray& name) const {
+    const std::lock_guard lock(namesLock_);
+    if (namesKnown_)
+        names_.insert(name);
 }
 
-void FolderDescriptor::noteHiddenGone(const QByteArray& name) const {
-    const std::lock_guard lock(hiddenLock_);
-    hidden_.remove(name);
+void FolderDescriptor::noteGone(const QByteArray& name) const {
+    const std::lock_guard lock(namesLock_);
+    names_.remove(name);
+}
+
+void FolderDescriptor::forgetNames() const {
+    const std::lock_guard lock(namesLock_);
+    namesRead_ = namesKnown_ = false;
+    names_ = {};
 }
 
 EntryKind EntryKindIn(const FolderDescriptor& folder, const QString& name) {

@@ -27,25 +27,27 @@ public:
     // the question, which is asked for every file.
     bool liesAt(const QByteArray& canonical) const;
 
-    // Whether the folder may hold this hidden name ("." first; any other name: yes). Its hidden
-    // names are read once, at the first question, and then kept up to date by whoever makes or
-    // removes one through the descriptor and notes it: a name another program makes after the
-    // reading is not seen. A folder that cannot be read may hold any. Safe from any thread.
-    bool mayHoldHidden(const QByteArray& name) const;
-    void noteHiddenMade(const QByteArray& name) const;
-    void noteHiddenGone(const QByteArray& name) const;
+    // Whether the folder may hold an entry of this name. Its names are read once, at the first
+    // question, and then kept up to date by whoever makes or removes one through the descriptor
+    // and notes it; a name another program makes after the reading is not seen, and forgetNames
+    // has them read again at the next question. A folder that cannot be read, or holds more
+    // names than are kept, may hold any. Safe from any thread.
+    bool mayHold(const QByteArray& name) const;
+    void noteMade(const QByteArray& name) const;
+    void noteGone(const QByteArray& name) const;
+    void forgetNames() const;
 
 private:
     explicit FolderDescriptor(int fd);
-    void readHiddenNames() const;
+    void readNames() const;
     qsizetype readLink(char* target, size_t size) const;
 
     const int fd_;
     const QByteArray self_; // its link in /proc
-    mutable std::mutex hiddenLock_;
-    mutable bool hiddenRead_ = false;
-    mutable bool hiddenKnown_ = false; // the reading went through
-    mutable QSet<QByteArray> hidden_;
+    mutable std::mutex namesLock_;
+    mutable bool namesRead_ = false;
+    mutable bool namesKnown_ = false; // the reading went through
+    mutable QSet<QByteArray> names_;
 };
 
 // What a name in the folder is, the name itself not followed.

@@ -133,6 +133,8 @@ int DiskFile::openKept(const QString& targetPath, const QString& partPath, qint6
     // Whatever a link planted under the name points to is not written through it.
     fd_ = ::openat(folderFd(), temporaryPath_.constData(),
                    O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ >= 0 && in_)
+        in_->noteMade(temporaryPath_);
     // Cut only what is beyond: ext4 writes out a file cut to nothing when it is closed, which
     // held the window's thread at the commit of a 1 GiB body until the disk had most of it.
     struct stat status {};
@@ -160,6 +162,8 @@ int DiskFile::keepAs(const QString& partPath) {
                0) {
         return FileErrorNumber(errno);
     }
+    if (in_)
+        in_->noteMade(part);
     unnamed_ = false;
     kept_ = true;
     keptPath_ = partPath;
@@ -243,7 +247,7 @@ void DiskFile::forgetState() {
     const QByteArray state = nameFor(ResumeStatePath(keptPath_));
     ::unlinkat(folderFd(), state.constData(), 0);
     if (in_)
-        in_->noteHiddenGone(state);
+        in_->noteGone(state);
 }
 
 // Without replacing, a file under the name is kept; anything else there is replaced as before.
@@ -285,6 +289,8 @@ int DiskFile::commit(NameTaken taken) {
     discard();
     if (error == kNameTaken)
         return kNameTaken;
+    if (error == 0 && in_)
+        in_->noteMade(targetPath_);
     return error ? FileErrorNumber(error) : 0;
 }
 

@@ -138,7 +138,7 @@ std::optional<ContentRange> ParseContentRange(const QByteArray& value) {
 std::optional<ResumeState> ReadResumeState(const QString& partPath, const FolderDescriptor* in) {
     const Place state = placeOf(ResumeStatePath(partPath), in);
     // Most files have none: the folder's listing answers without a look of its own.
-    if (in && !in->mayHoldHidden(state.name))
+    if (in && !in->mayHold(state.name))
         return std::nullopt;
     const int fd =
         ::openat(state.folder, state.name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -187,7 +187,7 @@ bool WriteResumeState(const QString& partPath, const ResumeState& state,
         return false;
     }
     if (in)
-        in->noteHiddenMade(path.name);
+        in->noteMade(path.name);
     return true;
 }
 
@@ -196,9 +196,11 @@ void ForgetKeptPart(const QString& partPath, const FolderDescriptor* in) {
     ::unlinkat(state.folder, (state.name + ".new").constData(), 0);
     ::unlinkat(state.folder, state.name.constData(), 0);
     if (in)
-        in->noteHiddenGone(state.name);
+        in->noteGone(state.name);
     const Place part = placeOf(partPath, in);
     ::unlinkat(part.folder, part.name.constData(), 0);
+    if (in)
+        in->noteGone(part.name);
 }
 
 } // namespace quarrix

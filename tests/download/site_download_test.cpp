@@ -509,6 +509,26 @@ TEST_F(StreamDownloadTest, StreamsGoToTheCaptureUnderTheirStreamsName) {
     EXPECT_EQ(runStatus().statusColour, StatusRed);
 }
 
+// The capture saves by path into a folder an earlier file read the names of: a later file of the
+// capture's name finds it there and is not fetched, one at a time or several at once.
+TEST_F(StreamDownloadTest, AFileOfACapturesNameFindsTheCapture) {
+    appSettings().vlcWmaToMp3 = 1;
+    site.page("/a/radio.asx", "<ref href = \"mms://media.example/live/show.WMA\" />");
+    site.file("/a/first.mp3", "first");
+    site.file("/a/show.mp3", "not the capture");
+    for (const int parallel : {1, kDefaultParallelTransfers}) {
+        SCOPED_TRACE(parallel);
+        QDir(saveDir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(saveDir.path()));
+        SetParallelTransfers(parallel);
+        listFiles(page, {"first.mp3", "radio.asx", "show.mp3"});
+        DownloadSelectedFiles(window);
+        EXPECT_EQ(QStringList({mark(0), mark(1), mark(2)}), QStringList({"o", "o", "-"}));
+        EXPECT_EQ(test::fileBytes(saved("show.mp3")), "captured");
+    }
+    EXPECT_EQ(site.requests("/a/show.mp3"), 0);
+}
+
 TEST_F(StreamDownloadTest, WithoutTheMp3SettingTheStreamKeepsItsName) {
     appSettings().vlcWmaToMp3 = 0;
     site.page("/a/radio.asx",

@@ -67,32 +67,37 @@ TEST_F(FolderDescriptorTest, ThePlaceIsWhereTheOpenedFolderIsNow) {
     EXPECT_EQ(sub->canonicalPath(), QString()) << "a folder removed is nowhere";
 }
 
-// Hidden names are read once and then follow the notes; a name that is not hidden is never ruled
-// out.
-TEST_F(FolderDescriptorTest, HiddenNamesAreReadOnceAndFollowTheNotes) {
-    for (const char* name : {"save/.kept.part.resume", "save/.gone.part.resume"}) {
+// The folder's names are read once and then follow the notes, until they are read again.
+TEST_F(FolderDescriptorTest, NamesAreReadOnceAndFollowTheNotes) {
+    for (const char* name : {"save/.kept.part.resume", "save/gone.mp3"}) {
         QFile file(at(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     const auto save = FolderDescriptor::Open(at("save"));
     ASSERT_TRUE(save);
-    EXPECT_TRUE(save->mayHoldHidden(".kept.part.resume"));
-    EXPECT_TRUE(save->mayHoldHidden(".gone.part.resume"));
-    EXPECT_FALSE(save->mayHoldHidden(".missing.part.resume"));
-    EXPECT_TRUE(save->mayHoldHidden("missing.mp3"));
-    // What the run makes and removes itself, it notes.
-    ASSERT_TRUE(QFile::remove(at("save/.gone.part.resume")));
-    save->noteHiddenGone(".gone.part.resume");
-    save->noteHiddenMade(".made.part.resume");
-    EXPECT_FALSE(save->mayHoldHidden(".gone.part.resume"));
-    EXPECT_TRUE(save->mayHoldHidden(".made.part.resume"));
-    EXPECT_TRUE(save->mayHoldHidden(".kept.part.resume"));
+    for (const char* name : {".kept.part.resume", "gone.mp3", "file.mp3", "sub", "dangling"})
+        EXPECT_TRUE(save->mayHold(name)) << name;
+    EXPECT_FALSE(save->mayHold(".missing.part.resume"));
+    EXPECT_FALSE(save->mayHold("missing.mp3"));
+    // What the run makes and removes itself, it notes; what another program makes meanwhile is
+    // seen once the names are read again.
+    ASSERT_TRUE(QFile::remove(at("save/gone.mp3")));
+    save->noteGone("gone.mp3");
+    save->noteMade("made.mp3");
+    QFile other(at("save/other.mp3"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(save->mayHold("gone.mp3"));
+    EXPECT_TRUE(save->mayHold("made.mp3"));
+    EXPECT_FALSE(save->mayHold("other.mp3"));
+    save->forgetNames();
+    EXPECT_TRUE(save->mayHold("other.mp3"));
+    EXPECT_FALSE(save->mayHold("made.mp3"));
     // The next run's folder is read afresh.
     const auto again = FolderDescriptor::Open(at("save"));
     ASSERT_TRUE(again);
-    EXPECT_FALSE(again->mayHoldHidden(".gone.part.resume"));
-    EXPECT_FALSE(again->mayHoldHidden(".made.part.resume"));
-    EXPECT_TRUE(again->mayHoldHidden(".kept.part.resume"));
+    EXPECT_FALSE(again->mayHold("gone.mp3"));
+    EXPECT_TRUE(again->mayHold("other.mp3"));
+    EXPECT_TRUE(again->mayHold(".kept.part.resume"));
 }
 
 TEST(SingleNameTest, OnlyOneEntryOfAFolderIsASingleName) {
