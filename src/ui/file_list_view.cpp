@@ -92,10 +92,8 @@ void FileListItemModel::follow(const FileListChange& change) {
     }
 }
 
-FileListView::FileListView(FileList& list, QWidget* parent, std::function<bool()> pacing)
-    : ListViewBase(parent), list_(list), items_(list.lstUrl_All), pacing_(std::move(pacing)) {
-    if (!pacing_)
-        pacing_ = [] { return runStatus().cancelVisible; };
+FileListView::FileListView(FileList& list, QWidget* parent)
+    : ListViewBase(parent), list_(list), items_(list.lstUrl_All) {
     setModel(&items_);
     header()->setSelectionModel(&headerSelection_);
     setRootIsDecorated(false);
@@ -144,7 +142,8 @@ void FileListView::follow(const FileListChange& change) {
         return;
     }
     behind_.add(change);
-    if (!pacing_()) {
+    // Cancel shows while a run works.
+    if (!runStatus().cancelVisible) {
         catchUp();
         return;
     }

@@ -8,7 +8,6 @@
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 #include <QTimer>
-#include <functional>
 
 namespace quarrix {
 
@@ -33,9 +32,7 @@ private:
 class FileListView final : public ListViewBase {
     Q_OBJECT
 public:
-    // `pacing` tells whether a long run works now; without one the run status's Cancel tells.
-    explicit FileListView(FileList& list, QWidget* parent = nullptr,
-                          std::function<bool()> pacing = {});
+    explicit FileListView(FileList& list, QWidget* parent = nullptr);
     ~FileListView() override;
 
     // Shows what the model changed since the view last followed it.
@@ -82,7 +79,6 @@ private:
     // A run moves the current row for every file; each scroll to it makes the view ask the display
     // where the pointer is, so the scroll waits and follows the row's latest place.
     QTimer scrollLater_;
-    std::function<bool()> pacing_;
     // What the model changed that the view has not shown yet, and when it will.
     FileListChange behind_;
     QTimer catchUpLater_;
