@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace quarrix {
 namespace {
@@ -18,6 +19,8 @@ constexpr long kMaxRedirects = 20;
 // data keeps coming, libcurl reads up to a hundred buffers in one step, and the window waits for
 // that step (512 KB held it for 60 to 80 ms on loopback).
 constexpr long kBufferSize = 256 * 1024;
+// What a sink's transfer brings ahead of the caller taking it.
+constexpr qint64 kHandOverBytes = 4 * 1024 * 1024;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -63,7 +66,6 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     HttpSession& session = sharedHttpSession();
     easy_ = session.takeHandle();
     curl_easy_setopt(easy_, CURLOPT_URL, urlBytes_.constData());
-    curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     const RequestPolicy& policy = requestPolicy();
@@ -115,9 +117,8 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     lowSpeedFloor_ =
         options_.receiveTimeoutMs > 0 ? std::max(1, options_.slowestBytesPerSecond) : 0;
-    added_ = session.add(easy_, url_, lowSpeedFloor_);
-    if (!added_)
-        finish(CURLE_FAILED_INIT);
+    session.add(this, easy_, url_, lowSpeedFloor_);
+    added_ = true;
 }
 
 HttpRequest::~HttpRequest() {
@@ -134,12 +135,6 @@ void HttpRequest::step(int waitMs) {
     yieldBetweenSteps();
 }
 
-QString HttpRequest::finalUrl() const {
-    char* url = nullptr;
-    curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &url);
-    return url ? QString::fromUtf8(url) : QString();
-}
-
 QByteArray HttpRequest::takeBody(qsizetype maxBytes) {
     QByteArray taken;
     if (maxBytes >= body_.size()) {
@@ -152,18 +147,122 @@ QByteArray HttpRequest::takeBody(qsizetype maxBytes) {
     return taken;
 }
 
+// Sink transfers hand over at most this much at a time; the transfer waits for the rest.
+qint64 HttpRequest::holdLimit() const {
+    return options_.bodySink ? kHandOverBytes : options_.bufferLimitBytes;
+}
+
 void HttpRequest::resumeIfDrained() {
-    if (paused_ && !finished_ && body_.size() < options_.bufferLimitBytes) {
-        paused_ = false;
-        if (!rateHeld_)
-            curl_easy_pause(easy_, CURLPAUSE_CONT);
+    HttpSession& session = sharedHttpSession();
+    bool room = false;
+    {
+        const auto guard = session.lock();
+        arrived_.readerHolds = body_.size();
+        room = arrived_.paused && body_.size() + arrived_.body.size() < holdLimit();
     }
+    if (room && !finished_ && added_)
+        session.resume(easy_);
+}
+
+void HttpRequest::resumeIfRoom() {
+    bool go = false;
+    {
+        const auto guard = sharedHttpSession().lock();
+        Arrived& a = arrived_;
+        const qint64 limit = holdLimit();
+        if (!a.paused || a.done || (limit >= 0 && a.readerHolds + a.body.size() >= limit))
+            return;
+        a.paused = false;
+        go = !a.rateHeld;
+    }
+    // The held data may come through the callbacks at once.
+    if (go)
+        curl_easy_pause(easy_, CURLPAUSE_CONT);
 }
 
 void HttpRequest::releaseRate() {
-    rateHeld_ = false;
-    if (!paused_ && !finished_)
+    bool go = false;
+    {
+        const auto guard = sharedHttpSession().lock();
+        arrived_.rateHeld = false;
+        go = !arrived_.paused && !arrived_.done;
+    }
+    if (go)
         curl_easy_pause(easy_, CURLPAUSE_CONT);
+}
+
+void HttpRequest::ended(int curlResult) {
+    HttpSession& session = sharedHttpSession();
+    char* url = nullptr;
+    curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &url);
+    const auto guard = session.lock();
+    arrived_.done = true;
+    arrived_.result = curlResult;
+    arrived_.error = QByteArray(errorBuffer_);
+    arrived_.finalUrl = QByteArray(url);
+    session.changed(this);
+}
+
+void HttpRequest::takeOver() {
+    Arrived& a = arrived_;
+    a.listed = false;
+    if (a.newResponse) {
+        body_.clear();
+        incoming_.clear();
+        incomingPieces_.clear();
+        a.newResponse = false;
+    }
+    headers_ = a.headers;
+    status_ = a.status;
+    headersDone_ = a.headersDone;
+    bodyTotal_ = a.bodyTotal;
+    stoppedOnPurpose_ = a.stoppedOnPurpose;
+    tooLarge_ = a.tooLarge;
+    if (!a.finalUrl.isEmpty())
+        finalUrl_ = a.finalUrl;
+    // Handed over without a copy where nothing waits before it.
+    QByteArray& into = options_.bodySink ? incoming_ : body_;
+    if (into.isEmpty())
+        into.swap(a.body);
+    else
+        into.append(a.body);
+    a.body.clear();
+    if (options_.bodySink) {
+        incomingPieces_.insert(incomingPieces_.end(), a.pieces.begin(), a.pieces.end());
+        a.pieces.clear();
+        resumeWanted_ = a.paused;
+    } else {
+        a.readerHolds = body_.size();
+    }
+    if (a.done && !endArrived_) {
+        endArrived_ = true;
+        endResult_ = a.result;
+        error_ = a.error;
+    }
+}
+
+void HttpRequest::handOver() {
+    if (!incoming_.isEmpty()) {
+        const QByteArray data = std::exchange(incoming_, QByteArray());
+        const std::vector<qsizetype> pieces = std::exchange(incomingPieces_, {});
+        qsizetype at = 0;
+        for (const qsizetype piece : pieces) {
+            // A sink that refuses stops the transfer at once.
+            if (!finished_ && !options_.bodySink(data.constData() + at, piece)) {
+                sharedHttpSession().remove(easy_);
+                added_ = false;
+                finish(CURLE_WRITE_ERROR);
+                return;
+            }
+            at += piece;
+        }
+    }
+    if (resumeWanted_ && !endArrived_ && added_) {
+        resumeWanted_ = false;
+        sharedHttpSession().resume(easy_);
+    }
+    if (endArrived_)
+        finish(endResult_);
 }
 
 HttpFailure HttpRequest::failure() const {
@@ -203,8 +302,7 @@ PassingFailure HttpRequest::passingFailure() const {
 // body, which then ends where the server closes the connection.
 bool HttpRequest::lengthUnreadable(int curlResult) const {
     return curlResult == CURLE_WEIRD_SERVER_REPLY && !lengthIgnored_ && status_ > 0 &&
-           bodyTotal_ == 0 && body_.isEmpty() &&
-           QByteArray(errorBuffer_).contains("Content-Length");
+           bodyTotal_ == 0 && body_.isEmpty() && error_.contains("Content-Length");
 }
 
 void HttpRequest::restartIgnoringLength() {
@@ -218,10 +316,14 @@ void HttpRequest::restartIgnoringLength() {
     headers_.clear();
     status_ = 0;
     headersDone_ = false;
+    endArrived_ = false;
+    error_.clear();
     errorBuffer_[0] = '\0';
-    added_ = session.add(easy_, url_, lowSpeedFloor_);
-    if (!added_)
-        finish(CURLE_FAILED_INIT);
+    {
+        const auto guard = session.lock();
+        arrived_ = Arrived{};
+    }
+    session.add(this, easy_, url_, lowSpeedFloor_);
 }
 
 void HttpRequest::finish(int curlResult) {
@@ -234,7 +336,7 @@ void HttpRequest::finish(int curlResult) {
     finished_ = true;
     curlResult_ = curlResult;
     // A refusal that no sign-in answered is the final response after all.
-    if (signInAsked() && status_ > 0)
+    if (signInAsked(status_) && status_ > 0)
         headersDone_ = true;
     // A transfer stopped once the headers were in, as asked, has what it came for.
     succeeded_ = curlResult == CURLE_OK || (stoppedOnPurpose_ && curlResult == CURLE_WRITE_ERROR);
@@ -245,72 +347,84 @@ void HttpRequest::finish(int curlResult) {
 // Whether the response whose headers just ended is the last one: interim answers and redirects
 // that will be followed come before it.
 bool HttpRequest::finalResponse() const {
-    if ((status_ >= 100 && status_ < 200) || signInAsked())
+    const int status = arrived_.status;
+    if ((status >= 100 && status < 200) || signInAsked(status))
         return false;
-    return !(isRedirect(status_) && headers_.contains("location"));
+    return !(isRedirect(status) && arrived_.headers.contains("location"));
 }
 
 size_t HttpRequest::onHeader(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<HttpRequest*>(self);
+    HttpSession& session = sharedHttpSession();
     const size_t length = size * count;
     const QByteArray line = QByteArray(data, static_cast<qsizetype>(length)).trimmed();
+    const auto guard = session.lock();
+    Arrived& a = request->arrived_;
     if (line.startsWith("HTTP/")) {
         // Each response of a redirect chain starts afresh.
-        request->headers_.clear();
-        request->body_.clear();
-        request->headersDone_ = false;
-        const QList<QByteArray> parts = line.split(' ');
-        request->status_ = parts.size() > 1 ? parts[1].toInt() : 0;
+        a.headers.clear();
+        a.body.clear();
+        a.pieces.clear();
+        a.newResponse = true;
+        a.headersDone = false;
+        const qsizetype space = line.indexOf(' ');
+        a.status =
+            space > 0 ? line.mid(space + 1, line.indexOf(' ', space + 1) - space - 1).toInt() : 0;
     } else if (line.isEmpty()) {
         if (request->finalResponse()) {
-            request->headersDone_ = true;
+            a.headersDone = true;
+            char* url = nullptr;
+            curl_easy_getinfo(request->easy_, CURLINFO_EFFECTIVE_URL, &url);
+            a.finalUrl = QByteArray(url);
+            session.changed(request);
             if (request->options_.stopAfterHeaders) {
-                request->stoppedOnPurpose_ = true;
+                a.stoppedOnPurpose = true;
                 return 0;
             }
         }
     } else {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
-            request->headers_.insert(line.left(colon).trimmed().toLower(),
-                                     line.mid(colon + 1).trimmed());
+            a.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
     }
     return length;
 }
 
 size_t HttpRequest::onBody(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<HttpRequest*>(self);
+    HttpSession& session = sharedHttpSession();
+    const HttpRequestOptions& options = request->options_;
     const size_t length = size * count;
+    const auto guard = session.lock();
+    Arrived& a = request->arrived_;
     // The body of a refusal is not what was asked for, also when it is the last answer.
-    if (request->signInAsked())
+    if (signInAsked(a.status))
         return length;
     // The run's speed cap: the bytes wait with libcurl until the session lets them in.
-    if (!sharedHttpSession().takeBytes(request, static_cast<qint64>(length))) {
-        request->rateHeld_ = true;
+    if (!session.takeBytes(request, static_cast<qint64>(length))) {
+        a.rateHeld = true;
         return CURL_WRITEFUNC_PAUSE;
     }
-    if (request->options_.stopAfterHeaders) {
-        request->stoppedOnPurpose_ = true;
+    if (options.stopAfterHeaders) {
+        a.stoppedOnPurpose = true;
         return 0;
     }
-    if (request->options_.maxBodyBytes >= 0 &&
-        request->bodyTotal_ + static_cast<qint64>(length) > request->options_.maxBodyBytes) {
-        request->tooLarge_ = true;
+    if (options.maxBodyBytes >= 0 &&
+        a.bodyTotal + static_cast<qint64>(length) > options.maxBodyBytes) {
+        a.tooLarge = true;
         return 0;
     }
-    if (request->options_.bodySink) {
-        if (!request->options_.bodySink(data, static_cast<qsizetype>(length)))
-            return 0;
-        request->bodyTotal_ += static_cast<qint64>(length);
-        return length;
-    }
-    if (request->options_.bufferLimitBytes >= 0 &&
-        request->body_.size() >= request->options_.bufferLimitBytes) {
-        request->paused_ = true;
+    const qint64 limit = request->holdLimit();
+    if (limit >= 0 && a.readerHolds + a.body.size() >= limit) {
+        a.paused = true;
+        session.changed(request);
         return CURL_WRITEFUNC_PAUSE;
     }
-    request->body_.append(data, static_cast<qsizetype>(length));
-    request->bodyTotal_ += static_cast<qint64>(length);
+    a.body.append(data, static_cast<qsizetype>(length));
+    if (options.bodySink)
+        a.pieces.push_back(static_cast<qsizetype>(length));
+    a.bodyTotal += static_cast<qint64>(length);
+    session.changed(request);
     return length;
 }
 

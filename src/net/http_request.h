@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <vector>
 
 typedef void CURL;
 struct curl_slist;
@@ -69,8 +70,9 @@ public:
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
 
-    // One step: waits at most `waitMs` for the network, lets the transfer progress, then lets
-    // pending window events run.
+    // One step: waits at most `waitMs` for the network, takes what the transfer brought, then lets
+    // pending window events run. What a request shows changes only in steps (and the session's
+    // drive()); the body sink runs there too, on the caller's thread.
     void step(int waitMs = 10);
 
     // The header block of the final response (after redirects) has arrived.
@@ -86,26 +88,53 @@ public:
     int status() const { return status_; }
     // The value of a header of the final response, "" when absent.
     QByteArray header(const QByteArray& name) const { return headers_.value(name.toLower()); }
-    QString finalUrl() const;
-    QString errorText() const { return QString::fromUtf8(errorBuffer_); }
+    QString finalUrl() const { return QString::fromUtf8(finalUrl_); }
+    QString errorText() const { return QString::fromUtf8(error_); }
 
     // Body bytes that have arrived and were not taken yet.
     qsizetype bufferedBytes() const { return body_.size(); }
     QByteArray takeBody(qsizetype maxBytes);
     QByteArray takeAllBody() { return takeBody(body_.size()); }
 
-    // Called by the session when the transfer ends.
-    void finish(int curlResult);
-    // Called by the session when the speed cap lets bytes in again.
-    void releaseRate();
-
 private:
+    friend class HttpSession;
+    // What the callbacks fill in on the transfer thread, under the session's lock, until the
+    // caller's thread takes it over.
+    struct Arrived {
+        QHash<QByteArray, QByteArray> headers;
+        int status = 0;
+        bool headersDone = false;
+        bool newResponse = false;      // the body taken so far was an earlier response's
+        QByteArray body;               // not handed over yet
+        std::vector<qsizetype> pieces; // for a sink: the sizes the body came in
+        qint64 bodyTotal = 0;
+        qint64 readerHolds = 0; // handed over and not taken yet
+        bool stoppedOnPurpose = false;
+        bool tooLarge = false;
+        bool paused = false;   // the reader fell behind
+        bool rateHeld = false; // the speed cap holds it back
+        bool done = false;
+        int result = 0;
+        QByteArray error;
+        QByteArray finalUrl;
+        bool listed = false; // waits in the session's list of changed requests
+    };
+
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
-    bool finalResponse() const;
     // The answer asks for a sign-in, which libcurl gives when it has a user and password for the
     // host (in the address or ~/.netrc) by asking again; else it is the last answer.
-    bool signInAsked() const { return status_ == 401 || status_ == 407; }
+    static bool signInAsked(int status) { return status == 401 || status == 407; }
+    bool finalResponse() const;
+    qint64 holdLimit() const;
+    // On the transfer thread.
+    void ended(int curlResult);
+    void releaseRate();
+    void resumeIfRoom();
+    // On the caller's thread: takeOver() under the session's lock, handOver() after it.
+    void takeOver();
+    void handOver();
+    void finish(int curlResult);
     void resumeIfDrained();
     bool lengthUnreadable(int curlResult) const;
     void restartIgnoringLength();
@@ -116,8 +145,14 @@ private:
     QByteArray urlBytes_;
     long lowSpeedFloor_ = 0;
     curl_slist* headerList_ = nullptr;
+    Arrived arrived_;
+    char errorBuffer_[256] = {}; // libcurl's, written on the transfer thread
+
+    // What the caller sees.
     QHash<QByteArray, QByteArray> headers_;
     QByteArray body_;
+    QByteArray incoming_; // for the sink, in pieces as it came
+    std::vector<qsizetype> incomingPieces_;
     qint64 bodyTotal_ = 0;
     int status_ = 0;
     bool headersDone_ = false;
@@ -125,12 +160,14 @@ private:
     bool succeeded_ = false;
     bool stoppedOnPurpose_ = false;
     bool tooLarge_ = false;
-    bool paused_ = false;   // the reader fell behind
-    bool rateHeld_ = false; // the speed cap holds it back
     bool added_ = false;
     bool lengthIgnored_ = false;
+    bool endArrived_ = false;
+    bool resumeWanted_ = false;
+    int endResult_ = 0;
     int curlResult_ = 0;
-    char errorBuffer_[256] = {};
+    QByteArray error_;
+    QByteArray finalUrl_;
 };
 
 } // namespace quarrix

@@ -8,7 +8,6 @@
 
 #include <QTime>
 #include <algorithm>
-#include <mutex>
 #include <random>
 
 #include <pwd.h>
@@ -17,17 +16,15 @@
 namespace quarrix {
 namespace {
 
-std::mutex& shareLock() {
-    static std::mutex lock;
-    return lock;
+// The transfer thread's longest sleep when nothing is due; commands wake it at once.
+constexpr int kIdleWaitMs = 1000;
+
+void lockShare(CURL*, curl_lock_data, curl_lock_access, void* mutex) {
+    static_cast<std::mutex*>(mutex)->lock();
 }
 
-void lockShare(CURL*, curl_lock_data, curl_lock_access, void*) {
-    shareLock().lock();
-}
-
-void unlockShare(CURL*, curl_lock_data, void*) {
-    shareLock().unlock();
+void unlockShare(CURL*, curl_lock_data, void* mutex) {
+    static_cast<std::mutex*>(mutex)->unlock();
 }
 
 // The wait, give or take half, so that requests do not come in a telltale beat.
@@ -40,6 +37,12 @@ std::chrono::milliseconds jittered(int waitMs) {
 int minuteOfDay() {
     const QTime now = QTime::currentTime();
     return now.hour() * 60 + now.minute();
+}
+
+HttpRequest* requestOf(CURL* easy) {
+    HttpRequest* request = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &request);
+    return request;
 }
 
 // Where libcurl looks for the file: $HOME's, else the user's home folder's.
@@ -63,15 +66,42 @@ HttpSession::HttpSession() {
     share_ = curl_share_init();
     curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &lockShare);
     curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &unlockShare);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, &shareMutex_);
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    thread_ = std::thread([this] { run(); });
 }
 
 HttpSession::~HttpSession() {
+    {
+        const std::lock_guard guard(mutex_);
+        stopping_ = true;
+        curl_multi_wakeup(multi_);
+    }
+    thread_.join();
     for (CURL* easy : spare_)
         curl_easy_cleanup(easy);
     curl_multi_cleanup(multi_);
     curl_share_cleanup(share_);
     curl_global_cleanup();
+}
+
+void HttpSession::post(std::optional<Command> command, bool wait) {
+    std::unique_lock guard(mutex_);
+    if (!command || (command->kind != Command::Remove && command->kind != Command::Resume)) {
+        posted_ += added_.size();
+        commands_.insert(commands_.end(), std::make_move_iterator(added_.begin()),
+                         std::make_move_iterator(added_.end()));
+        added_.clear();
+    }
+    if (command) {
+        commands_.push_back(std::move(*command));
+        ++posted_;
+    }
+    const quint64 number = posted_;
+    // Under the lock: the thread may make the multi handle anew.
+    curl_multi_wakeup(multi_);
+    if (wait)
+        carriedOut_.wait(guard, [&] { return done_ >= number; });
 }
 
 void HttpSession::prepare(CURL* easy) {
@@ -99,6 +129,7 @@ void HttpSession::returnHandle(CURL* easy) {
         curl_easy_cleanup(easy);
         return;
     }
+    // Also what the transfer left behind (sign-in state, retry counts) goes.
     curl_easy_reset(easy);
     spare_.push_back(easy);
 }
@@ -124,30 +155,181 @@ const QByteArray& HttpSession::netrcFile() {
 
 void HttpSession::policyChanged() {
     netrcFile_.reset();
-    hoursChecked_ = {};
-    sharedCap_ = -1;
-    budget_ = 0;
-    refilled_ = Clock::now();
-    shareRate();
+    const RequestPolicy& policy = requestPolicy();
+    Command command(Command::NewPace);
+    command.pace = {policy.rateLimitBytes, policy.rateHours};
+    post(std::move(command), false);
 }
 
-bool HttpSession::add(CURL* easy, const QString& url, long lowSpeedFloor) {
-    const int waitMs = requestPolicy().serverWaitMs;
-    if (waitMs > 0) {
+qint64 HttpSession::transferCap() {
+    post(Command(Command::Barrier), true);
+    const qint64 cap = sharedCap_;
+    return cap < 0 ? 0 : cap;
+}
+
+void HttpSession::add(HttpRequest* request, CURL* easy, const QString& url, long lowSpeedFloor) {
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, request);
+    Command command(Command::Add, easy);
+    command.serverWaitMs = requestPolicy().serverWaitMs;
+    if (command.serverWaitMs > 0)
+        command.server = ServerOf(url);
+    command.lowSpeedFloor = lowSpeedFloor;
+    ++requests_;
+    added_.push_back(std::move(command));
+}
+
+void HttpSession::remove(CURL* easy) {
+    const auto notSent = std::find_if(added_.begin(), added_.end(),
+                                      [easy](const Command& entry) { return entry.easy == easy; });
+    if (notSent != added_.end()) {
+        added_.erase(notSent);
+        --requests_;
+        return;
+    }
+    post(Command(Command::Remove, easy), true);
+    HttpRequest* request = requestOf(easy);
+    {
+        const std::lock_guard guard(mutex_);
+        std::erase(changed_, request);
+        request->arrived_.listed = false;
+    }
+    std::replace(collecting_.begin(), collecting_.end(), request,
+                 static_cast<HttpRequest*>(nullptr));
+    --requests_;
+}
+
+void HttpSession::resume(CURL* easy) {
+    post(Command(Command::Resume, easy), false);
+}
+
+void HttpSession::dropIdleConnections() {
+    if (requests_ > 0)
+        return;
+    post(Command(Command::DropIdle), true);
+}
+
+void HttpSession::changed(HttpRequest* request) {
+    if (request->arrived_.listed)
+        return;
+    request->arrived_.listed = true;
+    changed_.push_back(request);
+}
+
+void HttpSession::drive(int waitMs) {
+    // A hand-over already under way (a sink that drives) gets nothing twice.
+    if (!collecting_.empty())
+        return;
+    if (!added_.empty())
+        post(std::nullopt, false);
+    {
+        std::unique_lock guard(mutex_);
+        if (changed_.empty() && waitMs > 0)
+            handedOver_.wait_for(guard, std::chrono::milliseconds(waitMs),
+                                 [this] { return !changed_.empty(); });
+        collecting_.swap(changed_);
+        for (HttpRequest* request : collecting_)
+            request->takeOver();
+    }
+    // Removing a request (a sink that refused) takes it out of the list.
+    for (size_t i = 0; i < collecting_.size(); ++i) {
+        if (HttpRequest* request = collecting_[i])
+            request->handOver();
+    }
+    collecting_.clear();
+}
+
+// The transfer thread.
+
+void HttpSession::run() {
+    for (;;) {
+        std::vector<Command> commands;
+        quint64 upTo = 0;
+        {
+            const std::lock_guard guard(mutex_);
+            if (stopping_)
+                return;
+            commands.swap(commands_);
+            upTo = posted_;
+        }
+        for (const Command& command : commands)
+            carryOut(command);
+        if (!commands.empty()) {
+            {
+                const std::lock_guard guard(mutex_);
+                done_ = upTo;
+            }
+            carriedOut_.notify_all();
+        }
+        startDue();
+        if (pace_.rateLimitBytes > 0)
+            shareRate();
+        int waitMs = kIdleWaitMs;
+        const int dueMs = msUntilNextDue();
+        if (dueMs >= 0)
+            waitMs = std::min(waitMs, dueMs);
+        const int heldMs = releaseHeld();
+        if (heldMs >= 0)
+            waitMs = std::min(waitMs, heldMs);
+        // When something is due already (a request just added, a timer run out) waiting is no use.
+        long due = -1;
+        curl_multi_timeout(multi_, &due);
+        if (due != 0)
+            curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
+        performAndCollect();
+        bool news = false;
+        {
+            const std::lock_guard guard(mutex_);
+            news = !changed_.empty();
+        }
+        if (news)
+            handedOver_.notify_one();
+    }
+}
+
+void HttpSession::carryOut(const Command& command) {
+    switch (command.kind) {
+    case Command::Add:
+        addNow(command);
+        break;
+    case Command::Remove:
+        removeNow(command.easy);
+        break;
+    case Command::Resume:
+        resumeNow(command.easy);
+        break;
+    case Command::NewPace:
+        pace_ = command.pace;
+        hoursChecked_ = {};
+        sharedCap_ = -1;
+        budget_ = 0;
+        refilled_ = Clock::now();
+        shareRate();
+        break;
+    case Command::DropIdle: {
+        // Under the lock: the window's thread wakes this handle.
+        const std::lock_guard guard(mutex_);
+        curl_multi_cleanup(multi_);
+        multi_ = curl_multi_init();
+        break;
+    }
+    case Command::Barrier:
+        break;
+    }
+}
+
+void HttpSession::addNow(const Command& command) {
+    if (command.serverWaitMs > 0) {
         const Clock::time_point now = Clock::now();
-        const auto next = nextStart_.try_emplace(ServerOf(url), now).first;
+        const auto next = nextStart_.try_emplace(command.server, now).first;
         const Clock::time_point due = std::max(now, next->second);
-        next->second = due + jittered(waitMs);
+        next->second = due + jittered(command.serverWaitMs);
         if (due > now) {
-            waiting_.push_back({easy, lowSpeedFloor, due});
-            ++requests_;
-            return true;
+            waiting_.push_back({command.easy, command.lowSpeedFloor, due});
+            return;
         }
     }
-    if (!start(easy, lowSpeedFloor))
-        return false;
-    ++requests_;
-    return true;
+    if (!start(command.easy, command.lowSpeedFloor))
+        end(command.easy, CURLE_FAILED_INIT);
 }
 
 bool HttpSession::start(CURL* easy, long lowSpeedFloor) {
@@ -159,28 +341,32 @@ bool HttpSession::start(CURL* easy, long lowSpeedFloor) {
     return true;
 }
 
-void HttpSession::remove(CURL* easy) {
+void HttpSession::removeNow(CURL* easy) {
     const auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
                                       [easy](const Waiting& entry) { return entry.easy == easy; });
     if (waiting != waiting_.end()) {
         waiting_.erase(waiting);
-    } else {
-        HttpRequest* request = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &request);
-        std::erase(held_, request);
-        curl_multi_remove_handle(multi_, easy);
-        std::erase_if(running_, [easy](const Running& entry) { return entry.easy == easy; });
-        sharedCap_ = -1;
-        shareRate();
+        return;
     }
-    --requests_;
+    std::erase(held_, requestOf(easy));
+    const auto running = std::find_if(running_.begin(), running_.end(),
+                                      [easy](const Running& entry) { return entry.easy == easy; });
+    if (running == running_.end())
+        return; // it never started
+    curl_multi_remove_handle(multi_, easy);
+    running_.erase(running);
+    sharedCap_ = -1;
+    shareRate();
 }
 
-void HttpSession::dropIdleConnections() {
-    if (requests_ > 0)
-        return;
-    curl_multi_cleanup(multi_);
-    multi_ = curl_multi_init();
+void HttpSession::resumeNow(CURL* easy) {
+    if (HttpRequest* request = requestOf(easy))
+        request->resumeIfRoom();
+}
+
+void HttpSession::end(CURL* easy, int curlResult) {
+    if (HttpRequest* request = requestOf(easy))
+        request->ended(curlResult);
 }
 
 void HttpSession::startDue() {
@@ -194,12 +380,8 @@ void HttpSession::startDue() {
         const Waiting entry = *it;
         it = waiting_.erase(it);
         // The request still counts until its owner removes it.
-        if (!start(entry.easy, entry.lowSpeedFloor)) {
-            HttpRequest* request = nullptr;
-            curl_easy_getinfo(entry.easy, CURLINFO_PRIVATE, &request);
-            if (request)
-                request->finish(CURLE_FAILED_INIT);
-        }
+        if (!start(entry.easy, entry.lowSpeedFloor))
+            end(entry.easy, CURLE_FAILED_INIT);
     }
 }
 
@@ -215,17 +397,16 @@ int HttpSession::msUntilNextDue() const {
 }
 
 qint64 HttpSession::capNow() {
-    const RequestPolicy& policy = requestPolicy();
-    if (policy.rateLimitBytes > 0 && !policy.rateHours.wholeDay()) {
+    if (pace_.rateLimitBytes > 0 && !pace_.rateHours.wholeDay()) {
         const Clock::time_point now = Clock::now();
         if (now - hoursChecked_ >= std::chrono::seconds(1)) {
             hoursChecked_ = now;
-            capHolds_ = policy.rateHours.holds(minuteOfDay());
+            capHolds_ = pace_.rateHours.holds(minuteOfDay());
         }
     } else {
         capHolds_ = true;
     }
-    return capHolds_ ? policy.rateLimitBytes : 0;
+    return capHolds_ ? pace_.rateLimitBytes : 0;
 }
 
 // Every transfer draws on one bucket that fills at the cap's rate (libcurl's own cap is one
@@ -287,35 +468,13 @@ void HttpSession::shareRate() {
     }
 }
 
-void HttpSession::drive(int waitMs) {
-    startDue();
-    if (requestPolicy().rateLimitBytes > 0)
-        shareRate();
-    const int dueMs = msUntilNextDue();
-    if (dueMs >= 0)
-        waitMs = std::min(waitMs, dueMs);
-    const int heldMs = releaseHeld();
-    if (heldMs >= 0)
-        waitMs = std::min(waitMs, heldMs);
-    // When something is due already (a request just added, a timer run out) waiting is no use.
-    long due = -1;
-    curl_multi_timeout(multi_, &due);
-    if (due != 0)
-        curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
-    performAndCollect();
-}
-
 void HttpSession::performAndCollect() {
     int running = 0;
     curl_multi_perform(multi_, &running);
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
-        if (msg->msg != CURLMSG_DONE)
-            continue;
-        HttpRequest* request = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
-        if (request)
-            request->finish(msg->data.result);
+        if (msg->msg == CURLMSG_DONE)
+            end(msg->easy_handle, msg->data.result);
     }
 }
 

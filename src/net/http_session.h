@@ -1,11 +1,19 @@
 #pragma once
 // The process-wide HTTP client: one libcurl multi handle that every request runs on, so connections
 // and DNS answers are reused from one request to the next, and one cookie store they all share.
+// The multi handle runs on a transfer thread of its own, so the network's work never waits for the
+// window's thread, nor the window for it; what the transfers bring is handed over in drive().
+#include "core/rate_text.h"
+
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 typedef void CURLM;
@@ -25,9 +33,12 @@ public:
 
     // Every request runs on the session between these two. The server of `url` ("host:port") is
     // what the politeness wait counts by; `lowSpeedFloor` the slowest rate the request allows (0:
-    // none), kept below its share of the speed cap.
-    bool add(CURL* easy, const QString& url, long lowSpeedFloor);
+    // none), kept below its share of the speed cap. Once remove() returns, the transfer thread
+    // does not touch the request again.
+    void add(HttpRequest* request, CURL* easy, const QString& url, long lowSpeedFloor);
     void remove(CURL* easy);
+    // The request's reader took bytes: a transfer paused for it may go on.
+    void resume(CURL* easy);
     // Handles for requests: a few are kept for the next requests, which saves setting one up for
     // every file of a long list, also when several run at once. A handle taken shares the
     // session's cookies.
@@ -39,18 +50,16 @@ public:
     void loadCookies(const QString& cookieFile);
     // The run's policy changed: the speed cap is shared out afresh.
     void policyChanged();
-    // The speed each running transfer may take now, bytes a second; 0 none.
-    qint64 transferCap() const { return sharedCap_ < 0 ? 0 : sharedCap_; }
-    // Bytes that arrived for a request, counted against the run's speed cap: false when the cap
-    // has none to give now; the request is then let in again by drive() once it has.
-    bool takeBytes(HttpRequest* request, qint64 bytes);
+    // The speed each running transfer may take now, bytes a second; 0 none. Waits until the
+    // transfer thread has taken in every request added or removed before.
+    qint64 transferCap();
 
     // Closes the connections kept open for reuse (when no request runs), as when a server is known
     // to be gone.
     void dropIdleConnections();
 
-    // Lets every running transfer progress: waits up to `waitMs` for network activity, then does
-    // what is due and hands finished transfers their result.
+    // Waits up to `waitMs` for the transfers to bring something, then hands each request what came
+    // for it, its end included.
     void drive(int waitMs);
 
     // The ~/.netrc requests sign in with, decided once per policy: "" when sign-in from it is off
@@ -59,6 +68,14 @@ public:
 
     // Certificate authorities trusted instead of the system's ("" for the system's own).
     QString trustedCaFile;
+
+    // For the requests' callbacks, which run on the transfer thread. `lock()` guards what they
+    // fill in; `changed` lists the request for the next hand-over.
+    std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
+    void changed(HttpRequest* request);
+    // Bytes that arrived for a request, counted against the run's speed cap: false when the cap
+    // has none to give now; the request is then let in again once it has.
+    bool takeBytes(HttpRequest* request, qint64 bytes);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -71,33 +88,80 @@ private:
         long lowSpeedFloor;
         Clock::time_point due;
     };
+    // What the transfer thread reads of the policy, copied when it changes.
+    struct Pace {
+        qint64 rateLimitBytes = 0;
+        DayWindow rateHours;
+    };
+    struct Command {
+        enum Kind { Add, Remove, Resume, NewPace, DropIdle, Barrier };
+        explicit Command(Kind what, CURL* handle = nullptr) : kind(what), easy(handle) {}
+        Kind kind;
+        CURL* easy;
+        QByteArray server; // Add: "" when no wait holds
+        int serverWaitMs = 0;
+        long lowSpeedFloor = 0;
+        Pace pace;
+    };
 
+    // Hands the command to the transfer thread; `wait`: returns once it was carried out. Requests
+    // added since the last drive go first, except before a command for one request.
+    void post(std::optional<Command> command, bool wait);
+
+    // The transfer thread's side: everything below runs there only.
+    void run();
+    void carryOut(const Command& command);
+    void addNow(const Command& command);
+    void removeNow(CURL* easy);
+    void resumeNow(CURL* easy);
     void performAndCollect();
+    void end(CURL* easy, int curlResult);
     bool start(CURL* easy, long lowSpeedFloor);
     void startDue();
     int msUntilNextDue() const;
     void shareRate();
-    void prepare(CURL* easy);
     qint64 capNow(); // bytes a second the run may take now; 0 no cap
     void refill();
     int releaseHeld(); // ms until held requests can go on; -1 none held
 
-    CURLM* multi_ = nullptr;
+    void prepare(CURL* easy);
+
+    std::mutex mutex_;
+    // Guards the shared cookie store across the threads that set up and run handles.
+    std::mutex shareMutex_;
+    std::condition_variable carriedOut_;
+    std::condition_variable handedOver_;
+    std::vector<Command> commands_;
+    quint64 posted_ = 0;
+    quint64 done_ = 0;
+    bool stopping_ = false;
+    std::vector<HttpRequest*> changed_;
+    std::vector<HttpRequest*> collecting_; // the window's thread hands these over now
+    std::thread thread_;
+
+    // The window's thread's side.
     CURLSH* share_ = nullptr;
     int requests_ = 0; // added and not removed, waiting ones too
     static constexpr size_t kSpareHandles = 16;
     std::vector<CURL*> spare_;
+    // Added since the last drive: a request goes out once the session is driven, so one made and
+    // dropped before that (a run cancelled meanwhile) never reaches its server.
+    std::vector<Command> added_;
+    std::optional<QByteArray> netrcFile_;
+
+    // The transfer thread's side.
+    CURLM* multi_ = nullptr;
     std::vector<Running> running_;
     std::vector<Waiting> waiting_;
     std::map<QByteArray, Clock::time_point> nextStart_;
-    qint64 sharedCap_ = -1; // the speed each running transfer was last given
+    Pace pace_;
+    std::atomic<qint64> sharedCap_ = -1; // the speed each running transfer was last given
     Clock::time_point hoursChecked_;
     bool capHolds_ = true;
     // A token bucket over all transfers: bytes that may come in now, below 0 after a burst.
     qint64 budget_ = 0;
     Clock::time_point refilled_ = Clock::now();
     std::vector<HttpRequest*> held_;
-    std::optional<QByteArray> netrcFile_;
 };
 
 // The shared HTTP request object, created on first use and kept for the life of the process.

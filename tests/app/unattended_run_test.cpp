@@ -218,6 +218,53 @@ TEST_P(StoppedRunTest, CancelsTheRunWritesTheSettingsAndTheLogAndEnds) {
     EXPECT_FALSE(run.errors.contains("処理終了")) << run.errors.constData();
 }
 
+// Stopped while many transfers ran beside each other and one still streams at full speed: the
+// run ends at once with every saved file's record and the streaming one's cancel, nothing of it
+// left behind.
+TEST_F(UnattendedRunTest, ASignalWhileATransferStreamsEndsTheRunWithTheSavedFilesLogged) {
+    constexpr int kFiles = 24;
+    QString links;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = u"f%1.mp3"_s.arg(i, 2, 10, QChar(u'0'));
+        site.file(u"/many/"_s + name, fileBody(char(i), 4000 + i));
+        links += u"<a href=\"%1\">%1</a> "_s.arg(name);
+    }
+    site.page(u"/many/"_s, links + u"<a href=\"zz.mp3\">zz</a>"_s)
+        .file(u"/many/zz.mp3"_s, fileBody(9, 64 * 1024), {.endless = true});
+    const QString list = u"1 description = 多数\r\n1 root = %1\r\n1 file_pattern = .mp3\r\n"
+                         u"1 depth = 1\r\n1 save_path = dl1\r\n"_s.arg(site.url(u"/many/"_s));
+    QFile file(listPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(EncodeFileText(list));
+    file.close();
+
+    QProcess program;
+    startProgram(program, {u"-f"_s, listPath(), u"-a"_s, u"--parallel=8"_s});
+    const QDir saved(programFolder() + u"/dl1"_s);
+    auto savedCount = [&] { return saved.entryList({u"f*.mp3"_s}, QDir::Files).size(); };
+    for (int round = 0; round < 2400 && (site.streamedBytes(u"/many/zz.mp3"_s) < 4 * 1024 * 1024 ||
+                                         savedCount() < kFiles);
+         ++round)
+        program.waitForFinished(50);
+    ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().constData();
+    ASSERT_EQ(savedCount(), kFiles);
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+
+    const Run run = waitForEnd(program);
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.errors.constData();
+    EXPECT_EQ(saved.entryList(QDir::Files | QDir::Hidden).size(), kFiles)
+        << "a cut-off file, or its part, was left";
+    QString records;
+    for (int i = 0; i < kFiles; ++i)
+        records += u"  o Complete\r\n    %1\r\n\r\n"_s.arg(
+            site.url(u"/many/f%1.mp3"_s.arg(i, 2, 10, QChar(u'0'))));
+    EXPECT_EQ(logWithoutTimes(),
+              u"-- T ----\r\nStart - 一括\r\n\r\n\r\n"
+              u"-- T ----\r\n< 多数 >\r\n\r\n"_s +
+                  records + u"  - Cancel    %1\r\n\r\n\r\n"_s.arg(site.url(u"/many/zz.mp3"_s)))
+        << logWithoutTimes().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedRunTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == SIGTERM  ? "Term"
