@@ -79,7 +79,9 @@ void FileTransfer::startRequest() {
         }
     }
     options.bodySink = [this](const char* data, qsizetype size) { return store(data, size); };
-    request_.emplace(url_, options);
+    // A transfer that would start after Cancel (in the round that hears it) never goes out.
+    if (!cancelRequested())
+        request_.emplace(url_, options);
 }
 
 bool FileTransfer::rangeAnswered() const {
@@ -155,6 +157,8 @@ std::optional<int> FileTransfer::poll() {
         if (!cancelRequested())
             startRequest();
     }
+    if (!request_ && !retry_.waiting() && !cancelRequested())
+        startRequest();
     code_ = cancelRequested() && !request_ ? 1 : end();
     // A cancelled file goes whole, what earlier attempts kept of it too.
     if (code_ == 1) {

@@ -202,6 +202,20 @@ TEST_F(FileTransferTest, CancelGivesOneAndNoFileUnderTheFinalName) {
     cancel = false;
     EXPECT_EQ(DownloadToFile(silent.url("/f.mp3"), target(), nullptr, cancelled), 1);
     EXPECT_EQ(folderNames(), QStringList());
+
+    // A transfer made once the cancel came (a round that had not heard it yet) never reaches its
+    // server, however soon the session is driven.
+    site.file("/late.mp3", patterned(1000));
+    yields.onYield = {};
+    cancel = true;
+    {
+        FileTransfer late(site.url("/late.mp3"), target(), cancelled);
+        for (int steps = 0; steps < 20; ++steps)
+            sharedHttpSession().drive(5);
+        EXPECT_EQ(late.poll(), 1);
+    }
+    EXPECT_EQ(site.requests("/late.mp3"), 0);
+    EXPECT_EQ(folderNames(), QStringList());
 }
 
 TEST_F(FileTransferTest, PathsThatCannotBeWrittenGiveTheirErrorNumbers) {
