@@ -26,6 +26,10 @@ namespace {
 // watch, seldom enough that a list of 100,000 rows is not repainted 100,000 times.
 constexpr qint64 kViewIntervalMs = 100;
 
+// A page of a million links holds millions of tags; most match no pattern, and their loop lets
+// events run now and then all the same.
+constexpr qsizetype kTagsBetweenEvents = 256;
+
 // 0 is the header query's own default time-out.
 constexpr int kHeaderTimeout = 0;
 // How far the header queries may run ahead of the row listed next, per query under way.
@@ -191,6 +195,8 @@ SiteCrawl::ChildLinks SiteCrawl::readChildLinks(const FetchedPage& page,
     children.tagCount = qsizetype(tags.size());
     const bool onlyInSite = site_.onlyInSite;
     for (qsizetype i = 0; i < children.tagCount; ++i) {
+        if (i % kTagsBetweenEvents == kTagsBetweenEvents - 1)
+            letEventsRun();
         QStringList candidates;
         try {
             candidates = TagCandidates(page.tag(tags[size_t(i)]), subPattern_);
@@ -297,6 +303,8 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
     RunStatus& status = runStatus();
     std::optional<QString> base; // read from the page once a tag matches
     for (qsizetype i = 0; i < tagCount; ++i) {
+        if (i % kTagsBetweenEvents == kTagsBetweenEvents - 1)
+            letEventsRun();
         QStringList candidates;
         try {
             candidates = TagCandidates(page->tag(tags[size_t(i)]), pattern);

@@ -110,6 +110,9 @@ QString ResolveLink(const QString& base, const QString& link) {
     }
     // The dot segments are the path's: a host is never a segment that "../" takes back.
     const qsizetype pathStart = hostEnd(result);
+    // Most links have no dot segment: every step below starts at a "/.".
+    if (!QStringView(result).mid(pathStart).contains(u"/."))
+        return result;
     QString path = collapseOneParentStep(result.mid(pathStart));
     path.replace(QStringLiteral("/./"), QStringLiteral("/"));
     if (pathStart > 0)
