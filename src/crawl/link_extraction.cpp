@@ -75,7 +75,8 @@ QStringList TagCandidates(const QString& tag, const QString& pattern) {
     QStringList candidates;
     // Every route a page comes by ends here: the text a link is named, tested, logged and
     // saved by is the one cleaned now.
-    for (const RegexMatch& match : engine.execute(tag))
+    const QList<RegexMatch> matches = engine.execute(tag);
+    for (const RegexMatch& match : matches)
         candidates.append(
             LinkText(match.subMatches.isEmpty() ? match.value : match.subMatches.first()));
     return candidates;

@@ -33,6 +33,12 @@ const std::vector<TagSpan>& FetchedPage::tags() const {
     return *tags_;
 }
 
+void FetchedPage::copyTag(const TagSpan& span, QString& tag) const {
+    // A tag still shared (a candidate taken whole) gets a new string here, not overwritten.
+    tag.resize(span.length);
+    std::copy_n(text.constData() + span.start, span.length, tag.data());
+}
+
 const QString& FetchedPage::baseElement() const {
     if (!baseElement_)
         baseElement_ = PageBaseElement(text);

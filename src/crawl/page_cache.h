@@ -30,6 +30,8 @@ struct FetchedPage {
     // The page cut into tags, cut once for both readings.
     const std::vector<TagSpan>& tags() const;
     QString tag(const TagSpan& span) const { return text.mid(span.start, span.length); }
+    // The same into a string kept for the next tag: most tags need no allocation of their own.
+    void copyTag(const TagSpan& span, QString& tag) const;
     // The href of its base element, searched once for both readings.
     const QString& baseElement() const;
 

@@ -194,17 +194,19 @@ SiteCrawl::ChildLinks SiteCrawl::readChildLinks(const FetchedPage& page,
     ChildLinks children;
     children.tagCount = qsizetype(tags.size());
     const bool onlyInSite = site_.onlyInSite;
+    QString tag;
     for (qsizetype i = 0; i < children.tagCount; ++i) {
         if (i % kTagsBetweenEvents == kTagsBetweenEvents - 1)
             letEventsRun();
         QStringList candidates;
         try {
-            candidates = TagCandidates(page.tag(tags[size_t(i)]), subPattern_);
+            page.copyTag(tags[size_t(i)], tag);
+            candidates = TagCandidates(tag, subPattern_);
         } catch (const std::exception&) {
             children.failure = std::current_exception();
             break;
         }
-        for (const QString& candidate : candidates) {
+        for (const QString& candidate : std::as_const(candidates)) {
             ChildLink child;
             child.tag = i;
             if (const std::optional<QString> link = CleanChildLink(candidate)) {
@@ -302,12 +304,14 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
     const qsizetype tagCount = qsizetype(tags.size());
     RunStatus& status = runStatus();
     std::optional<QString> base; // read from the page once a tag matches
+    QString tag;
     for (qsizetype i = 0; i < tagCount; ++i) {
         if (i % kTagsBetweenEvents == kTagsBetweenEvents - 1)
             letEventsRun();
         QStringList candidates;
         try {
-            candidates = TagCandidates(page->tag(tags[size_t(i)]), pattern);
+            page->copyTag(tags[size_t(i)], tag);
+            candidates = TagCandidates(tag, pattern);
         } catch (const RegexError&) {
             patternFailed_ = true;
             ShowRegexErrorMessage(pattern);
@@ -315,7 +319,7 @@ int SiteCrawl::ExtractFiles(const QString& pageAddress) {
         }
         if (!candidates.isEmpty() && !base)
             base = fileBase(*page, pageAddress);
-        for (const QString& candidate : candidates) {
+        for (const QString& candidate : std::as_const(candidates)) {
             letEventsRun();
             if (cancelled())
                 return -1;
