@@ -20,7 +20,7 @@ constexpr long kMaxRedirects = 20;
 // that step (512 KB held it for 60 to 80 ms on loopback).
 constexpr long kBufferSize = 256 * 1024;
 // What a sink's transfer brings ahead of the caller taking it.
-constexpr qint64 kHandOverBytes = 4 * 1024 * 1024;
+constexpr qint64 kHandOverBytes = 2 * 1024 * 1024;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -222,11 +222,14 @@ void HttpRequest::takeOver() {
         finalUrl_ = a.finalUrl;
     // Handed over without a copy where nothing waits before it.
     QByteArray& into = options_.bodySink ? incoming_ : body_;
-    if (into.isEmpty())
+    if (into.isEmpty()) {
         into.swap(a.body);
-    else
+        // A sink's two buffers take turns, so a long body needs no new memory.
+        a.body.swap(spare_);
+    } else {
         into.append(a.body);
-    a.body.clear();
+        a.body.resize(0);
+    }
     if (options_.bodySink) {
         incomingPieces_.insert(incomingPieces_.end(), a.pieces.begin(), a.pieces.end());
         a.pieces.clear();
@@ -243,7 +246,7 @@ void HttpRequest::takeOver() {
 
 void HttpRequest::handOver() {
     if (!incoming_.isEmpty()) {
-        const QByteArray data = std::exchange(incoming_, QByteArray());
+        QByteArray data = std::exchange(incoming_, QByteArray());
         const std::vector<qsizetype> pieces = std::exchange(incomingPieces_, {});
         qsizetype at = 0;
         for (const qsizetype piece : pieces) {
@@ -256,6 +259,8 @@ void HttpRequest::handOver() {
             }
             at += piece;
         }
+        data.resize(0);
+        spare_ = std::move(data);
     }
     if (resumeWanted_ && !endArrived_ && added_) {
         resumeWanted_ = false;

@@ -152,6 +152,7 @@ private:
     QHash<QByteArray, QByteArray> headers_;
     QByteArray body_;
     QByteArray incoming_; // for the sink, in pieces as it came
+    QByteArray spare_;    // the last hand-over's buffer, given back to be filled again
     std::vector<qsizetype> incomingPieces_;
     qint64 bodyTotal_ = 0;
     int status_ = 0;
