@@ -4,6 +4,7 @@
 // core/off_thread.h: the syncs of the work there would hold up the files of the next row, and
 // a file's turn is waited for without running events.
 #include <QByteArray>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,14 +32,17 @@ public:
 
 private:
     void run();
+    void awaitBriefly(quint64 seen) const;
 
     std::mutex mutex_;
     std::condition_variable workCame_;
     std::condition_variable workDone_;
     std::deque<std::pair<std::function<void()>, qsizetype>> queue_;
     qsizetype queuedBytes_ = 0;
-    quint64 posted_ = 0;
+    // Changed under the mutex; read without it while the worker stays awake for a moment.
+    std::atomic<quint64> posted_ = 0;
     quint64 done_ = 0;
+    bool sleeping_ = false; // only then does a post wake the worker
     bool stopping_ = false;
     std::thread thread_;
 };

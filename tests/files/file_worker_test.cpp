@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,29 @@ TEST(FileWorkerTest, WorkRunsInOrderOffTheCallersThreadAndIsWaitedFor) {
     for (int i = 0; i < 150; ++i)
         EXPECT_EQ(order[size_t(i)], i);
     EXPECT_EQ(offThread, 100);
+}
+
+// The worker stays awake for a moment after its queue ran dry and is woken only when it sleeps:
+// work handed over just as it goes to sleep is never left waiting. Pauses on both sides of that
+// moment; each burst must be done without anyone waiting for it (a lost wake-up leaves it undone).
+TEST(FileWorkerTest, BurstsAfterPausesOfAnyLengthAreAllDone) {
+    FileWorker worker;
+    std::atomic<int> done{0};
+    int posted = 0;
+    for (const int pauseMicroseconds : {0, 10, 45, 55, 120, 1000}) {
+        for (int burst = 0; burst < 150; ++burst) {
+            std::this_thread::sleep_for(std::chrono::microseconds(pauseMicroseconds));
+            for (int i = 0; i <= burst % 3; ++i, ++posted)
+                worker.post([&] { ++done; }, 16);
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (done.load() < posted && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
+            ASSERT_EQ(done.load(), posted)
+                << "pause " << pauseMicroseconds << " µs, burst " << burst;
+        }
+    }
+    worker.drain();
+    EXPECT_EQ(done.load(), posted);
 }
 
 } // namespace
