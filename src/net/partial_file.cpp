@@ -356,7 +356,9 @@ int PartialFile::error() const {
 void PartialFile::postHash(std::function<void(Core&)> step, qsizetype bytes) {
     ++core_->hashPending;
     hashWorker().post(
-        [core = core_, step = std::move(step)] {
+        [core = core_, afresh = std::exchange(hashAfresh_, false), step = std::move(step)] {
+            if (afresh)
+                core->resetHash();
             step(*core);
             --core->hashPending;
         },
@@ -377,7 +379,7 @@ int PartialFile::open(const QString& targetPath) {
     core_->error = 0;
     open_ = true;
     kept_ = false;
-    postHash([](Core& core) { core.resetHash(); });
+    hashAfresh_ = true;
     opening_ = ([targetPath, in = in_](Core& core) {
         core.file.makeIn(in);
         if (const int error = core.file.open(targetPath))
@@ -392,7 +394,7 @@ int PartialFile::openKept(const QString& targetPath, const QString& partPath, qi
     core_->error = 0;
     open_ = true;
     kept_ = true;
-    postHash([](Core& core) { core.resetHash(); });
+    hashAfresh_ = true;
     opening_ = ([targetPath, partPath, keepBytes, in = in_](Core& core) {
         core.file.makeIn(in);
         if (const int error = core.file.openKept(targetPath, partPath, keepBytes))
@@ -447,6 +449,8 @@ int PartialFile::commit(NameTaken taken) {
 
 QString PartialFile::sha256() {
     settle();
+    if (hashAfresh_)
+        postHash([](Core&) {});
     // A write that failed fails the file, so the hash of every byte handed over is that of the
     // saved bytes.
     if (core_->hashPending > 0)

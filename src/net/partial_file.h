@@ -72,6 +72,7 @@ private:
 
     std::shared_ptr<Core> core_;
     std::function<void(Core&)> opening_; // the open, handed over with the next step
+    bool hashAfresh_ = false;            // the next hash step starts it over, as the open asked
     std::shared_ptr<const FolderDescriptor> in_;
     bool open_ = false;
     bool kept_ = false;

@@ -371,6 +371,26 @@ TEST_F(FileTransferTest, TheHashIsThatOfTheSavedBytes) {
     }
 }
 
+// A file opened again, as a retry does, hashes only what it is given after that open, nothing
+// included (the hash starts over with the first step handed over after the open).
+TEST_F(FileTransferTest, TheHashStartsOverAtEachOpen) {
+    const auto sha = [](const QByteArray& bytes) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    };
+    PartialFile file;
+    ASSERT_EQ(file.open(target()), 0);
+    ASSERT_EQ(file.write("first", 5), 0);
+    EXPECT_EQ(file.sha256(), sha("first"));
+    file.discard();
+    ASSERT_EQ(file.open(target()), 0);
+    EXPECT_EQ(file.sha256(), sha(""));
+    ASSERT_EQ(file.write("again", 5), 0);
+    EXPECT_EQ(file.sha256(), sha("again"));
+    ASSERT_EQ(file.commit(), 0);
+    EXPECT_EQ(contentOf(target()), "again");
+}
+
 TEST_F(FileTransferTest, AFullDiskGivesSixtyOneAndNoFile) {
     site.file("/big.mp3", patterned(400000));
     ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
