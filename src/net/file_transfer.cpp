@@ -53,6 +53,7 @@ void FileTransfer::startRequest() {
     expected_ = remaining_ = received_ = taken_ = 0;
     resumeFrom_ = 0;
     resume_ = ReadResumeState(partPath_, in_.get());
+    resumeLater_ = false;
     sniffed_.clear();
     sniffDone_ = webPage_ = false;
     hashWhole_ = true;
@@ -103,6 +104,12 @@ std::optional<ResumeState> FileTransfer::resumableState() const {
     return state;
 }
 
+const std::optional<ResumeState>& FileTransfer::resumeState() {
+    if (std::exchange(resumeLater_, false))
+        resume_ = resumableState();
+    return resume_;
+}
+
 // The first body bytes have come: the rest of the kept part goes after it; a whole body that
 // can be resumed goes to a new kept part, with its state written first; any other to a file
 // nobody sees until it is complete.
@@ -114,12 +121,16 @@ bool FileTransfer::openFile() {
     if (request_->status() != 200)
         return false;
     received_ = taken_ = resumeFrom_ = 0;
-    resume_ = resumableState();
-    if (resume_ && resume_->length > kKeptFromBytes &&
-        WriteResumeState(partPath_, *resume_, in_.get())) {
+    const bool large =
+        WholeNumericValue(QString::fromLatin1(request_->header("Content-Length"))) > kKeptFromBytes;
+    resume_.reset();
+    resumeLater_ = !large;
+    if (large)
+        resume_ = resumableState();
+    if (resume_ && WriteResumeState(partPath_, *resume_, in_.get())) {
         fileError_ = file_.openKept(filePath_, partPath_, 0);
     } else {
-        if (resume_ && resume_->length > kKeptFromBytes)
+        if (large)
             resume_.reset();
         // What an earlier run kept of another body goes; with no state there was nothing.
         if (staleKept_)
@@ -242,7 +253,8 @@ std::optional<int> FileTransfer::end() {
     if (!file_.isOpen())
         return file_.open(filePath_);
     // Only a whole file takes its name.
-    if (resume_ && received_ != resume_->length) {
+    // A lazy state's length would be the expected one.
+    if (received_ != (resume_ ? resume_->length : expected_) && resumeState()) {
         file_.discard();
         return DeviceIoError;
     }
@@ -252,7 +264,7 @@ std::optional<int> FileTransfer::end() {
 // A small body that can be resumed is kept only now that it broke off, under the part's name and
 // with its state, as a larger one was from its start.
 void FileTransfer::keepWhatCame() {
-    if (!file_.isKept() && resume_ && file_.isOpen() && received_ > 0 &&
+    if (!file_.isKept() && file_.isOpen() && received_ > 0 && resumeState() &&
         (!WriteResumeState(partPath_, *resume_, in_.get()) || file_.keepAs(partPath_) != 0)) {
         ForgetKeptPart(partPath_, in_.get());
         return;

@@ -85,6 +85,8 @@ private:
     bool rangeAnswered() const;
     // What a resume of this answer's body needs; none when it has no validator or length.
     std::optional<ResumeState> resumableState() const;
+    // resume_, a small whole body's worked out only now: most end whole and never need it.
+    const std::optional<ResumeState>& resumeState();
     bool openFile();
     void keepWhatCame();
     int failedBeforeBody();
@@ -100,8 +102,9 @@ private:
     QString partPath_; // where a body that can be resumed is kept
     std::shared_ptr<const FolderDescriptor> in_;
     std::optional<ResumeState> resume_;
-    bool staleKept_ = false; // a state was there when the attempt started
-    qint64 resumeFrom_ = 0;  // the bytes of the kept part this attempt asks to go on from
+    bool resumeLater_ = false; // resume_ is resumableState(), not worked out yet
+    bool staleKept_ = false;   // a state was there when the attempt started
+    qint64 resumeFrom_ = 0;    // the bytes of the kept part this attempt asks to go on from
     TransferProgressPort* progress_ = nullptr;
     PartialFile file_;
     std::optional<HttpRequest> request_;
