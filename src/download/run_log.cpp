@@ -43,9 +43,11 @@ struct LogFailure {
 std::mutex failuresMutex;
 std::vector<LogFailure> failures;
 
-QString logEntry(const QString& text) {
-    const QString head =
-        QStringLiteral("-- ") + ClockFormat(LocalNow()) + QStringLiteral(" ----\r\n");
+QString logHead() {
+    return QStringLiteral("-- ") + ClockFormat(LocalNow()) + QStringLiteral(" ----\r\n");
+}
+
+QString logEntry(const QString& head, const QString& text) {
     const QString tail = QStringLiteral("\r\n\r\n\r\n");
     QString entry;
     entry.reserve(head.size() + text.size() + tail.size());
@@ -64,7 +66,7 @@ int WriteLog(const QString& text, bool replace) {
     FinishLogWrites();
     // The records of a long list run to tens of megabytes, and the file is written whole with an
     // fsync: encoding and writing happen off the window's thread.
-    const QString entry = logEntry(text);
+    const QString entry = logEntry(logHead(), text);
     const QString path = RunLogPath();
     bool written = false;
     int error = 0;
@@ -80,9 +82,10 @@ int WriteLog(const QString& text, bool replace) {
 }
 
 void AppendLogLater(const QString& text) {
-    RunInBackground([path = RunLogPath(), entry = logEntry(text)] {
+    // A long list's records are tens of megabytes: even their copy into the entry is left behind.
+    RunInBackground([path = RunLogPath(), head = logHead(), text] {
         errno = 0;
-        if (AppendText(path, entry))
+        if (AppendText(path, logEntry(head, text)))
             return;
         const std::lock_guard lock(failuresMutex);
         failures.push_back({path, errno});

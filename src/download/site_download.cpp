@@ -272,9 +272,9 @@ private:
                 ++next;
                 continue;
             }
-            auto job =
-                std::make_unique<FileJob>(next, list_.row(next), site_, rootBase_,
-                                          JobArchive{archive_.get(), skipArchived_}, &folders_);
+            auto job = std::make_unique<FileJob>(next, list_.row(next), site_, rootBase_,
+                                                 JobArchive{archive_.get(), skipArchived_},
+                                                 folders_.get());
             if (job->isStream() && !jobs.empty())
                 return;
             jobs.push_back(std::move(job));
@@ -363,6 +363,9 @@ private:
         status.notify();
         if (lastCode_ != CodeFailedDownload)
             AppendLogLater(siteText_);
+        // Closing the moves' watch and freeing the folders' name lists take tens of milliseconds
+        // after a long list.
+        RunInBackground([folders = std::shared_ptr<SaveFolders>(std::move(folders_))] {});
     }
 
     RunContext& run_;
@@ -378,7 +381,7 @@ private:
     int lastCode_ = CodeComplete;
     const bool skipArchived_ = programSettings().skipArchived;
     std::unique_ptr<DownloadArchive> archive_;
-    SaveFolders folders_;
+    std::unique_ptr<SaveFolders> folders_ = std::make_unique<SaveFolders>();
 };
 
 } // namespace
