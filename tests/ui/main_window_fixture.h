@@ -11,7 +11,9 @@
 #include "support/scripted_ports.h"
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -84,5 +86,13 @@ protected:
     int programEnds = 0;
     QStringList opened;
 };
+
+// The captions of a menu's entries, "-" for a separator.
+inline QStringList entryCaptions(const QMenu* menu) {
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
 
 } // namespace quarrix::test
