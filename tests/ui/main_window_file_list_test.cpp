@@ -4,6 +4,7 @@
 
 #include "download/site_download.h"
 #include "support/file_rows.h"
+#include "support/test_server.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
