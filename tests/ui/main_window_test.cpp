@@ -1,8 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "download/site_download.h"
 #include "sitelist/window_caption.h"
-#include "support/file_rows.h"
 #include "support/test_server.h"
 
 #include <QAbstractButton>
@@ -10,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSet>
 #include <QTreeView>
 
