@@ -1,12 +1,9 @@
 // An unattended run of the built program in its window on a display of the test's own: the files
 // come faster than a person can read, and once the run is over the file list shows every row with
 // its final mark, as assistive technology reads it.
-#include "platform/atspi_controls.h"
-#include "platform/x11_windows.h"
-#include "program_process.h"
 #include "support/test_server.h"
 #include "support/window_fixture_process.h"
-#include "support/x_session.h"
+#include "window_program_fixture.h"
 
 #include <QDir>
 
@@ -20,39 +17,13 @@ using namespace Qt::Literals::StringLiterals;
 constexpr int kFiles = 150;
 constexpr int kColumns = 7;
 
-class FileListWindowRunTest : public ::testing::Test {
+class FileListWindowRunTest : public WindowProgramTest {
 protected:
-    void SetUp() override {
-        session = std::make_unique<XSession>(false);
-        if (session->displayMissing())
-            GTEST_SKIP() << session->failure().toStdString();
-        ASSERT_TRUE(session->failure().isEmpty()) << session->failure().toStdString();
-        x11 = std::make_unique<X11Windows>();
-        ASSERT_TRUE(x11->connected());
-        ASSERT_TRUE(StartAccessibility());
-    }
-    void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-        session.reset();
-    }
-
-    std::uint32_t mainWindow() {
-        for (const std::uint32_t window : x11->topLevelWindows()) {
-            if (x11->processId(window) == program.processId() && x11->isVisible(window) &&
-                !x11->title(window).isEmpty())
-                return window;
-        }
-        return 0;
-    }
-
     // The texts of the file list's cells (the window's second tree), row after row, rows out of
     // sight included.
     QStringList fileListCells() {
         QStringList cells;
-        const std::uint32_t window = mainWindow();
+        const std::uint32_t window = shownMainWindow();
         if (!window)
             return cells;
         Accessible* frame =
@@ -75,11 +46,6 @@ protected:
         ReleaseAccessible(frame);
         return cells;
     }
-
-    std::unique_ptr<XSession> session;
-    std::unique_ptr<X11Windows> x11;
-    ProgramHome home;
-    QProcess program;
 };
 
 TEST_F(FileListWindowRunTest, AfterAFastRunTheWindowShowsEveryRowsFinalMark) {

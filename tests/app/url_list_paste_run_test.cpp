@@ -3,12 +3,9 @@
 // the mouse, picks 貼り付け with the keys and saves the list from the File menu. Web addresses
 // become rows below the first one, a copied row writes over it, other text changes nothing.
 #include "core/text_file.h"
-#include "platform/atspi_controls.h"
-#include "platform/x11_windows.h"
-#include "program_process.h"
 #include "sitelist/pasted_text.h"
 #include "support/window_fixture_process.h"
-#include "support/x_session.h"
+#include "window_program_fixture.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -103,18 +100,14 @@ private:
     QProcess process_;
 };
 
-class UrlListPasteRunTest : public ::testing::Test {
+// One screen size for every case: the test's accessibility connection stays with the display it
+// first met.
+class UrlListPasteRunTest : public WindowProgramTest {
 protected:
     void SetUp() override {
-        // One screen size for every case: the test's accessibility connection stays with the
-        // display it first met.
-        session = std::make_unique<XSession>(false);
-        if (session->displayMissing())
-            GTEST_SKIP() << session->failure().toStdString();
-        ASSERT_TRUE(session->failure().isEmpty()) << session->failure().toStdString();
-        x11 = std::make_unique<X11Windows>();
-        ASSERT_TRUE(x11->connected());
-        ASSERT_TRUE(StartAccessibility());
+        WindowProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         listPath = home.path(u"lists/sites.dat"_s);
         rowOne = EncodeFileText(QString(kRowOne).replace(u"SAVE"_s, home.path(u"save"_s)));
         home.write(u"lists/sites.dat"_s, rowOne);
@@ -123,23 +116,11 @@ protected:
                        u"form bottom = 740\r\ndefault save path = "_s +
                            home.path(u"new"_s) + u"\r\n"_s);
     }
-    void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-        session.reset();
-    }
-
     // Starts the program on the list and waits until its window and its controls show.
     void startProgram() {
         StartProgram(program, home.displayEnvironment(), {u"-f"_s, listPath});
         ASSERT_TRUE(eventually([&] {
-            for (const std::uint32_t window : x11->topLevelWindows()) {
-                if (x11->processId(window) == program.processId() && x11->isVisible(window) &&
-                    !x11->title(window).isEmpty())
-                    mainWindow = window;
-            }
+            mainWindow = shownMainWindow();
             return mainWindow != 0;
         })) << program.readAllStandardError().constData();
         ASSERT_TRUE(eventually([&] { return !shownRows().isEmpty(); }))
@@ -259,10 +240,6 @@ protected:
         ASSERT_TRUE(eventually([&] { return !menuOpenAt(click + QPoint(8, 8)); }));
     }
 
-    std::unique_ptr<XSession> session;
-    ProgramHome home;
-    std::unique_ptr<X11Windows> x11; // on the session's display
-    QProcess program;
     std::uint32_t mainWindow = 0;
     QString listPath;
     QByteArray rowOne;
