@@ -123,7 +123,7 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
 
 HttpRequest::~HttpRequest() {
     if (added_)
-        sharedHttpSession().remove(easy_);
+        sharedHttpSession().remove(this, easy_);
     sharedHttpSession().returnHandle(easy_);
     curl_slist_free_all(headerList_);
 }
@@ -252,7 +252,7 @@ void HttpRequest::handOver() {
         for (const qsizetype piece : pieces) {
             // A sink that refuses stops the transfer at once.
             if (!finished_ && !options_.bodySink(data.constData() + at, piece)) {
-                sharedHttpSession().remove(easy_);
+                sharedHttpSession().remove(this, easy_);
                 added_ = false;
                 finish(CURLE_WRITE_ERROR);
                 return;
@@ -312,7 +312,7 @@ bool HttpRequest::lengthUnreadable(int curlResult) const {
 
 void HttpRequest::restartIgnoringLength() {
     HttpSession& session = sharedHttpSession();
-    session.remove(easy_);
+    session.remove(this, easy_);
     lengthIgnored_ = true;
     curl_easy_setopt(easy_, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);

@@ -16,8 +16,10 @@
 namespace quarrix {
 namespace {
 
-// The transfer thread's longest sleep when nothing is due; commands wake it at once.
-constexpr int kIdleWaitMs = 1000;
+// The transfer thread's longest sleep while transfers run (the speed cap's hours are checked that
+// often); commands wake it at once, so with none running it sleeps until one comes.
+constexpr int kBusyWaitMs = 1000;
+constexpr int kIdleWaitMs = 3600 * 1000;
 
 void lockShare(CURL*, curl_lock_data, curl_lock_access, void* mutex) {
     static_cast<std::mutex*>(mutex)->lock();
@@ -78,6 +80,10 @@ HttpSession::~HttpSession() {
         curl_multi_wakeup(multi_);
     }
     thread_.join();
+    for (const Command& command : commands_) {
+        if (command.kind == Command::Recycle)
+            spare_.push_back(command.easy);
+    }
     for (CURL* easy : spare_)
         curl_easy_cleanup(easy);
     curl_multi_cleanup(multi_);
@@ -98,10 +104,17 @@ void HttpSession::post(std::optional<Command> command, bool wait) {
         ++posted_;
     }
     const quint64 number = posted_;
-    // Under the lock: the thread may make the multi handle anew.
-    curl_multi_wakeup(multi_);
+    wakeLocked();
     if (wait)
         carriedOut_.wait(guard, [&] { return done_ >= number; });
+}
+
+void HttpSession::wakeLocked() {
+    if (!asleep_ || wokenUp_)
+        return;
+    wokenUp_ = true;
+    // Under the lock: the thread may make the multi handle anew.
+    curl_multi_wakeup(multi_);
 }
 
 void HttpSession::prepare(CURL* easy) {
@@ -111,27 +124,25 @@ void HttpSession::prepare(CURL* easy) {
 }
 
 CURL* HttpSession::takeHandle() {
-    CURL* easy = nullptr;
-    if (spare_.empty()) {
-        easy = curl_easy_init();
-    } else {
-        easy = spare_.back();
-        spare_.pop_back();
+    {
+        const std::lock_guard guard(mutex_);
+        if (!spare_.empty()) {
+            CURL* easy = spare_.back();
+            spare_.pop_back();
+            return easy;
+        }
     }
+    CURL* easy = curl_easy_init();
     prepare(easy);
     return easy;
 }
 
 void HttpSession::returnHandle(CURL* easy) {
-    // libcurl keeps the list of cookie files past the transfer and a reset: dropped here.
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
-    if (spare_.size() >= kSpareHandles) {
-        curl_easy_cleanup(easy);
-        return;
-    }
-    // Also what the transfer left behind (sign-in state, retry counts) goes.
-    curl_easy_reset(easy);
-    spare_.push_back(easy);
+    // No wake-up: the thread wipes it when it next looks, and a request made before that takes a
+    // new handle.
+    const std::lock_guard guard(mutex_);
+    commands_.emplace_back(Command::Recycle, easy);
+    ++posted_;
 }
 
 void HttpSession::loadCookies(const QString& cookieFile) {
@@ -178,7 +189,7 @@ void HttpSession::add(HttpRequest* request, CURL* easy, const QString& url, long
     added_.push_back(std::move(command));
 }
 
-void HttpSession::remove(CURL* easy) {
+void HttpSession::remove(HttpRequest* request, CURL* easy) {
     const auto notSent = std::find_if(added_.begin(), added_.end(),
                                       [easy](const Command& entry) { return entry.easy == easy; });
     if (notSent != added_.end()) {
@@ -186,9 +197,18 @@ void HttpSession::remove(CURL* easy) {
         --requests_;
         return;
     }
-    post(Command(Command::Remove, easy), true);
-    HttpRequest* request = requestOf(easy);
+    bool ended = false;
     {
+        // The transfer thread let go of an ended transfer before it said so.
+        const std::lock_guard guard(mutex_);
+        ended = request->arrived_.done;
+        if (ended) {
+            std::erase(changed_, request);
+            request->arrived_.listed = false;
+        }
+    }
+    if (!ended) {
+        post(Command(Command::Remove, easy), true);
         const std::lock_guard guard(mutex_);
         std::erase(changed_, request);
         request->arrived_.listed = false;
@@ -263,7 +283,7 @@ void HttpSession::run() {
         startDue();
         if (pace_.rateLimitBytes > 0)
             shareRate();
-        int waitMs = kIdleWaitMs;
+        int waitMs = running_.empty() ? kIdleWaitMs : kBusyWaitMs;
         const int dueMs = msUntilNextDue();
         if (dueMs >= 0)
             waitMs = std::min(waitMs, dueMs);
@@ -273,8 +293,12 @@ void HttpSession::run() {
         // When something is due already (a request just added, a timer run out) waiting is no use.
         long due = -1;
         curl_multi_timeout(multi_, &due);
-        if (due != 0)
+        if (due != 0 && fallAsleep()) {
             curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
+            const std::lock_guard guard(mutex_);
+            asleep_ = false;
+            wokenUp_ = false;
+        }
         performAndCollect();
         bool news = false;
         {
@@ -284,6 +308,14 @@ void HttpSession::run() {
         if (news)
             handedOver_.notify_one();
     }
+}
+
+bool HttpSession::fallAsleep() {
+    const std::lock_guard guard(mutex_);
+    if (!commands_.empty() || stopping_)
+        return false;
+    asleep_ = true;
+    return true;
 }
 
 void HttpSession::carryOut(const Command& command) {
@@ -313,6 +345,9 @@ void HttpSession::carryOut(const Command& command) {
         break;
     }
     case Command::Barrier:
+        break;
+    case Command::Recycle:
+        recycleNow(command.easy);
         break;
     }
 }
@@ -360,8 +395,34 @@ void HttpSession::removeNow(CURL* easy) {
 }
 
 void HttpSession::resumeNow(CURL* easy) {
+    // One that ended may be gone already, its handle wiped or in other hands.
+    const bool runs = std::any_of(running_.begin(), running_.end(),
+                                  [easy](const Running& entry) { return entry.easy == easy; });
+    if (!runs)
+        return;
     if (HttpRequest* request = requestOf(easy))
         request->resumeIfRoom();
+}
+
+void HttpSession::recycleNow(CURL* easy) {
+    // The request that owned the buffer is gone.
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    // libcurl keeps the list of cookie files past the transfer and a reset: dropped here.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
+    bool full = false;
+    {
+        const std::lock_guard guard(mutex_);
+        full = spare_.size() >= kSpareHandles;
+    }
+    if (full) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    // Also what the transfer left behind (sign-in state, retry counts) goes.
+    curl_easy_reset(easy);
+    prepare(easy);
+    const std::lock_guard guard(mutex_);
+    spare_.push_back(easy);
 }
 
 void HttpSession::end(CURL* easy, int curlResult) {
@@ -474,8 +535,22 @@ void HttpSession::performAndCollect() {
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
         if (msg->msg == CURLMSG_DONE)
-            end(msg->easy_handle, msg->data.result);
+            transferDone(msg->easy_handle, msg->data.result);
     }
+}
+
+// Out of the multi and every list before its owner hears of the end: from then on the owner may
+// drop it without asking.
+void HttpSession::transferDone(CURL* easy, int curlResult) {
+    std::erase(held_, requestOf(easy));
+    const auto running = std::find_if(running_.begin(), running_.end(),
+                                      [easy](const Running& entry) { return entry.easy == easy; });
+    if (running != running_.end())
+        running_.erase(running);
+    curl_multi_remove_handle(multi_, easy);
+    sharedCap_ = -1;
+    shareRate();
+    end(easy, curlResult);
 }
 
 HttpSession& sharedHttpSession() {

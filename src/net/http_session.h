@@ -34,14 +34,14 @@ public:
     // Every request runs on the session between these two. The server of `url` ("host:port") is
     // what the politeness wait counts by; `lowSpeedFloor` the slowest rate the request allows (0:
     // none), kept below its share of the speed cap. Once remove() returns, the transfer thread
-    // does not touch the request again.
+    // does not touch the request again; one whose transfer ended is dropped without asking it.
     void add(HttpRequest* request, CURL* easy, const QString& url, long lowSpeedFloor);
-    void remove(CURL* easy);
+    void remove(HttpRequest* request, CURL* easy);
     // The request's reader took bytes: a transfer paused for it may go on.
     void resume(CURL* easy);
     // Handles for requests: a few are kept for the next requests, which saves setting one up for
     // every file of a long list, also when several run at once. A handle taken shares the
-    // session's cookies.
+    // session's cookies; one handed back is wiped on the transfer thread before it is kept.
     CURL* takeHandle();
     void returnHandle(CURL* easy);
 
@@ -94,7 +94,7 @@ private:
         DayWindow rateHours;
     };
     struct Command {
-        enum Kind { Add, Remove, Resume, NewPace, DropIdle, Barrier };
+        enum Kind { Add, Remove, Resume, NewPace, DropIdle, Barrier, Recycle };
         explicit Command(Kind what, CURL* handle = nullptr) : kind(what), easy(handle) {}
         Kind kind;
         CURL* easy;
@@ -107,6 +107,8 @@ private:
     // Hands the command to the transfer thread; `wait`: returns once it was carried out. Requests
     // added since the last drive go first, except before a command for one request.
     void post(std::optional<Command> command, bool wait);
+    // Under the lock: a thread that is not asleep looks at the commands before it sleeps.
+    void wakeLocked();
 
     // The transfer thread's side: everything below runs there only.
     void run();
@@ -114,7 +116,10 @@ private:
     void addNow(const Command& command);
     void removeNow(CURL* easy);
     void resumeNow(CURL* easy);
+    void recycleNow(CURL* easy);
+    bool fallAsleep(); // false: commands came meanwhile
     void performAndCollect();
+    void transferDone(CURL* easy, int curlResult); // out of the multi, then end()
     void end(CURL* easy, int curlResult);
     bool start(CURL* easy, long lowSpeedFloor);
     void startDue();
@@ -137,13 +142,15 @@ private:
     bool stopping_ = false;
     std::vector<HttpRequest*> changed_;
     std::vector<HttpRequest*> collecting_; // the window's thread hands these over now
+    bool asleep_ = false;                  // the transfer thread waits in the multi handle's poll
+    bool wokenUp_ = false;                 // and was sent a wake-up since
+    static constexpr size_t kSpareHandles = 16;
+    std::vector<CURL*> spare_; // wiped and ready for the next request
     std::thread thread_;
 
     // The window's thread's side.
     CURLSH* share_ = nullptr;
     int requests_ = 0; // added and not removed, waiting ones too
-    static constexpr size_t kSpareHandles = 16;
-    std::vector<CURL*> spare_;
     // Added since the last drive: a request goes out once the session is driven, so one made and
     // dropped before that (a run cancelled meanwhile) never reaches its server.
     std::vector<Command> added_;

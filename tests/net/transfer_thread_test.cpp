@@ -1,6 +1,7 @@
-// Requests whose transfers run on the session's own thread: a request taken away mid-body is never
-// heard from again, a sink that refuses ends only its own transfer, and the speed cap holds over
-// many transfers at once.
+// Requests whose transfers run on the session's own thread: a request taken away mid-body or right
+// as it ends is never heard from again, a sink that refuses ends only its own transfer, requests
+// made after the thread fell asleep still go out, and the speed cap holds over many transfers at
+// once.
 #include "net/http_request.h"
 #include "net/http_session.h"
 #include "net/net_test_support.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -94,6 +96,120 @@ TEST_F(TransferThreadTest, ARequestRemovedWhileItsBodyStreamsIsNeverCalledBackAg
         EXPECT_EQ(test::FetchBody(other), whole);
         driveFor(50);
         EXPECT_EQ(*calls, after);
+    }
+}
+
+// Dropped at every point around their end (before any step, mid-way, once the headers are in, once
+// ended), over and over, requests are never called back again, and the handles they give back
+// serve the next requests whole and without the sign-in one of them had.
+TEST_F(TransferThreadTest, RequestsDroppedAsTheyEndAreNeverCalledBackAndLeaveCleanHandles) {
+    TestSite site;
+    std::vector<QByteArray> bodies;
+    for (int i = 0; i < 4; ++i) {
+        bodies.push_back(patterned(500 + i * 3000, i));
+        site.file(QStringLiteral("/s%1.bin").arg(i), bodies.back(), {.chunked = i % 2 == 1});
+    }
+    site.file("/private.bin", "secret data", {.basicSignIn = "alice:s3cret"});
+    const QString signedIn = site.url("/private.bin").replace("//", "//alice:s3cret@");
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::unique_ptr<HttpRequest>> requests;
+        for (int i = 0; i < 3; ++i) {
+            HttpRequestOptions options;
+            if ((round + i) % 2 == 0)
+                options.bodySink = [calls](const char*, qsizetype) {
+                    ++*calls;
+                    return true;
+                };
+            const QString url = (round + i) % 7 == 0
+                                    ? signedIn
+                                    : site.url(QStringLiteral("/s%1.bin").arg((round + i) % 4));
+            requests.push_back(std::make_unique<HttpRequest>(url, options));
+        }
+        switch (round % 4) {
+        case 0:
+            break;
+        case 1:
+            requests.back()->step(0);
+            break;
+        case 2:
+            for (int steps = 0; steps < 20000 && !requests.back()->headersReceived(); ++steps)
+                requests.back()->step(1);
+            break;
+        default:
+            for (int steps = 0; steps < 20000 && !requests.back()->finished(); ++steps)
+                requests.back()->step(1);
+            EXPECT_TRUE(requests.back()->finished()) << round;
+            break;
+        }
+        // Gone in an order unlike the one they came in.
+        std::reverse(requests.begin(), requests.end());
+        requests.clear();
+        const int after = *calls;
+        sharedHttpSession().drive(round % 3);
+        ASSERT_EQ(*calls, after) << round;
+    }
+    const int after = *calls;
+    driveFor(50);
+    EXPECT_EQ(*calls, after);
+    for (int i = 0; i < 4; ++i) {
+        HttpRequest request(site.url(QStringLiteral("/s%1.bin").arg(i)), {});
+        EXPECT_EQ(test::FetchBody(request), bodies[i]) << i;
+    }
+    const int privateSeen = site.requests("/private.bin");
+    for (int i = 0; i < 20; ++i) {
+        HttpRequest request(site.url("/private.bin"), {});
+        EXPECT_NE(test::FetchBody(request), "secret data") << i;
+        EXPECT_EQ(request.status(), 401) << i;
+    }
+    const QList<test::SeenRequest> seen = site.seen();
+    for (qsizetype i = seen.size() - (site.requests("/private.bin") - privateSeen); i < seen.size();
+         ++i)
+        EXPECT_TRUE(seen[i].header("authorization").isEmpty()) << i;
+}
+
+// Requests made after pauses of every length, when the thread has nothing left to do and sleeps,
+// in bursts of one to five, all go out and end whole; so do readers that let a paused transfer go
+// on after a pause.
+TEST_F(TransferThreadTest, RequestsMadeWhileTheThreadFallsAsleepAllGoOut) {
+    TestSite site;
+    const QByteArray small = patterned(2000, 4);
+    const QByteArray large = patterned(200000, 5);
+    site.file("/small.bin", small).file("/large.bin", large);
+    const int pausesUs[] = {0, 50, 200, 1000, 3000, 10000};
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        std::this_thread::sleep_for(std::chrono::microseconds(pausesUs[round % 6]));
+        std::vector<std::unique_ptr<HttpRequest>> burst;
+        for (int i = 0; i <= round % 5; ++i)
+            burst.push_back(
+                std::make_unique<HttpRequest>(site.url("/small.bin"), HttpRequestOptions{}));
+        HttpRequestOptions slowReader;
+        slowReader.bufferLimitBytes = 16 * 1024;
+        std::unique_ptr<HttpRequest> paused;
+        if (round % 10 == 0)
+            paused = std::make_unique<HttpRequest>(site.url("/large.bin"), slowReader);
+        for (const auto& request : burst) {
+            // Far more steps than a 2 KB body needs; a lost wake-up leaves it waiting an hour.
+            QByteArray body;
+            for (int steps = 0; steps < 20000 && !request->finished(); ++steps) {
+                request->step(1);
+                body += request->takeAllBody();
+            }
+            EXPECT_EQ(body + request->takeAllBody(), small);
+            EXPECT_FALSE(request->failed());
+        }
+        if (paused) {
+            QByteArray body;
+            for (int steps = 0; steps < 20000 && !paused->finished(); ++steps) {
+                paused->step(1);
+                if (paused->bufferedBytes() >= 16 * 1024)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                body += paused->takeAllBody();
+            }
+            body += paused->takeAllBody();
+            EXPECT_TRUE(body == large) << body.size();
+        }
     }
 }
 
