@@ -236,7 +236,20 @@ void FileJob::advance(JobRound& round) {
         round.earlierNamed = false;
     if (!folderMade_ && stage_ != Stage::Done)
         round.earlierFoldersMade = false;
+    if (round.earlierSettled && stage_ == Stage::Done)
+        commitAhead(round);
+    round.earlierSettled = round.earlierSettled && stage_ == Stage::Done && !EndsTheRun(code_);
     round.head = false;
+}
+
+// Saved by path, the file takes its name with its record: the held folders' names are read again
+// then.
+void FileJob::commitAhead(JobRound& round) {
+    if (commitAsked_ || code_ != CodeComplete || !transfer_ || leaf_.isEmpty() || !round.commits ||
+        round.commits->broken)
+        return;
+    commitAsked_ = true;
+    transfer_->commitSoon(site_.overwrite ? NameTaken::Replace : NameTaken::Keep, round.commits);
 }
 
 void FileJob::step(JobRound& round) {

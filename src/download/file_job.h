@@ -4,8 +4,9 @@
 // change what it would do: folders are made in list order, a folder waits while an earlier file is
 // to be saved at it or above it, and the file at a path waits while an earlier file is to be saved
 // there. Paths are compared with their existing folders resolved, so a folder reached through a
-// link is the folder it leads to. Its file takes its name only when the run records it, in list
-// order; a job abandoned before that leaves nothing behind, not the folders it made either.
+// link is the folder it leads to. Its file takes its name in list order, on the file worker once
+// every file before it has an outcome that lets the run go on (else when the run records it); a
+// job abandoned before that leaves nothing behind, not the folders it made either.
 #include "crawl/file_list_row.h"
 #include "download/download_archive.h"
 #include "download/save_folders.h"
@@ -16,6 +17,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,9 +27,14 @@ namespace quarrix {
 // What the jobs before this one in list order allow it, gathered as a round goes through them.
 struct JobRound {
     TransferSlots& slots;
+    // Commits go ahead on this chain (see earlierSettled); null: each waits for its record.
+    std::shared_ptr<CommitChain> commits;
     bool head = true;               // no job comes before it
     bool earlierFoldersMade = true; // every job before it has made its folder, or never will
     bool earlierNamed = true;       // every job before it knows its save path
+    // Every job before it has its outcome, none that ends the run: a finished file may take its
+    // name now.
+    bool earlierSettled = true;
     // The save paths of the jobs before it with their hashes: every waiting job asks at every step.
     std::vector<std::pair<size_t, const QString*>> earlierPaths;
 
@@ -65,6 +72,8 @@ public:
     // Goes as far as it can now, and adds itself to the round for the jobs after it.
     void advance(JobRound& round);
     bool done() const { return stage_ == Stage::Done; }
+    // Its file is taking its name on the file worker: finish() would wait for that.
+    bool committing() const { return commitAsked_ && transfer_ && transfer_->commitPending(); }
     // The outcome code once done, the complete file given its name and, like a file found
     // already there, recorded in the archive.
     int finish();
@@ -91,6 +100,7 @@ private:
     QString folderKeyNow() const;
     void namePath(const QString& fileName);
     bool fileIsThere() const;
+    void commitAhead(JobRound& round);
     void complete(int code);
     TransferValidators validatorsOfExisting() const;
     void recordInArchive();
@@ -118,6 +128,7 @@ private:
     bool stream_ = false;
     bool folderMade_ = false;
     bool recorded_ = false;
+    bool commitAsked_ = false;
     Stage stage_ = Stage::Start;
     int code_ = 0;
     bool serverGaveNothing_ = false;

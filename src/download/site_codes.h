@@ -18,4 +18,9 @@ enum SiteCode : int {
     CodeDiskFull = 61,
 };
 
+// After a file with this outcome the run takes no further file.
+constexpr bool EndsTheRun(int code) {
+    return code == CodeCancelled || code == CodeNoFolder || code == CodeDiskFull;
+}
+
 } // namespace quarrix

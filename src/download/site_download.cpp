@@ -48,11 +48,9 @@ constexpr int kStepWaitMs = 10;
 enum class After { NextFile, EndLoop, FatalStop };
 
 After afterCode(int code) {
-    if (code == CodeCancelled)
-        return After::EndLoop;
-    if (code == CodeNoFolder || code == CodeDiskFull)
-        return After::FatalStop;
-    return After::NextFile;
+    if (!EndsTheRun(code))
+        return After::NextFile;
+    return code == CodeCancelled ? After::EndLoop : After::FatalStop;
 }
 
 QString markFor(int code) {
@@ -211,6 +209,7 @@ private:
         const size_t window = total == 1 ? 1 : size_t(total) * kRowsAheadPerTransfer;
         std::deque<std::unique_ptr<FileJob>> jobs;
         TransferSlots slots;
+        const auto commits = std::make_shared<CommitChain>();
         qsizetype next = 0;
         bool announced = false;
         for (;;) {
@@ -222,7 +221,7 @@ private:
                 announce(head);
                 announced = true;
             }
-            JobRound round{.slots = slots, .earlierPaths = {}};
+            JobRound round{.slots = slots, .commits = commits, .earlierPaths = {}};
             const unsigned long takesBefore = slots.takes();
             for (const std::unique_ptr<FileJob>& job : jobs)
                 job->advance(round);
@@ -235,8 +234,12 @@ private:
                 yieldBetweenSteps();
                 continue;
             }
-            if (started)
+            // A commit asked for in this round has the time of a step before the record waits
+            // for it.
+            if (started || head.committing())
                 sharedHttpSession().drive(0);
+            if (head.committing())
+                yieldBetweenSteps();
             if (!head.hasUrl()) {
                 list_.setSelected(head.row(), false);
             } else {

@@ -57,6 +57,11 @@ public:
     // Gives the complete body its name: 0, kNameTaken (see PartialFile::commit), or the file
     // error.
     int commit(NameTaken taken = NameTaken::Replace) { return file_.commit(taken); }
+    // The commit asked ahead, its outcome given by commit() (see PartialFile::commitSoon).
+    void commitSoon(NameTaken taken, std::shared_ptr<CommitChain> chain) {
+        file_.commitSoon(taken, std::move(chain));
+    }
+    bool commitPending() const { return file_.commitPending(); }
 
     // What describes the body once it started: its SHA-256 once complete (hex; "" for a resumed
     // body), the answer's validators.

@@ -310,10 +310,22 @@ void DiskFile::discard() {
     keptPath_.clear();
 }
 
+// How far a commit asked ahead has come.
+enum class Soon { NotAsked, Pending, Done, Left };
+
 struct PartialFile::Core {
     Core() { resetHash(); }
+    int commitNow(NameTaken taken) {
+        if (error) {
+            file.discard();
+            return error;
+        }
+        return file.commit(taken);
+    }
     DiskFile file;
     std::atomic<int> error{0}; // the first error of an open or a write
+    std::atomic<Soon> soon{Soon::NotAsked};
+    int soonOutcome = 0; // written before soon becomes Done
     std::atomic<int> pending{0};
     std::atomic<int> hashPending{0}; // steps on the hash worker
     // OpenSSL's, which uses the processor's SHA instructions: Qt's own took a core at 250 MB/s.
@@ -440,11 +452,27 @@ int PartialFile::write(const char* data, qsizetype size) {
 int PartialFile::commit(NameTaken taken) {
     settle();
     open_ = kept_ = false;
-    if (const int error = core_->error) {
-        core_->file.discard();
-        return error;
-    }
-    return core_->file.commit(taken);
+    if (core_->soon.exchange(Soon::NotAsked) == Soon::Done)
+        return core_->soonOutcome;
+    return core_->commitNow(taken);
+}
+
+void PartialFile::commitSoon(NameTaken taken, std::shared_ptr<CommitChain> chain) {
+    core_->soon = Soon::Pending;
+    post([taken, chain = std::move(chain)](Core& core) {
+        if (chain->broken) {
+            core.soon = Soon::Left;
+            return;
+        }
+        core.soonOutcome = core.commitNow(taken);
+        if (core.soonOutcome != 0 && core.soonOutcome != kNameTaken)
+            chain->broken = true;
+        core.soon = Soon::Done;
+    });
+}
+
+bool PartialFile::commitPending() const {
+    return core_->soon == Soon::Pending;
 }
 
 QString PartialFile::sha256() {

@@ -7,9 +7,11 @@
 //
 // Opening and writing run on the file worker (files/file_worker.h), in the order they are asked
 // for, so the window's thread does not wait for the disk: an error of theirs shows in error() and
-// in the next write. The commit waits for them and names the file in the caller's turn.
+// in the next write. The commit waits for them and names the file in the caller's turn, or, asked
+// ahead with commitSoon, on the file worker after them.
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -21,6 +23,13 @@ class FolderDescriptor;
 enum class NameTaken { Replace, Keep };
 // A commit that keeps the file it found under the name: nothing of this one stays.
 inline constexpr int kNameTaken = -8;
+
+// The commits asked ahead by one caller, which run on the file worker in the order asked. Once
+// one fails the chain is broken: those after it are left for their callers' own commit, since
+// the failure may be one after which they must not take their names.
+struct CommitChain {
+    std::atomic<bool> broken{false};
+};
 
 class PartialFile {
 public:
@@ -49,6 +58,10 @@ public:
     // folder) is replaced, or with NameTaken::Keep kept and kNameTaken returned; anything else in
     // the way is replaced where the system can.
     int commit(NameTaken taken = NameTaken::Replace);
+    // The same commit, run on the file worker after the writes so the caller need not wait for
+    // it; the next commit() gives its outcome, at once when commitPending() no longer holds.
+    void commitSoon(NameTaken taken, std::shared_ptr<CommitChain> chain);
+    bool commitPending() const;
     void discard();
 
     // Steps asked for have not all run yet.
