@@ -124,7 +124,13 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
 HttpRequest::~HttpRequest() {
     if (added_)
         sharedHttpSession().remove(this, easy_);
-    sharedHttpSession().returnHandle(easy_);
+    RequestRemains remains;
+    remains.headers.swap(headers_);
+    remains.arrivedHeaders.swap(arrived_.headers);
+    remains.buffers[0].swap(body_);
+    remains.buffers[1].swap(arrived_.body);
+    remains.buffers[2].swap(spare_);
+    sharedHttpSession().returnHandle(easy_, std::move(remains));
     curl_slist_free_all(headerList_);
 }
 

@@ -137,11 +137,11 @@ CURL* HttpSession::takeHandle() {
     return easy;
 }
 
-void HttpSession::returnHandle(CURL* easy) {
+void HttpSession::returnHandle(CURL* easy, RequestRemains remains) {
     // No wake-up: the thread wipes it when it next looks, and a request made before that takes a
     // new handle.
     const std::lock_guard guard(mutex_);
-    commands_.emplace_back(Command::Recycle, easy);
+    commands_.emplace_back(Command::Recycle, easy).remains = std::move(remains);
     ++posted_;
 }
 
@@ -261,8 +261,9 @@ void HttpSession::drive(int waitMs) {
 // The transfer thread.
 
 void HttpSession::run() {
+    // Handed back and forth, so neither thread allocates the list anew for every batch.
+    std::vector<Command> commands;
     for (;;) {
-        std::vector<Command> commands;
         quint64 upTo = 0;
         {
             const std::lock_guard guard(mutex_);
@@ -280,6 +281,8 @@ void HttpSession::run() {
             }
             carriedOut_.notify_all();
         }
+        // Here, with the requests' remains in them.
+        commands.clear();
         startDue();
         if (pace_.rateLimitBytes > 0)
             shareRate();

@@ -6,6 +6,7 @@
 #include "core/rate_text.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -23,6 +24,14 @@ typedef void CURLSH;
 namespace quarrix {
 
 class HttpRequest;
+
+// What an ended request leaves behind, freed on the transfer thread with its handle: most of it
+// was made there, and freeing it cost the window's thread more than the transfer's hand-over.
+struct RequestRemains {
+    QHash<QByteArray, QByteArray> headers;
+    QHash<QByteArray, QByteArray> arrivedHeaders;
+    QByteArray buffers[3];
+};
 
 class HttpSession {
 public:
@@ -43,7 +52,7 @@ public:
     // every file of a long list, also when several run at once. A handle taken shares the
     // session's cookies; one handed back is wiped on the transfer thread before it is kept.
     CURL* takeHandle();
-    void returnHandle(CURL* easy);
+    void returnHandle(CURL* easy, RequestRemains remains = {});
 
     // The cookies requests start with: those of a Netscape cookies.txt ("" none), read once; the
     // file is never written. Cookies servers set are kept on top until the next load.
@@ -102,6 +111,7 @@ private:
         int serverWaitMs = 0;
         long lowSpeedFloor = 0;
         Pace pace;
+        RequestRemains remains; // Recycle
     };
 
     // Hands the command to the transfer thread; `wait`: returns once it was carried out. Requests
