@@ -1,5 +1,5 @@
-// The program: the main window on a display, or on Qt's offscreen platform when there is none, so
-// an unattended run works from cron or a timer.
+// The program: the main window on a display, or on one of Qt's platforms without a screen when
+// there is none, so an unattended run works from cron or a timer.
 #include "capture/capture_limit.h"
 #include "core/desktop_entry_id.h"
 #include "core/message_port.h"
@@ -76,12 +76,19 @@ int main(int argc, char** argv) {
     SetNetTimeScale(options.netTimeScale);
     SetParallelTransfers(options.parallelTransfers);
 
+    // Only a picture of the window needs the fonts: on the minimal platform the font
+    // configuration, a fifth of a short run's time, stays unread.
     if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", screenshot.file.isEmpty() ? "minimal" : "offscreen");
     const bool headless = IsUnseenPlatform(qEnvironmentVariable("QT_QPA_PLATFORM"));
     if (headless)
         qInstallMessageHandler(onlySeriousQtMessages);
     QApplication app(argc, argv);
+    // Nothing is drawn or read aloud where nobody sees: the image, style and accessibility
+    // plugins Qt would look for and load (the menu bar's icon alone loads a JPEG reader) are
+    // left alone.
+    if (headless && screenshot.file.isEmpty())
+        QCoreApplication::setLibraryPaths({});
     QApplication::setApplicationName(QStringLiteral("Quarrix"));
     QApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
     InstallQtTranslations(app);
