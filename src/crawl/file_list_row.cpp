@@ -188,6 +188,27 @@ QString FileListRow::operator[](int position) const {
 }
 
 void FileListRow::set(int position, const QString& text) {
+    // Every finished file gets its mark: the other fields' bytes are kept as they are, not read
+    // and written again. The address's field depends on the base, so it takes the long way.
+    const int own = int(std::find(std::begin(kOwnFields), std::end(kOwnFields), position) -
+                        std::begin(kOwnFields));
+    if (own_ && own < kOwnFieldCount && position != FileRowAbsolute && !text.isEmpty()) {
+        const char* at = own_.get();
+        const quint32 length = readLength(at);
+        const char* const body = at;
+        ++at; // the flags
+        for (int i = 0; i < own; ++i)
+            skipField(at);
+        const char* const fieldStart = at;
+        skipField(at);
+        thread_local QByteArray bytes;
+        bytes.resize(0);
+        bytes.append(body, fieldStart - body);
+        appendField(bytes, text);
+        bytes.append(at, body + length - at);
+        own_ = blockOf(bytes);
+        return;
+    }
     QString fields[kFileRowFieldCount];
     for (int i = 0; i < kFileRowFieldCount; ++i)
         fields[i] = i == position ? text : (*this)[i];

@@ -129,5 +129,48 @@ TEST(FileListRowTest, EveryFieldComesBackAsItWentIn) {
     }
 }
 
+// Marking a finished file rewrites one field in place; every other field, and a second change
+// after it, must come back as a row made with those fields from the start would give them.
+TEST(FileListRowTest, SettingAFieldLeavesTheOthersAsTheyWere) {
+    const struct {
+        const char* what;
+        FileListRow row;
+    } rows[] = {
+        {"crawled", CrawlFileRow(u"-"_s, kNoFileSize, u"f/a.mp3"_s, u"http://h/d/"_s,
+                                 u"http://h/d/p.html"_s, u"http://h/d/f/a.mp3"_s)},
+        {"japanese",
+         CrawlFileRow(u"2011/05/10 04:30:00"_s, u"     2"_s, u"番組/第1回.mp3"_s, u"http://h/d/"_s,
+                      u"http://h/d/一覧.html"_s, u"http://h/d/番組/第1回.mp3"_s)},
+        {"absolute elsewhere",
+         CrawlFileRow(u"-"_s, kNoFileSize, u"http://cdn/x.mp3"_s, u"http://h/d/"_s,
+                      u"http://h/d/"_s, u"http://cdn/x.mp3"_s)},
+        {"address only", AddressOnlyRow(u"http://h/list/"_s)},
+        {"note", NoteRow(u"作成中"_s)},
+        {"empty", FileListRow()},
+    };
+    const QString texts[] = {QString(), u"o"_s, u"失敗"_s, QString(300, u'x'), u"http://h/d/z"_s};
+    for (const auto& r : rows) {
+        for (int position = 0; position < kFileRowFieldCount; ++position) {
+            for (const QString& text : texts) {
+                SCOPED_TRACE(testing::Message() << r.what << ", field " << position << ", "
+                                                << text.left(20).toStdString());
+                QString fields[kFileRowFieldCount];
+                for (int i = 0; i < kFileRowFieldCount; ++i)
+                    fields[i] = i == position ? text : r.row[i];
+                FileListRow row = r.row;
+                row.set(position, text);
+                for (int i = 0; i < kFileRowFieldCount; ++i)
+                    EXPECT_EQ(row[i], fields[i]) << i;
+                EXPECT_EQ(row.textFields, r.row.textFields);
+                const int other = (position + 3) % kFileRowFieldCount;
+                row.set(other, u"再"_s);
+                fields[other] = u"再"_s;
+                for (int i = 0; i < kFileRowFieldCount; ++i)
+                    EXPECT_EQ(row[i], fields[i]) << "after field " << other << ": " << i;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace quarrix
