@@ -326,10 +326,18 @@ void DownloadArchive::remember(const QString& key, Recent recent, bool found) {
     if (found)
         row = {key, row.path, row.size, {}, {}, {}, row.time};
     writer_->add({std::move(row), found, recent.number, recent.ms});
+    recentOrder_.emplace_back(recent.number, key);
     recent_.insert(key, std::move(recent));
-    if (recent_.size() > kRecentRows) {
+    // Oldest first, so a long run does not go through all of them after each file.
+    if (recentOrder_.size() > size_t(kRecentRows)) {
         const quint64 written = writer_->written();
-        recent_.removeIf([&](const auto& item) { return item.value().number <= written; });
+        while (!recentOrder_.empty() && recentOrder_.front().first <= written) {
+            const auto& [number, oldKey] = recentOrder_.front();
+            // A later row of the address replaced this one and stays until it is written.
+            if (const auto it = recent_.find(oldKey); it != recent_.end() && it->number == number)
+                recent_.erase(it);
+            recentOrder_.pop_front();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 // can read it while a run goes on.
 #include <QHash>
 #include <QString>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -31,9 +32,9 @@ QString DownloadArchivePath();
 // The archive of one run of a site. Rows are written on a thread of their own, in batches, each
 // one transaction, so a run of thousands of small files waits neither for SQLite nor for the disk;
 // a batch ends after 500 rows or a quarter second, also while no file ends, so a kill loses
-// normally no more than that, never the file. What is recorded is found at once, written or not. A file that
-// cannot be opened or is no archive leaves the run without one: nothing is skipped and nothing
-// asked conditionally.
+// normally no more than that, never the file. What is recorded is found at once, written or not. A
+// file that cannot be opened or is no archive leaves the run without one: nothing is skipped and
+// nothing asked conditionally.
 class DownloadArchive {
 public:
     // The file is made on the first write, not before.
@@ -71,6 +72,7 @@ private:
     bool failed_ = false;
     std::unique_ptr<Writer> writer_;
     QHash<QString, Recent> recent_;
+    std::deque<std::pair<quint64, QString>> recentOrder_; // numbers and keys, as recorded
     quint64 recorded_ = 0;
 };
 
