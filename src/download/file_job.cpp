@@ -10,6 +10,7 @@
 #include "crawl/file_list_row.h"
 #include "crawl/modified_date.h"
 #include "download/save_path.h"
+#include "download/server_key.h"
 #include "download/site_codes.h"
 #include "files/file_operations.h"
 #include "files/folder_descriptor.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -39,12 +39,6 @@ bool isStreamAddress(const QString& url) {
 
 bool keepExisting(const QString& path, bool overwrite) {
     return !overwrite && !FileExists(path).isEmpty();
-}
-
-// Requests to one server share its limit, whatever the address's letter case.
-QString hostOf(const QString& url) {
-    const QUrl parsed(url);
-    return parsed.host() + u':' + QString::number(parsed.port(-1));
 }
 
 // The path is the folder or lies below it.
@@ -112,7 +106,7 @@ FileJob::FileJob(qsizetype row, const FileListRow& fileRow, const SiteSettings& 
         return;
     }
     stream_ = isStreamAddress(url_);
-    host_ = hostOf(url_);
+    host_ = ServerKeyOf(url_);
     saveFolder_ = folders_ ? folders_->saveRootOf(site.savePath) : SaveRootOf(site.savePath);
     folder_ = SaveFolderIn(saveFolder_, url_, site.treeFolder, rootBase, site.root);
 }
