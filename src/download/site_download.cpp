@@ -95,21 +95,28 @@ class FileBar final : public TransferProgressPort {
 public:
     ~FileBar() override { clearReading(); }
 
-    // The bar now follows this file.
-    void follow(const QString& fileName) {
+    // The bar now follows the file of this address.
+    void follow(const QString& url) {
         clearReading();
-        fileName_ = fileName;
+        url_ = url;
+        fileName_.clear();
         started_.start();
         shownAt_ = -1;
     }
 
     void setFileProgress(const QString& fraction) override { lblDone_Change(fraction); }
     void setTransferredBytes(qint64 received, qint64 expected) override {
+        // Only the window shows the reading: without one, thousands of small files a second
+        // would have it made for nobody.
+        if (StatusEchoed())
+            return;
         // A few readings a second are all a person can read.
         const qint64 now = started_.isValid() ? started_.elapsed() : 0;
         if (shownAt_ >= 0 && now - shownAt_ < kReadingMs && received != expected)
             return;
         shownAt_ = now;
+        if (fileName_.isEmpty())
+            fileName_ = SaveFileNameOf(url_);
         const TransferReading reading = ReadTransfer(fileName_, received, expected, now);
         RunStatus& status = runStatus();
         status.transferText = reading.compact;
@@ -127,6 +134,7 @@ private:
     }
 
     static constexpr qint64 kReadingMs = 250;
+    QString url_;
     QString fileName_;
     QElapsedTimer started_;
     qint64 shownAt_ = -1;
@@ -293,7 +301,7 @@ private:
         RunStatus& status = runStatus();
         status.lblFile = QString::number(processed_) + u'/' + QString::number(selected_);
         status.notify();
-        bar_.follow(SaveFileNameOf(job.url()));
+        bar_.follow(job.url());
         job.setProgress(&bar_);
         // Small files come thousands a second; events that ran a moment ago need not run again.
         yieldPort().yieldStep();
