@@ -3,6 +3,8 @@
 #include "core/address_password.h"
 #include "core/date_picture.h"
 
+#include <QStringBuilder>
+
 namespace quarrix {
 namespace {
 
@@ -11,12 +13,8 @@ const QString kIndent = QStringLiteral("    ");
 // Lines up the save folder under the URL of the records that show it.
 const QString kFolderIndent = QString(38, u' ');
 
-QString plainRecord(const QString& outcome, const QString& url) {
-    return outcome + kCrLf + kIndent + url + kCrLf + kCrLf;
-}
-
-QString codedRecord(const QString& outcome, int code, const QString& url) {
-    return plainRecord(outcome + QString::number(code), url);
+void appendPlain(QString& text, const QString& outcome, const QString& url) {
+    text += outcome % kCrLf % kIndent % url % kCrLf % kCrLf;
 }
 
 } // namespace
@@ -63,8 +61,8 @@ QString OutcomeLine(int code, bool cancelRequested) {
     }
 }
 
-QString LogRecord(int code, const QString& address, const QString& saveFolder,
-                  bool cancelRequested) {
+void AppendLogRecord(QString& text, int code, const QString& address, const QString& saveFolder,
+                     bool cancelRequested) {
     const QString url = TextWithoutPasswords(address);
     const QString outcome = OutcomeLine(code, cancelRequested);
     switch (code) {
@@ -73,21 +71,36 @@ QString LogRecord(int code, const QString& address, const QString& saveFolder,
     case 3:
     case 5:
     case 6:
-        return plainRecord(outcome, url);
+        appendPlain(text, outcome, url);
+        return;
     case 4:
-        return plainRecord(outcome, url) + kCrLf;
+        appendPlain(text, outcome, url);
+        text += kCrLf;
+        return;
     case -5:
-        return outcome + QString::number(code) + kIndent + url + kCrLf + kFolderIndent +
-               saveFolder + kCrLf + kCrLf;
+        text += outcome % QString::number(code) % kIndent % url % kCrLf % kFolderIndent %
+                saveFolder % kCrLf % kCrLf;
+        return;
     case -4:
-        return outcome + QString::number(code) + kIndent + url + kCrLf + kFolderIndent + saveFolder;
+        text +=
+            outcome % QString::number(code) % kIndent % url % kCrLf % kFolderIndent % saveFolder;
+        return;
     case 1:
-        return outcome + kIndent + url;
+        text += outcome % kIndent % url;
+        return;
     case 61:
-        return {};
+        return;
     default:
-        return codedRecord(outcome, code, url);
+        appendPlain(text, outcome + QString::number(code), url);
+        return;
     }
+}
+
+QString LogRecord(int code, const QString& address, const QString& saveFolder,
+                  bool cancelRequested) {
+    QString text;
+    AppendLogRecord(text, code, address, saveFolder, cancelRequested);
+    return text;
 }
 
 QString DiskFullText(qint64 freeBytes) {

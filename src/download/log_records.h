@@ -16,6 +16,9 @@ QString OutcomeLine(int code, bool cancelRequested);
 // `cancelRequested` chooses the cancel wording of -3; `saveFolder` is shown by -4 and -5.
 // Code 61 (disk full) has no record: the site text becomes DiskFullText instead.
 QString LogRecord(int code, const QString& url, const QString& saveFolder, bool cancelRequested);
+// The same record put at the end of `text`, which a site's records grow one after another.
+void AppendLogRecord(QString& text, int code, const QString& url, const QString& saveFolder,
+                     bool cancelRequested);
 
 // The site text that replaces everything when the disk is full:
 // "空き容量不足です。", an empty line, "Free Space = 1,234 kbyte".

@@ -328,7 +328,7 @@ private:
         if (lastCode_ == CodeDiskFull)
             siteText_ = DiskFullText(FreeSpaceOf(folder));
         else
-            siteText_ += LogRecord(lastCode_, url, folder, state.CancelRequested);
+            AppendLogRecord(siteText_, lastCode_, url, folder, state.CancelRequested);
         list_.setRow(i, lastCode_ == CodeFailedDownload ? FailedDownloadRow(row)
                                                         : MarkFileRow(row, markFor(lastCode_)));
         runTally().count(lastCode_, serverGaveNothing, url, savedBytes);

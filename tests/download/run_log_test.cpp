@@ -168,6 +168,10 @@ TEST_P(LogRecordTest, HasItsExactShape) {
     EXPECT_EQ(LogRecord(c.code, "http://h/f.mp3", "/save/dir", c.cancelRequested),
               QString::fromUtf8(c.expected))
         << c.code;
+    // A site's records grow one text: a record goes after what is there.
+    QString text = QStringLiteral("< Site >\r\n\r\n");
+    AppendLogRecord(text, c.code, "http://h/f.mp3", "/save/dir", c.cancelRequested);
+    EXPECT_EQ(text, "< Site >\r\n\r\n" + QString::fromUtf8(c.expected)) << c.code;
 }
 
 INSTANTIATE_TEST_SUITE_P(
