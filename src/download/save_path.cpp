@@ -80,7 +80,8 @@ bool IsProgramFile(const QString& path) {
 QString FileUrlOf(const FileListRow& row, const QString& rootUrl) {
     const QString& link = row[FileRowLink];
     const QString& base = row[FileRowBase];
-    QString url = row[FileRowAbsolute].isEmpty() ? link : row[FileRowAbsolute];
+    const QString absolute = row[FileRowAbsolute];
+    QString url = absolute.isEmpty() ? link : absolute;
     // Resolved, a row without an address (a date format that gave none) would name the root page.
     if (url.isEmpty())
         return QString();
