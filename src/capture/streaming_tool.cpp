@@ -16,11 +16,32 @@ QString inFolder(const QString& folder, const QString& program) {
     return folder + PathSeparator() + program;
 }
 
+struct PresetPath {
+    QString path;
+    bool looked = true;
+};
+
+PresetPath& presetPath() {
+    static PresetPath preset;
+    return preset;
+}
+
+QString installedToolPath() {
+    if (const QString folder = toolFolder(0); !folder.isEmpty())
+        return inFolder(folder, kVlcProgramName);
+    const QString folder = toolFolder(1);
+    return folder.isEmpty() ? QString() : inFolder(folder, kGetAsfStreamProgramName);
+}
+
 } // namespace
 
 QString& StreamingToolPath() {
-    static QString path;
-    return path;
+    PresetPath& preset = presetPath();
+    if (!preset.looked) {
+        preset.path = installedToolPath();
+        preset.looked = true;
+    }
+    return preset.path;
 }
 
 QString StreamingToolPathFor(int streamingTool) {
@@ -32,12 +53,9 @@ QString StreamingToolPathFor(int streamingTool) {
 }
 
 void PresetStreamingToolPath() {
-    if (const QString folder = toolFolder(0); !folder.isEmpty()) {
-        StreamingToolPath() = inFolder(folder, kVlcProgramName);
-        return;
-    }
-    const QString folder = toolFolder(1);
-    StreamingToolPath() = folder.isEmpty() ? QString() : inFolder(folder, kGetAsfStreamProgramName);
+    // Every installed program's desktop entry is read for the tools, twice when VLC is missing:
+    // a run without a stream should not wait for that.
+    presetPath().looked = false;
 }
 
 } // namespace quarrix

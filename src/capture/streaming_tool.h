@@ -18,7 +18,8 @@ QString& StreamingToolPath();
 // folder is empty and so is the path's folder part.
 QString StreamingToolPathFor(int streamingTool);
 
-// Before every run: VLC's path when it is installed, else GetASFStream's, else "".
+// Before every run: the path becomes, when it is next asked for, VLC's path when it is installed,
+// else GetASFStream's, else "".
 void PresetStreamingToolPath();
 
 } // namespace quarrix

@@ -3,6 +3,7 @@
 #include "support/fake_desktop.h"
 #include "support/readable_values.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace quarrix {
@@ -59,6 +60,18 @@ TEST_F(StreamingToolTest, VlcWithoutADesktopEntryIsFoundOnPath) {
     EXPECT_EQ(StreamingToolPathFor(0), vlc);
     PresetStreamingToolPath();
     EXPECT_EQ(StreamingToolPath(), vlc);
+}
+
+TEST_F(StreamingToolTest, TheToolIsLookedForWhenItsPathIsAskedFor) {
+    PresetStreamingToolPath();
+    addVlc();
+    EXPECT_EQ(StreamingToolPath(), desktop.path("opt/video lan/vlc"));
+    // Once found, the run keeps it.
+    addGetAsfStream();
+    ASSERT_TRUE(QFile::remove(desktop.path("data/applications/org.videolan.vlc.desktop")));
+    EXPECT_EQ(StreamingToolPath(), desktop.path("opt/video lan/vlc"));
+    PresetStreamingToolPath();
+    EXPECT_EQ(StreamingToolPath(), desktop.path("opt/Get ASF/StreamGet"));
 }
 
 } // namespace
