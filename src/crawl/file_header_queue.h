@@ -1,13 +1,15 @@
 #pragma once
 // The header queries of a page's file links: several under way at once, within the limits of the
-// process, and answered in the order they were asked. An address asked again while its first
-// query waits shares that query.
+// process and each server's share, and answered in the order they were asked. An address asked
+// again while its first query waits shares that query.
+#include "crawl/server_share.h"
 #include "net/header_request.h"
-#include "net/transfer_slots.h"
 
+#include <QByteArray>
 #include <QString>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace quarrix {
 
@@ -20,7 +22,8 @@ struct FileHeaders {
 class FileHeaderQueue {
 public:
     // The time-out of each query (0 means 15 seconds).
-    explicit FileHeaderQueue(int timeoutSeconds) : timeoutSeconds_(timeoutSeconds) {}
+    // `share` is also what the crawl's pages count against.
+    FileHeaderQueue(int timeoutSeconds, ServerShare& share);
 
     // `foundOn`: the page the link is on.
     void push(const QString& address, const QString& foundOn = {});
@@ -37,15 +40,19 @@ private:
     struct Query {
         QString address;
         QString foundOn;
-        QString host;
+        QByteArray server;
         std::optional<HeaderRequest> request;
-        bool holdsSlot = false;
     };
+    // Queries whose answers have come give their places on.
+    void releaseDone();
+    void release(const std::shared_ptr<Query>& query);
+    int underWayAt(const QByteArray& server) const;
 
     int timeoutSeconds_;
+    ServerShare& share_;
     std::deque<std::shared_ptr<Query>> queries_;
-    TransferSlots slots_;
-    bool started_ = false; // the last look started queries
+    std::vector<std::shared_ptr<Query>> underWay_; // once each, however often asked
+    bool started_ = false;                         // the last look started queries
 };
 
 } // namespace quarrix

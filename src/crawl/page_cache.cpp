@@ -24,7 +24,16 @@ constexpr int kWaitStepMs = 10;
 
 } // namespace
 
-PageCache::PageCache() = default;
+PageCache::PageCache() : ownShare_(std::make_unique<ServerShare>()), share_(*ownShare_) {
+    share_.setCount(ServerShare::Pages,
+                    [this](const QByteArray& server) { return underWayAt(server); });
+}
+
+PageCache::PageCache(ServerShare& share) : share_(share) {
+    share_.setCount(ServerShare::Pages,
+                    [this](const QByteArray& server) { return underWayAt(server); });
+}
+
 PageCache::~PageCache() = default;
 
 const std::vector<TagSpan>& FetchedPage::tags() const {
@@ -54,6 +63,7 @@ std::shared_ptr<const FetchedPage> PageCache::fetch(const QString& address) {
         fetch = std::move(asked->second.fetch);
         ahead_.erase(asked);
     } else {
+        waitForRoom(ServerOf(address));
         fetch = std::make_unique<PageFetch>(address, RunCancelled, foundOn_.value(address));
     }
     waitedFor_.insert(address, ServerOf(address));
@@ -86,11 +96,20 @@ const QByteArray& PageCache::serverOf(const QString& address) const {
     return lastServer_;
 }
 
-bool PageCache::serverHasRoom(const QString& address) const {
-    const int share = ParallelTransfersPerHost();
-    if (share <= 1)
-        return false;
-    const QByteArray& server = serverOf(address);
+void PageCache::waitForRoom(const QByteArray& server) {
+    // The page wanted now goes before any asked ahead; the other party takes its turns.
+    waitingForRoom_ = true;
+    while (!share_.mayTake(server, ServerShare::Pages) && !RunCancelled()) {
+        sharedHttpSession().drive(kWaitStepMs);
+        if (whileWaiting_)
+            whileWaiting_();
+        yieldBetweenSteps();
+    }
+    waitingForRoom_ = false;
+    share_.took(server, ServerShare::Pages);
+}
+
+int PageCache::underWayAt(const QByteArray& server) const {
     int underWay = 0;
     for (const auto& [asked, ahead] : ahead_) {
         if (ahead.server == server && !ahead.fetch->arrived())
@@ -101,7 +120,13 @@ bool PageCache::serverHasRoom(const QString& address) const {
         if (waited == server)
             ++underWay;
     }
-    return underWay < share;
+    return underWay;
+}
+
+bool PageCache::serverHasRoom(const QString& address) {
+    if (ParallelTransfersPerHost() <= 1 || waitingForRoom_)
+        return false;
+    return share_.mayTake(serverOf(address), ServerShare::Pages);
 }
 
 bool PageCache::holdsRoom(bool soonest) const {
@@ -129,6 +154,7 @@ void PageCache::fetchAhead(const QString& address) {
     ahead_.emplace(
         address, Ahead{std::make_unique<PageFetch>(address, RunCancelled, foundOn_.value(address)),
                        serverOf(address)});
+    share_.took(serverOf(address), ServerShare::Pages);
     ++asks_;
     // Sent now, not at the next wait for a page: the pages before it may all be in already, and
     // the server would then sit idle while the crawl reads them.

@@ -5,6 +5,7 @@
 // servers answer while the crawl works on the pages before. A page asked ahead only counts once
 // the crawl fetches it: until then it is a request under way or an answer held, nothing else.
 #include "crawl/link_extraction.h"
+#include "crawl/server_share.h"
 #include "net/http_request.h"
 
 #include <QHash>
@@ -43,17 +44,20 @@ private:
 class PageCache {
 public:
     PageCache();
+    // Pages count against `share` beside what else shares it (the crawl's header queries).
+    explicit PageCache(ServerShare& share);
     ~PageCache();
     PageCache(const PageCache&) = delete;
     PageCache& operator=(const PageCache&) = delete;
 
-    // The page at an address, fetched on first use. A page is also known by its final address,
-    // so a link to where a redirect led is not fetched again.
+    // The page at an address, fetched on first use, once its server has room. A page is also
+    // known by its final address, so a link to where a redirect led is not fetched again.
     std::shared_ptr<const FetchedPage> fetch(const QString& address);
 
     // Whether the page's server has room for one more request asked ahead, within its share of
-    // transfers. Never with one transfer at a time.
-    bool serverHasRoom(const QString& address) const;
+    // transfers. Never with one transfer at a time, nor while the page fetch() waits for has no
+    // room.
+    bool serverHasRoom(const QString& address);
     // Whether one more answer may be held for later, within a count and a size; for pages not
     // `soonest` wanted, within half of them.
     bool holdsRoom(bool soonest = true) const;
@@ -87,6 +91,13 @@ public:
 private:
     // The read-ahead asks about one address again and again while its server is busy.
     const QByteArray& serverOf(const QString& address) const;
+    int underWayAt(const QByteArray& server) const;
+    // Lets the network and what runs while waiting go on until the server has room for a page.
+    void waitForRoom(const QByteArray& server);
+
+    std::unique_ptr<ServerShare> ownShare_;
+    ServerShare& share_;
+    bool waitingForRoom_ = false;
 
     QHash<QString, std::shared_ptr<const FetchedPage>> pages_;
     QSet<QString> kept_;

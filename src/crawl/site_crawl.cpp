@@ -93,8 +93,12 @@ private:
 
 SiteCrawl::SiteCrawl(const SiteSettings& site, FileList& fileList, ListMode mode, DateValue now)
     : site_(site), fileList_(fileList), mode_(mode), now_(now), subPattern_(site.subPattern),
-      headers_(kHeaderTimeout) {
-    pages_.setWhileWaiting([this] { fetchAhead(); });
+      pages_(share_), headers_(kHeaderTimeout, share_) {
+    // The header queries take their turns at the server while the crawl waits for a page.
+    pages_.setWhileWaiting([this] {
+        headers_.frontReady();
+        fetchAhead();
+    });
 }
 
 void SiteCrawl::setRootBase(const QString& rootBase, const QString& rootUrl) {
@@ -230,7 +234,11 @@ void SiteCrawl::fetchAhead() {
     // The pages are fetched in the order the crawl comes to them all the same; asking ahead only
     // has the answers there sooner. A child visited by then is passed over, one visited later
     // (deeper down) takes its answer from here, and one never visited is dropped with its frame.
-    if (fetchingAhead_ || frames_.empty() || cancelled())
+    if (fetchingAhead_)
+        return;
+    // A page the server refuses below marks the read-ahead as waiting again.
+    share_.stopWaiting(ServerShare::Pages);
+    if (frames_.empty() || cancelled())
         return;
     fetchingAhead_ = true;
     for (size_t f = frames_.size(); f-- > 0;) {

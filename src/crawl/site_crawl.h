@@ -142,6 +142,8 @@ private:
     TextDigestSet hiddenAddresses_; // files not listed because a listed one took their name
     int listedRows_ = 0;
     bool patternFailed_ = false;
+    // Pages and header queries to one server share its place.
+    ServerShare share_;
     PageCache pages_;
     // The servers are asked about the files of several pages at once.
     FileHeaderQueue headers_;

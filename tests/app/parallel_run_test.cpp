@@ -151,6 +151,43 @@ TEST(ParallelCrawlRunTest, PagesAskedAheadLeaveTheLogOfOneAtATime) {
         << oneByOne.errors.constData();
 }
 
+// With the files' dates and sizes asked for, the crawl's pages asked ahead and its header queries
+// to one server stay within the server's one share, at the default and at other totals.
+TEST(ParallelCrawlRunTest, OneServerNeverHasMoreRequestsAtOnceThanItsShare) {
+    const Reply slow{.lastModified = "Tue, 10 May 2011 04:30:00 GMT", .answerDelayMs = 15};
+    struct Case {
+        QStringList options;
+        int share;
+    };
+    for (const Case& c : {Case{{}, 4}, Case{{u"--parallel"_s, u"2"_s}, 2}}) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        TestSite site;
+        QString index;
+        for (int n = 0; n < 10; ++n) {
+            QString page;
+            for (int k = 0; k < 6; ++k) {
+                const QString name = u"f%1_%2.mp3"_s.arg(n).arg(k);
+                site.file(u"/s/"_s + name, name.toUtf8(), slow);
+                page += u"<a href=\"%1\">x</a>\n"_s.arg(name);
+            }
+            site.page(u"/s/c%1.html"_s.arg(n), page, slow);
+            index += u"<a href=\"c%1.html\">c</a>\n"_s.arg(n);
+        }
+        site.page(u"/s/index.html"_s, index, slow);
+        const QString list =
+            u"1 description = 分け合い\r\n1 root = %1\r\n1 sub_pattern = "
+            u"(?:href|url|src)=[\"']?(.+?)[\"' >]\r\n1 file_pattern = .mp3\r\n1 depth = 1\r\n"
+            u"1 save_path = dl\r\n1 disp_date = 1\r\n"_s.arg(site.url(u"/s/index.html"_s));
+        const ProgramRun run = RunList(list, c.options, [](const ProgramHome&) {});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+        EXPECT_EQ(run.files.size(), 60);
+        EXPECT_EQ(run.files.value(u"f9_5.mp3"_s), "f9_5.mp3");
+        EXPECT_EQ(run.log.count(u"  o Complete\r\n"_s), 60) << run.log.toStdString();
+        EXPECT_LE(site.mostAtOnce(), c.share);
+        EXPECT_GE(site.mostAtOnce(), 2);
+    }
+}
+
 // Links whose tree folders collide: a file in the way of a later link's folder, a folder in the
 // way of a later link's file, and one file reached through a linked folder. Each waits for the
 // link before it, as one by one.

@@ -143,7 +143,42 @@ TEST_F(CrawlReadAheadTest, PagesWithChildrenAreAskedForAhead) {
     EXPECT_EQ(site.requests(u"/g0.html"_s), 0);
 }
 
-// Cancel ends the generation while pages asked ahead have not answered (and would not before the
+// Pages asked ahead and the files' header queries to one server share its one share: the server
+// never has more requests at once than that, whatever the total, and every file still gets its
+// row with its date.
+TEST_F(CrawlReadAheadTest, PagesAndHeaderQueriesShareTheServersShare) {
+    const test::Reply slow{.lastModified = "Tue, 10 May 2011 04:30:00 GMT", .answerDelayMs = 15};
+    for (const int parallel : {2, 8, 16}) {
+        SCOPED_TRACE(parallel);
+        // A server for each total, so each count starts at nothing.
+        test::TestSite counted;
+        QStringList children;
+        for (int n = 0; n < 12; ++n) {
+            children.append(u"c%1.html"_s.arg(n));
+            QStringList files;
+            for (int k = 0; k < 6; ++k) {
+                files.append(u"f%1_%2.mp3"_s.arg(n).arg(k));
+                counted.file(u"/"_s + files.back(), "x", slow);
+            }
+            counted.page(u"/"_s + children.back(), anchors(files), slow);
+        }
+        counted.page(u"/index.html"_s, anchors(children), slow);
+        useRow({.root = counted.url(u"/index.html"_s), .depth = u"1"_s, .dispModify = true});
+        const Listing listing = crawl(ListMode::Files, parallel, counted);
+        EXPECT_EQ(listing.rows.size(), 12 * 6);
+        const QStringList dates = column(FileRowModified);
+        EXPECT_TRUE(dates.value(0).startsWith(u"2011/05/10"_s)) << dates.value(0).toStdString();
+        EXPECT_EQ(dates.count(dates.value(0)), 12 * 6);
+        {
+            ParallelTransfersScope transfers(parallel);
+            EXPECT_LE(counted.mostAtOnce(), ParallelTransfersPerHost());
+        }
+        // Something was asked for beside something else: the bound was put to the test.
+        EXPECT_GE(counted.mostAtOnce(), 2);
+    }
+}
+
+// Cancel ends the generation while pages asked have not answered (and would not before the
 // site stops); the rows found so far stay and nothing of those pages is listed.
 TEST_F(CrawlReadAheadTest, CancelLeavesPagesAskedAheadUnanswered) {
     QStringList links{u"first.html"_s};

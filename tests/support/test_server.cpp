@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -53,6 +54,8 @@ struct TestSite::Impl {
     std::map<QByteArray, Resource> resources;
     QList<SeenRequest> seen;
     std::map<QByteArray, qint64> streamed;
+    int atOnce = 0;
+    int mostAtOnce = 0;
 
     void makeCertificate() {
         const QString key = certDir.filePath(QStringLiteral("key.pem"));
@@ -72,7 +75,21 @@ struct TestSite::Impl {
         return !released.wait_for(lock, delay, [this] { return stopping; });
     }
 
+    // Counts the request as being answered for as long as it lives.
+    struct Answering {
+        explicit Answering(Impl& site) : impl(site) {
+            std::lock_guard lock(impl.mutex);
+            impl.mostAtOnce = std::max(impl.mostAtOnce, ++impl.atOnce);
+        }
+        ~Answering() {
+            std::lock_guard lock(impl.mutex);
+            --impl.atOnce;
+        }
+        Impl& impl;
+    };
+
     void serve(const httplib::Request& request, httplib::Response& response) {
+        const Answering answering(*this);
         Resource resource;
         bool found = false;
         {
@@ -111,6 +128,8 @@ struct TestSite::Impl {
             break;
         }
         const Reply& reply = resource.reply;
+        if (reply.answerDelayMs > 0)
+            pause(std::chrono::milliseconds(reply.answerDelayMs));
         if (!reply.basicSignIn.isEmpty() &&
             request.get_header_value("Authorization") !=
                 "Basic " + reply.basicSignIn.toBase64().toStdString()) {
@@ -314,6 +333,11 @@ int TestSite::requests(const QString& path) const {
             ++count;
     }
     return count;
+}
+
+int TestSite::mostAtOnce() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->mostAtOnce;
 }
 
 QList<SeenRequest> TestSite::seen() const {

@@ -29,6 +29,7 @@ struct Reply {
     qint64 stallAfter = -1; // the body stops after this many bytes until the site stops
     int pieceBytes = 0;     // slow delivery: the body goes in pieces of this size...
     int pieceDelayMs = 0;   // ...with this pause after each
+    int answerDelayMs = 0;  // the answer waits this long before it starts
     bool endless = false;   // the body again and again, in chunks, until the client or site stops
     QList<std::pair<QByteArray, QByteArray>> headers = {}; // further response headers
     // "user:password": a request without them as Basic sign-in is answered 401 with a challenge.
@@ -75,6 +76,9 @@ public:
     QList<SeenRequest> seen() const;
     // Distinct connections that requests arrived on.
     int connections() const;
+    // The most requests that were being answered at one time, each counted from its arrival
+    // until its answer has started.
+    int mostAtOnce() const;
     // Body bytes sent so far for a path whose reply streams (chunked, in pieces, stalling or
     // dropping); plain replies are not counted.
     qint64 streamedBytes(const QString& path) const;
