@@ -144,6 +144,11 @@ bool PageCache::isKnownOrAsked(const QString& address) const {
     return pages_.contains(address) || ahead_.count(address) != 0 || waitedFor_.contains(address);
 }
 
+void PageCache::readArrived() {
+    for (auto& [address, ahead] : ahead_)
+        ahead.fetch->readAhead();
+}
+
 void PageCache::dropAhead(const QString& address) {
     ahead_.erase(address);
 }

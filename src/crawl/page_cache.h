@@ -69,6 +69,8 @@ public:
     // A page asked ahead that turned out not to be wanted now: its request and answer go.
     void dropAhead(const QString& address);
     qsizetype aheadCount() const { return qsizetype(ahead_.size()); }
+    // Pages asked ahead that have come are read on another thread meanwhile.
+    void readArrived();
     // Runs while fetch() waits for the network, so that more can be asked for meanwhile.
     void setWhileWaiting(std::function<void()> whileWaiting) {
         whileWaiting_ = std::move(whileWaiting);

@@ -236,6 +236,7 @@ void SiteCrawl::fetchAhead() {
     // (deeper down) takes its answer from here, and one never visited is dropped with its frame.
     if (fetchingAhead_)
         return;
+    pages_.readArrived();
     // A page the server refuses below marks the read-ahead as waiting again.
     share_.stopWaiting(ServerShare::Pages);
     if (frames_.empty() || cancelled())

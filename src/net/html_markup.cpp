@@ -2,6 +2,7 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
+#include <libxml/parser.h>
 
 #include <array>
 #include <memory>
@@ -220,6 +221,10 @@ QString innerMarkup(QByteArray utf8, const std::function<void()>& betweenChunks,
 }
 
 } // namespace
+
+void PrepareHtmlMarkupThreads() {
+    xmlInitParser();
+}
 
 QString HtmlDocumentInnerMarkup(QString page, const std::function<void()>& betweenChunks,
                                 const std::function<bool()>& cancelled) {

@@ -19,4 +19,7 @@ QString HtmlDocumentInnerMarkupOfUtf8(QByteArray page,
                                       const std::function<void()>& betweenChunks = {},
                                       const std::function<bool()>& cancelled = {});
 
+// Readies the parser for use on other threads; once, before the first of them parses.
+void PrepareHtmlMarkupThreads();
+
 } // namespace quarrix

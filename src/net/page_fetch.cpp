@@ -10,7 +10,14 @@
 #include "net/page_charset.h"
 #include "net/retry_rule.h"
 
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace quarrix {
@@ -33,6 +40,8 @@ constexpr int kDocumentTimeoutSeconds = 20;
 constexpr int kRequestTimeoutMs = 2000 * 10;
 constexpr qint64 kLargestPage = 64LL * 1024 * 1024;
 constexpr qsizetype kReadBlock = 102400;
+// How often the wait for a page read on another thread lets events run.
+constexpr int kReadingWaitMs = 5;
 
 std::unique_ptr<HttpRequest> documentRequest(const QString& url, int timeoutSeconds,
                                              const CancelCheck& cancelled,
@@ -45,31 +54,67 @@ std::unique_ptr<HttpRequest> documentRequest(const QString& url, int timeoutSeco
     return std::make_unique<HttpRequest>(url, options);
 }
 
+// An error status is not a loaded page: the request route reports it.
+bool loaded(const HttpRequest& request) {
+    return request.finished() && !request.failed() && request.status() >= 200 &&
+           request.status() <= 299 && request.bufferedBytes() > 0;
+}
+
+// The page's text as the parser takes it: most pages are ASCII or UTF-8 already and go as they
+// came.
+struct PageText {
+    std::optional<QByteArray> utf8;
+    QString decoded;
+};
+
+PageText pageTextOf(HttpRequest& request) {
+    QByteArray body = request.takeAllBody();
+    const QByteArray contentType = request.header("Content-Type");
+    PageText page;
+    page.utf8 = PageTextAsUtf8(body, contentType);
+    if (!page.utf8)
+        page.decoded = DecodePageText(body, contentType);
+    return page;
+}
+
+QString markupOf(PageText page, const std::function<void()>& betweenChunks,
+                 const CancelCheck& cancelled) {
+    if (page.utf8)
+        return HtmlDocumentInnerMarkupOfUtf8(*std::exchange(page.utf8, std::nullopt), betweenChunks,
+                                             cancelled);
+    if (betweenChunks)
+        betweenChunks();
+    return HtmlDocumentInnerMarkup(std::exchange(page.decoded, QString()), betweenChunks,
+                                   cancelled);
+}
+
+// A document with nothing in it did not load.
+std::optional<HtmlDocument> documentWith(QString markup, const HttpRequest& request) {
+    if (markup.isEmpty())
+        return std::nullopt;
+    return HtmlDocument{std::move(markup), request.finalUrl()};
+}
+
 // The document a request brings, once it has finished.
 std::optional<HtmlDocument> documentOf(HttpRequest& request, const CancelCheck& cancelled) {
     while (!request.finished() && !request.cancelled())
         request.step();
-    // An error status is not a loaded page: the request route reports it.
-    if (!request.finished() || request.failed() || request.status() < 200 ||
-        request.status() > 299 || request.bufferedBytes() == 0)
+    if (!loaded(request))
         return std::nullopt;
-    QByteArray body = request.takeAllBody();
-    const QByteArray contentType = request.header("Content-Type");
-    QString markup;
-    // Most pages are ASCII or UTF-8 already: they go to the parser as they came.
-    if (std::optional<QByteArray> utf8 = PageTextAsUtf8(body, contentType)) {
-        body = QByteArray();
-        markup = HtmlDocumentInnerMarkupOfUtf8(std::move(*utf8), yieldBetweenSteps, cancelled);
-    } else {
-        QString page = DecodePageText(body, contentType);
-        body = QByteArray();
-        yieldBetweenSteps();
-        markup = HtmlDocumentInnerMarkup(std::move(page), yieldBetweenSteps, cancelled);
-    }
-    // A document with nothing in it did not load.
-    if (markup.isEmpty())
-        return std::nullopt;
-    return HtmlDocument{std::move(markup), request.finalUrl()};
+    return documentWith(markupOf(pageTextOf(request), yieldBetweenSteps, cancelled), request);
+}
+
+// Pages are read beside the window's thread by a few threads of their own.
+QThreadPool& readingThreads() {
+    static QThreadPool threads;
+    static const bool prepared = [] {
+        // Once before any of them parses, as the parser asks.
+        PrepareHtmlMarkupThreads();
+        threads.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
+        return true;
+    }();
+    Q_UNUSED(prepared);
+    return threads;
 }
 
 int requestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
@@ -91,14 +136,62 @@ PageFetch::PageFetch(const QString& url, CancelCheck cancelled, const QString& f
         document_ = documentRequest(url, kDocumentTimeoutSeconds, cancelled_, foundOn_);
 }
 
-PageFetch::~PageFetch() = default;
+// What a page read ahead gives, handed from the reading thread.
+struct PageFetch::Reading {
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    QString markup;
+    qsizetype pageBytes = 0; // held meanwhile
+};
+
+PageFetch::~PageFetch() {
+    // A page not wanted after all is not read to its end.
+    if (reading_)
+        reading_->stop = true;
+}
+
+void PageFetch::readAhead() {
+    if (reading_ || !document_ || !document_->finished() || !loaded(*document_))
+        return;
+    auto reading = std::make_shared<Reading>();
+    reading->pageBytes = document_->bufferedBytes();
+    reading_ = reading;
+    readingThreads().start([reading, page = pageTextOf(*document_)]() mutable {
+        QString markup = markupOf(std::move(page), {}, [&reading] { return reading->stop.load(); });
+        const std::lock_guard lock(reading->mutex);
+        reading->markup = std::move(markup);
+        reading->done = true;
+        reading->finished.notify_all();
+    });
+}
+
+std::optional<QString> PageFetch::readMarkup() {
+    const std::shared_ptr<Reading> reading = std::exchange(reading_, nullptr);
+    if (!reading)
+        return std::nullopt;
+    std::unique_lock lock(reading->mutex);
+    // A long page may still be read: events run meanwhile, and a cancel stops the reading.
+    while (!reading->finished.wait_for(lock, std::chrono::milliseconds(kReadingWaitMs),
+                                       [&reading] { return reading->done; })) {
+        lock.unlock();
+        if (cancelled_ && cancelled_())
+            reading->stop = true;
+        yieldBetweenSteps();
+        lock.lock();
+    }
+    if (reading->stop)
+        return std::nullopt;
+    return std::move(reading->markup);
+}
 
 bool PageFetch::arrived() const {
     return !document_ || document_->finished();
 }
 
 qsizetype PageFetch::heldBytes() const {
-    return document_ ? document_->bufferedBytes() : 0;
+    return (document_ ? document_->bufferedBytes() : 0) + (reading_ ? reading_->pageBytes : 0);
 }
 
 int PageFetch::finish(QString& text, QString& finalUrl) {
@@ -133,7 +226,13 @@ int PageFetch::attempt(QString& text, QString& finalUrl, PassingTrouble& trouble
         std::chrono::steady_clock::now() + std::chrono::milliseconds(NetLimitMs(kPageLimitMs));
     HttpFailure failure = HttpFailure::None;
     if (document_) {
-        std::optional<HtmlDocument> document = documentOf(*document_, cancelled_);
+        std::optional<HtmlDocument> document;
+        if (reading_) {
+            if (std::optional<QString> markup = readMarkup())
+                document = documentWith(std::move(*markup), *document_);
+        } else {
+            document = documentOf(*document_, cancelled_);
+        }
         failure = document_->failure();
         document_.reset();
         if (document) {

@@ -41,15 +41,22 @@ public:
     bool arrived() const;
     // Body bytes held for finish().
     qsizetype heldBytes() const;
+    // Once the document has arrived, its markup is read on another thread, so that finish() has
+    // it at hand. Before that, nothing.
+    void readAhead();
 
 private:
+    struct Reading;
     int attempt(QString& text, QString& finalUrl, PassingTrouble& trouble);
+    // The markup read ahead; none when nothing was, or it was stopped.
+    std::optional<QString> readMarkup();
 
     QString url_;
     HttpFailure failure_ = HttpFailure::None;
     CancelCheck cancelled_;
     QString foundOn_;
     std::unique_ptr<HttpRequest> document_; // none for an empty address
+    std::shared_ptr<Reading> reading_;
 };
 
 struct HtmlDocument {

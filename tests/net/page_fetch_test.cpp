@@ -1,6 +1,7 @@
 #include "core/program_settings.h"
 #include "core/run_state.h"
 #include "core/run_status.h"
+#include "net/http_session.h"
 #include "net/japanese_samples.h"
 #include "net/net_test_support.h"
 #include "net/page_fetch.h"
@@ -72,6 +73,82 @@ TEST_F(PageFetchTest, JapanesePagesDecodeWithAndWithoutADeclaredCharset) {
         EXPECT_EQ(FetchPage(site.url(c.path), text, finalUrl), 0) << c.path;
         EXPECT_TRUE(text.contains(paragraph)) << c.path << ": " << text.toStdString();
     }
+}
+
+// What a fetch gave, to compare the ways of fetching one page.
+struct Fetched {
+    int result = -2;
+    QString text;
+    QString finalUrl;
+    int requests = 0;
+    bool operator==(const Fetched&) const = default;
+};
+
+void PrintTo(const Fetched& fetched, std::ostream* out) {
+    *out << fetched.result << " after " << fetched.requests << " requests, final \""
+         << fetched.finalUrl.toStdString() << "\", " << fetched.text.size() << " characters";
+}
+
+// The fetch asked for ahead, its answer let in and read on another thread before it is wanted;
+// `cancel` turns true once the reading has begun.
+Fetched FetchReadAhead(const QString& url, bool cancel = false) {
+    bool cancelled = false;
+    PageFetch fetch(url, [&cancelled] { return cancelled; });
+    for (int step = 0; step < 3000 && !fetch.arrived(); ++step)
+        sharedHttpSession().drive(10);
+    fetch.readAhead();
+    cancelled = cancel;
+    Fetched fetched;
+    fetched.result = fetch.finish(fetched.text, fetched.finalUrl);
+    return fetched;
+}
+
+QString ManyLinks(int count) {
+    QString page = QStringLiteral("<html><body>");
+    for (int n = 0; n < count; ++n)
+        page += QStringLiteral("<a href=f%1.mp3>f</a>\n").arg(n);
+    return page + QStringLiteral("</body></html>");
+}
+
+TEST_F(PageFetchTest, APageReadAheadGivesWhatOneReadWhenWantedGives) {
+    site.page("/plain.html", "<html><body><A HREF=x.mp3>x &amp; y</A><script>a<b</script>")
+        .redirect("/moved.html", "/plain.html")
+        .file("/sjis.html",
+              "<html><body><p>" + test::encoded(test::japaneseParagraph(), "Shift_JIS") +
+                  "</p></body></html>",
+              {.contentType = "text/html"})
+        .page("/empty.html", "")
+        .status("/gone.html", 404)
+        .page("/long.html", ManyLinks(20000));
+    for (const char* path :
+         {"/plain.html", "/moved.html", "/sjis.html", "/empty.html", "/gone.html", "/long.html"}) {
+        SCOPED_TRACE(path);
+        Fetched wanted;
+        int before = site.requests(path);
+        wanted.result = FetchPage(site.url(path), wanted.text, wanted.finalUrl);
+        wanted.requests = site.requests(path) - before;
+        before = site.requests(path);
+        Fetched ahead = FetchReadAhead(site.url(path));
+        ahead.requests = site.requests(path) - before;
+        EXPECT_EQ(ahead, wanted);
+        EXPECT_EQ(ahead.text, wanted.text);
+    }
+}
+
+// A page dropped while it is read, or cancelled while the crawl waits for its reading, is let go
+// of; the next fetch is not held up by it.
+TEST_F(PageFetchTest, APageReadAheadIsLetGoOfWhenDroppedOrCancelled) {
+    site.page("/long.html", ManyLinks(200000)).page("/next.html", "<p>next</p>");
+    {
+        PageFetch dropped(site.url("/long.html"));
+        for (int step = 0; step < 3000 && !dropped.arrived(); ++step)
+            sharedHttpSession().drive(10);
+        dropped.readAhead();
+    }
+    const Fetched cancelled = FetchReadAhead(site.url("/long.html"), true);
+    EXPECT_EQ(cancelled.result, 1);
+    EXPECT_EQ(cancelled.text, "");
+    EXPECT_EQ(FetchReadAhead(site.url("/next.html")).text, QString("<body><p>next</p></body>"));
 }
 
 TEST_F(PageFetchTest, AnErrorStatusComesFromTheRequestRouteWithoutTheDirectRoute) {
