@@ -248,7 +248,8 @@ QString DownloadArchivePath() {
     return ProgramFolder() + u'/' + kDownloadArchiveName;
 }
 
-DownloadArchive::DownloadArchive(const QString& filePath) : filePath_(filePath) {
+DownloadArchive::DownloadArchive(const QString& filePath, bool lookups)
+    : filePath_(filePath), lookups_(lookups) {
     if (!QFileInfo::exists(filePath_))
         return;
     reader_ = openArchive(filePath_, false);
@@ -296,6 +297,8 @@ std::optional<ArchiveEntry> DownloadArchive::find(const QString& url) {
     if (failed_)
         return std::nullopt;
     const QString key = addressKey(url);
+    if (!lookups_)
+        flush();
     std::optional<ArchiveEntry> entry;
     const auto recent = recent_.constFind(key);
     if (recent == recent_.cend()) {
@@ -326,6 +329,8 @@ void DownloadArchive::remember(const QString& key, Recent recent, bool found) {
     if (found)
         row = {key, row.path, row.size, {}, {}, {}, row.time};
     writer_->add({std::move(row), found, recent.number, recent.ms});
+    if (!lookups_)
+        return;
     recentOrder_.emplace_back(recent.number, key);
     recent_.insert(key, std::move(recent));
     // Oldest first, so a long run does not go through all of them after each file.

@@ -37,8 +37,10 @@ QString DownloadArchivePath();
 // nothing asked conditionally.
 class DownloadArchive {
 public:
-    // The file is made on the first write, not before.
-    explicit DownloadArchive(const QString& filePath);
+    // The file is made on the first write, not before. Without `lookups` (a run that neither
+    // passes over archived files nor overwrites) the rows recorded are not kept for find(): it
+    // then waits until they are written.
+    explicit DownloadArchive(const QString& filePath, bool lookups = true);
     ~DownloadArchive(); // writes everything recorded
     DownloadArchive(const DownloadArchive&) = delete;
     DownloadArchive& operator=(const DownloadArchive&) = delete;
@@ -67,6 +69,7 @@ private:
     void remember(const QString& key, Recent recent, bool found);
 
     QString filePath_;
+    const bool lookups_;
     sqlite3* reader_ = nullptr;
     sqlite3_stmt* find_ = nullptr;
     bool failed_ = false;

@@ -188,7 +188,8 @@ public:
                 // An earlier site's archive may still be writing its last rows in the background:
                 // this site must find them. The wait lets events run.
                 FinishBackgroundWork();
-                archive_ = std::make_unique<DownloadArchive>(DownloadArchivePath());
+                archive_ = std::make_unique<DownloadArchive>(DownloadArchivePath(),
+                                                             skipArchived_ || site_.overwrite);
             }
             if (downloadRows() == After::FatalStop)
                 stopFatally();

@@ -129,6 +129,48 @@ TEST_F(DownloadArchiveTest, ManyRowsGoInBatchesAndAllArrive) {
     EXPECT_EQ(readOutside(file(), "PRAGMA integrity_check"), u"ok"_s);
 }
 
+// A run that never looks rows up keeps none of them for find(); one that does lets the oldest go
+// once they are written. Either way find() must tell what was recorded, also of rows replaced,
+// found again and long written.
+TEST_F(DownloadArchiveTest, FindTellsWhatWasRecordedWhetherRowsAreKeptOrNot) {
+    const auto url = [](int i) { return u"http://h/%1.mp3"_s.arg(i); };
+    const auto record = [&](DownloadArchive& archive) {
+        for (int i = 0; i < 3000; ++i)
+            archive.recordSaved(savedEntry(url(i % 2500)));
+        for (int i = 0; i < 3000; i += 7)
+            archive.recordFound(url(i), i % 2 ? u"/save/x.mp3"_s : u"/other/x.mp3"_s, 1234);
+        archive.recordFound(url(4000), u"/save/new.mp3"_s, 5);
+    };
+    DownloadArchive kept(file());
+    DownloadArchive notKept(dir.filePath(u"other.sqlite3"_s), false);
+    record(kept);
+    record(notKept);
+    for (const int i : {0, 1, 7, 14, 499, 2499, 2500, 2996, 2999, 4000, 4001}) {
+        SCOPED_TRACE(i);
+        const std::optional<ArchiveEntry> a = kept.find(url(i));
+        const std::optional<ArchiveEntry> b = notKept.find(url(i));
+        ASSERT_EQ(bool(a), bool(b));
+        const bool found = i % 7 == 0 && i < 3000;
+        EXPECT_EQ(bool(a), i < 2500 || found || i == 4000);
+        if (!a)
+            continue;
+        EXPECT_EQ(a->url, url(i));
+        EXPECT_EQ(b->url, url(i));
+        EXPECT_EQ(a->path, b->path);
+        EXPECT_EQ(a->size, b->size);
+        EXPECT_EQ(a->etag, b->etag);
+        EXPECT_EQ(a->lastModified, b->lastModified);
+        EXPECT_EQ(a->sha256, b->sha256);
+        EXPECT_FALSE(a->time.isEmpty());
+        EXPECT_FALSE(b->time.isEmpty());
+        const bool foundElsewhere = found && i % 2 == 0;
+        EXPECT_EQ(a->path, i == 4000        ? u"/save/new.mp3"_s
+                           : foundElsewhere ? u"/other/x.mp3"_s
+                                            : u"/save/x.mp3"_s);
+        EXPECT_EQ(a->etag.isEmpty(), foundElsewhere || i >= 2500);
+    }
+}
+
 TEST_F(DownloadArchiveTest, ABatchLeftOpenWhileTheRunWaitsEndsByItself) {
     DownloadArchive archive(file());
     archive.recordSaved(savedEntry(u"http://h/a.mp3"_s));
