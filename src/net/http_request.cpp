@@ -29,12 +29,19 @@ bool isRedirect(int status) {
 } // namespace
 
 QByteArray RequestUrlBytes(const QString& url) {
-    const QByteArray utf8 = url.toUtf8();
+    QByteArray utf8 = url.toUtf8();
+    const auto plain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte > 0x20 && byte < 0x7F;
+    };
+    // Most addresses need no escape: no copy made byte by byte for them.
+    if (std::all_of(utf8.cbegin(), utf8.cend(), plain))
+        return utf8;
     QByteArray out;
     out.reserve(utf8.size());
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F) {
+        if (!plain(c)) {
             out += '%';
             out += QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
         } else {
@@ -61,17 +68,35 @@ HttpRequestOptions rawReadOptions() {
     return options;
 }
 
+void HttpRequest::setUpHandle(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
+    RestrictToWebAddresses(easy);
+    curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpRequest::onHeader);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
+}
+
+QByteArray HttpRequest::header(const QByteArray& name) const {
+    // Lowered on the stack: asked several times for every file.
+    char lowered[64];
+    if (name.size() > static_cast<qsizetype>(sizeof lowered))
+        return headers_.value(name.toLower());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return headers_.value(QByteArray::fromRawData(lowered, name.size()));
+}
+
 HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     : options_(options), url_(url), urlBytes_(RequestUrlBytes(url)) {
     HttpSession& session = sharedHttpSession();
     easy_ = session.takeHandle();
     curl_easy_setopt(easy_, CURLOPT_URL, urlBytes_.constData());
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     const RequestPolicy& policy = requestPolicy();
     curl_easy_setopt(easy_, CURLOPT_USERAGENT, UserAgentText().constData());
-    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kBufferSize);
-    RestrictToWebAddresses(easy_);
     if (!session.trustedCaFile.isEmpty()) {
         const QByteArray ca = session.trustedCaFile.toLocal8Bit();
         curl_easy_setopt(easy_, CURLOPT_CAINFO, ca.constData()); // libcurl copies option strings
@@ -82,8 +107,8 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
         curl_easy_setopt(easy_, CURLOPT_PROXY, proxy->constData());
     if (!policy.noProxy.isEmpty())
         curl_easy_setopt(easy_, CURLOPT_NOPROXY, policy.noProxy.toUtf8().constData());
-    // Sign-in: the address's own user and password, else ~/.netrc's for the host when it has one.
-    curl_easy_setopt(easy_, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    // Sign-in: the address's own user and password (the handle allows Basic and Digest), else
+    // ~/.netrc's for the host when it has one.
     if (const QByteArray& netrc = session.netrcFile(); !netrc.isEmpty()) {
         curl_easy_setopt(easy_, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
         curl_easy_setopt(easy_, CURLOPT_NETRC_FILE, netrc.constData());
@@ -111,9 +136,7 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
         headerList_ = curl_slist_append(headerList_, line.constData());
     if (headerList_)
         curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpRequest::onHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     lowSpeedFloor_ =
         options_.receiveTimeoutMs > 0 ? std::max(1, options_.slowestBytesPerSecond) : 0;

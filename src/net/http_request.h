@@ -87,7 +87,7 @@ public:
 
     int status() const { return status_; }
     // The value of a header of the final response, "" when absent.
-    QByteArray header(const QByteArray& name) const { return headers_.value(name.toLower()); }
+    QByteArray header(const QByteArray& name) const;
     QString finalUrl() const { return QString::fromUtf8(finalUrl_); }
     QString errorText() const { return QString::fromUtf8(error_); }
 
@@ -120,6 +120,9 @@ private:
         bool listed = false; // waits in the session's list of changed requests
     };
 
+    // What every request's handle has, whatever the policy: set by the session on each handle it
+    // hands out, new or wiped, so the window's thread need not.
+    static void setUpHandle(CURL* easy);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     // The answer asks for a sign-in, which libcurl gives when it has a user and password for the

@@ -121,6 +121,7 @@ void HttpSession::prepare(CURL* easy) {
     curl_easy_setopt(easy, CURLOPT_SHARE, share_);
     // The cookie engine on, over the shared store; "" reads no file.
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    HttpRequest::setUpHandle(easy);
 }
 
 CURL* HttpSession::takeHandle() {
