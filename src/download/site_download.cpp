@@ -218,6 +218,7 @@ private:
         const size_t window = total == 1 ? 1 : size_t(total) * kRowsAheadPerTransfer;
         std::deque<std::unique_ptr<FileJob>> jobs;
         TransferSlots slots;
+        decltype(JobRound::earlierPaths) earlierPaths;
         const auto commits = std::make_shared<CommitChain>();
         qsizetype next = 0;
         bool announced = false;
@@ -230,10 +231,14 @@ private:
                 announce(head);
                 announced = true;
             }
-            JobRound round{.slots = slots, .commits = commits, .earlierPaths = {}};
+            // Rounds come thousands a second: the list of paths keeps its room from the last one.
+            earlierPaths.clear();
+            JobRound round{
+                .slots = slots, .commits = commits, .earlierPaths = std::move(earlierPaths)};
             const unsigned long takesBefore = slots.takes();
             for (const std::unique_ptr<FileJob>& job : jobs)
                 job->advance(round);
+            earlierPaths = std::move(round.earlierPaths);
             // What the round started goes out at once, not after commits and yields, or its
             // server would sit idle meanwhile; and without a wait, since that step may end
             // transfers that only the next round gives their slots' next files.
