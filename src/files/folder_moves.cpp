@@ -8,8 +8,12 @@ namespace quarrix {
 namespace {
 
 // What moves a folder out from under a path: the folder itself moved, removed, replaced (its link
-// count changes) or its file system gone; a folder in a watched one moved away, removed or put in
-// the place of another. The entries of files (the run's own) are no reason, nor a folder made.
+// count changes) or its file system gone; a folder in the watched one moved away, removed or put
+// in the place of another. The entries of files (the run's own) are no reason, nor a folder made.
+// The folder's removal shows only in the one above while a descriptor holds it. A folder further
+// up holds the chain, so it cannot be removed or replaced and is watched only for being moved:
+// its other events come from whatever else goes on in it. A watch on attributes also covers the
+// entries, which costs the system a pass over all it knows of them (18 ms for a busy /tmp).
 constexpr uint32_t kSelf = IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB;
 constexpr uint32_t kChildren = IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE;
 constexpr int kReadsAtMost = 64;
@@ -36,9 +40,14 @@ bool FolderMoves::watch(const QByteArray& canonical) {
     if (fd_ < 0 || !canonical.startsWith('/'))
         return false;
     // A link put on the way is not followed: its folder is looked at by the caller's check.
-    constexpr uint32_t mask = kSelf | kChildren | IN_DONT_FOLLOW | IN_ONLYDIR;
+    // Added to: a folder watched for its entries stays so when a folder inside it is watched too.
+    constexpr uint32_t above =
+        IN_MOVE_SELF | IN_DELETE_SELF | IN_DONT_FOLLOW | IN_ONLYDIR | IN_MASK_ADD;
     QByteArray path = canonical;
     for (int depth = 0; depth < 4096; ++depth) {
+        const uint32_t mask = depth == 0   ? above | kSelf | kChildren
+                              : depth == 1 ? above | kChildren
+                                           : above;
         if (::inotify_add_watch(fd_, path.constData(), mask) < 0)
             return false;
         if (path == "/")

@@ -53,11 +53,31 @@ TEST_F(FolderMovesTest, AMoveOfTheFolderOrAFolderAboveItIsAChange) {
         {"moved back", [&] { return QDir().rename(at("save/sub/moved"), at("save/sub/deep")); }},
         {"a folder above renamed", [&] { return QDir().rename(at("save"), at("save2")); }},
         {"moved back above", [&] { return QDir().rename(at("save2"), at("save")); }},
+        {"a folder above exchanged with another",
+         [&] {
+             return ::renameat2(AT_FDCWD, QFile::encodeName(at("save/sub")).constData(), AT_FDCWD,
+                                QFile::encodeName(at("elsewhere")).constData(),
+                                RENAME_EXCHANGE) == 0;
+         }},
+        {"exchanged back",
+         [&] {
+             return ::renameat2(AT_FDCWD, QFile::encodeName(at("save/sub")).constData(), AT_FDCWD,
+                                QFile::encodeName(at("elsewhere")).constData(),
+                                RENAME_EXCHANGE) == 0;
+         }},
+        {"a folder in it renamed",
+         [&] {
+             return QDir().mkdir(at("save/sub/deep/in")) &&
+                    QDir().rename(at("save/sub/deep/in"), at("save/sub/deep/out")) &&
+                    QDir().rmdir(at("save/sub/deep/out"));
+         }},
         {"an empty folder put in its place",
          [&] {
+             // Then watched anew, as a caller does once it has looked again.
              return QDir().mkdir(at("fresh")) &&
                     ::rename(QFile::encodeName(at("fresh")).constData(),
-                             QFile::encodeName(at("save/sub/deep")).constData()) == 0;
+                             QFile::encodeName(at("save/sub/deep")).constData()) == 0 &&
+                    moves.watch(QFile::encodeName(at("save/sub/deep")));
          }},
         {"the folder removed", [&] { return QDir().rmdir(at("save/sub/deep")); }},
     };
@@ -87,6 +107,35 @@ TEST_F(FolderMovesTest, TheFilesOfARunInsideItAreNoChange) {
         ASSERT_EQ(::unlinkat(fd, "renamed.mp3", 0), 0);
         ASSERT_EQ(::mkdirat(fd, ("inner" + QByteArray::number(attempt)).constData(), 0777), 0);
     }));
+    ::close(fd);
+}
+
+TEST_F(FolderMovesTest, FoldersComingAndGoingBesideTheFoldersFurtherUpAreNoChange) {
+    // A folder inside the watched one is watched too: the watched one keeps its watch on entries.
+    ASSERT_TRUE(QDir().mkdir(at("save/sub/deep/inner")));
+    ASSERT_TRUE(moves.watch(QFile::encodeName(at("save/sub/deep/inner"))));
+    EXPECT_TRUE(noChangeFrom([&](int attempt) {
+        const QString n = QString::number(attempt);
+        for (const QString& beside : {at("beside") + n, at("save/beside") + n}) {
+            ASSERT_TRUE(QDir().mkdir(beside));
+            ASSERT_TRUE(QDir().rename(beside, beside + QStringLiteral("-renamed")));
+            ASSERT_TRUE(QDir().rmdir(beside + QStringLiteral("-renamed")));
+        }
+    }));
+    const quint64 before = moves.changes();
+    ASSERT_TRUE(QDir().mkdir(at("save/sub/deep/other")));
+    ASSERT_TRUE(QDir().rename(at("save/sub/deep/other"), at("save/sub/deep/moved")));
+    EXPECT_GT(moves.changes(), before) << "a folder moved inside the watched one";
+}
+
+TEST_F(FolderMovesTest, TheFolderRemovedWhileADescriptorHoldsItIsAChange) {
+    // The system tells the folder itself only once the descriptor is closed.
+    const int fd = ::open(QFile::encodeName(at("save/sub/deep")).constData(),
+                          O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const quint64 before = moves.changes();
+    ASSERT_TRUE(QDir().rmdir(at("save/sub/deep")));
+    EXPECT_GT(moves.changes(), before);
     ::close(fd);
 }
 
