@@ -59,14 +59,17 @@ std::shared_ptr<const FetchedPage> PageCache::fetch(const QString& address) {
         return *known;
     auto page = std::make_shared<FetchedPage>();
     std::unique_ptr<PageFetch> fetch;
+    QByteArray server;
     if (const auto asked = ahead_.find(address); asked != ahead_.end()) {
         fetch = std::move(asked->second.fetch);
+        server = std::move(asked->second.server);
         ahead_.erase(asked);
     } else {
-        waitForRoom(ServerOf(address));
+        server = ServerOf(address);
+        waitForRoom(server);
         fetch = std::make_unique<PageFetch>(address, RunCancelled, foundOn_.value(address));
     }
-    waitedFor_.insert(address, ServerOf(address));
+    waitedFor_.insert(address, server);
     bool asked = false;
     while (!fetch->arrived() && !RunCancelled()) {
         // The send of what was asked ahead may have brought answers that make room for more:
@@ -164,6 +167,8 @@ void PageCache::fetchAhead(const QString& address) {
     // Sent now, not at the next wait for a page: the pages before it may all be in already, and
     // the server would then sit idle while the crawl reads them.
     sharedHttpSession().drive(0);
+    // What that brought is read meanwhile.
+    readArrived();
 }
 
 void PageCache::forget(const QString& address) {

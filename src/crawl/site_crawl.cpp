@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <utility>
 
 namespace quarrix {
 namespace {
@@ -101,6 +102,15 @@ SiteCrawl::SiteCrawl(const SiteSettings& site, FileList& fileList, ListMode mode
     });
 }
 
+SiteCrawl::~SiteCrawl() {
+    applyShownCount();
+}
+
+void SiteCrawl::applyShownCount() {
+    if (shownCount_)
+        fileList_.lblUrl_All_Cnt.setCaption(*std::exchange(shownCount_, std::nullopt));
+}
+
 void SiteCrawl::setRootBase(const QString& rootBase, const QString& rootUrl) {
     rootBase_ = rootBase;
     pages_.keep(rootUrl);
@@ -117,6 +127,7 @@ bool SiteCrawl::cancelled() const {
 
 void SiteCrawl::letEventsRun() {
     if (!sinceFlush_.isValid() || sinceFlush_.elapsed() >= kViewIntervalMs) {
+        applyShownCount();
         fileList_.lstUrl_All.flushChanges();
         runStatus().notify();
         sinceFlush_.start();
@@ -286,7 +297,7 @@ bool SiteCrawl::dropFartherThan(size_t frame) {
 int SiteCrawl::ProcessPage(const PageEntry& entry) {
     if (mode_ == ListMode::ChildPages) {
         addRow(ChildPageRow(entry.link, entry.baseDirectory, entry.referrer, entry.address));
-        fileList_.lblUrl_All_Cnt.setCaption(QString::number(fileList_.lstUrl_All.count()));
+        showCount(QString::number(fileList_.lstUrl_All.count()));
         letEventsRun();
         return 0;
     }
@@ -295,7 +306,7 @@ int SiteCrawl::ProcessPage(const PageEntry& entry) {
         return 0;
     const int listed = ExtractFiles(entry.address);
     if (listed >= 0) {
-        fileList_.lblUrl_All_Cnt.setCaption(QString::number(listed));
+        showCount(QString::number(listed));
         letEventsRun();
         return 0;
     }

@@ -31,6 +31,8 @@ struct PageEntry {
 class SiteCrawl {
 public:
     SiteCrawl(const SiteSettings& site, FileList& fileList, ListMode mode, DateValue now);
+    // The count the last page left is shown, however the generation ends.
+    ~SiteCrawl();
     SiteCrawl(const SiteCrawl&) = delete;
     SiteCrawl& operator=(const SiteCrawl&) = delete;
 
@@ -129,6 +131,9 @@ private:
     std::optional<FileListRow> fileRow(const FileCandidate& file, const FileHeaders& headers,
                                        const QString& base, const QString& pageAddress);
     void addRow(FileListRow row);
+    // The count of rows is shown with the view's next batch, not once per page.
+    void showCount(const QString& count) { shownCount_ = count; }
+    void applyShownCount();
 
     const SiteSettings site_;
     FileList& fileList_;
@@ -151,6 +156,7 @@ private:
     std::vector<Frame> frames_; // the pages from the root down to the one being crawled
     bool fetchingAhead_ = false;
     QElapsedTimer sinceFlush_;
+    std::optional<QString> shownCount_;
 };
 
 } // namespace quarrix

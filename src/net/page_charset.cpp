@@ -41,14 +41,6 @@ QByteArray decoderName(QByteArray label) {
     return label;
 }
 
-QByteArray charsetParameter(const QByteArray& text) {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(charset\s*=\s*["']?\s*([A-Za-z0-9_.:\-]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(text));
-    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
-}
-
 bool containsCharsetWord(QByteArrayView text) {
     static constexpr char kWord[] = "charset";
     constexpr qsizetype kLength = sizeof(kWord) - 1;
@@ -60,6 +52,17 @@ bool containsCharsetWord(QByteArrayView text) {
             return true;
     }
     return false;
+}
+
+QByteArray charsetParameter(const QByteArray& text) {
+    // Most content types name no charset; the pattern needs the word.
+    if (!containsCharsetWord(text))
+        return {};
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(charset\s*=\s*["']?\s*([A-Za-z0-9_.:\-]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(text));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
 QByteArray byteOrderMarkCharset(const QByteArray& bytes) {

@@ -28,6 +28,8 @@ TEST(PageCharsetTest, DecodesByHeaderThenMetaThenDetection) {
     const CharsetCase cases[] = {
         {"header", "text/html; charset=Shift_JIS", "", "Shift_JIS"},
         {"quoted header", "text/html; charset=\"EUC-JP\"", "", "EUC-JP"},
+        {"header in capitals beats meta", "TEXT/HTML; CHARSET=EUC-JP", "<meta charset=utf-8>",
+         "EUC-JP"},
         {"header beats meta", "text/html;charset=euc-jp", "<meta charset=\"utf-8\">", "EUC-JP"},
         {"meta charset", "text/html", "<meta charset=\"Shift_JIS\">", "Shift_JIS"},
         {"meta http-equiv", "text/html",
