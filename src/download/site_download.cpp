@@ -43,6 +43,8 @@ const QString kNotSelectedTitle = QStringLiteral("未選択");
 constexpr size_t kRowsAheadPerTransfer = 4;
 // How long one step waits for the network when nothing is due.
 constexpr int kStepWaitMs = 10;
+// Rounds the record of a file lets its commit on the file worker run before it waits for it.
+constexpr int kCommitRoundsAtMost = 16;
 
 // What the run does after a file.
 enum class After { NextFile, EndLoop, FatalStop };
@@ -222,6 +224,7 @@ private:
         const auto commits = std::make_shared<CommitChain>();
         qsizetype next = 0;
         bool announced = false;
+        int commitRounds = 0;
         for (;;) {
             admit(jobs, next, window);
             if (jobs.empty())
@@ -243,17 +246,18 @@ private:
             // server would sit idle meanwhile; and without a wait, since that step may end
             // transfers that only the next round gives their slots' next files.
             const bool started = slots.takes() != takesBefore;
-            if (!head.done()) {
-                sharedHttpSession().drive(started ? 0 : kStepWaitMs);
+            // While the head's file takes its name on the file worker the transfers go on, for
+            // a few rounds before the record waits for it: a wait for each file cost the thread
+            // a sleep and a wake-up.
+            const bool committing = head.committing() && commitRounds < kCommitRoundsAtMost;
+            commitRounds = committing ? commitRounds + 1 : 0;
+            if (!head.done() || committing) {
+                sharedHttpSession().drive(started || committing ? 0 : kStepWaitMs);
                 yieldBetweenSteps();
                 continue;
             }
-            // A commit asked for in this round has the time of a step before the record waits
-            // for it.
-            if (started || head.committing())
+            if (started)
                 sharedHttpSession().drive(0);
-            if (head.committing())
-                yieldBetweenSteps();
             if (!head.hasUrl()) {
                 list_.setSelected(head.row(), false);
             } else {
