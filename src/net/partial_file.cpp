@@ -380,7 +380,7 @@ void PartialFile::postHash(std::function<void(Core&)> step, qsizetype bytes) {
 void PartialFile::settle() {
     if (opening_)
         post([](Core&) {});
-    if (busy())
+    if (busy() && !committed_)
         FileWorker::shared().waitFor([this] { return !busy(); });
 }
 
@@ -389,6 +389,7 @@ int PartialFile::open(const QString& targetPath) {
     opening_ = nullptr;
     settle();
     core_->error = 0;
+    committed_ = false;
     open_ = true;
     kept_ = false;
     hashAfresh_ = true;
@@ -404,6 +405,7 @@ int PartialFile::openKept(const QString& targetPath, const QString& partPath, qi
     opening_ = nullptr;
     settle();
     core_->error = 0;
+    committed_ = false;
     open_ = true;
     kept_ = true;
     hashAfresh_ = true;
@@ -450,8 +452,13 @@ int PartialFile::write(const char* data, qsizetype size) {
 }
 
 int PartialFile::commit(NameTaken taken) {
-    settle();
     open_ = kept_ = false;
+    // The worker may still be leaving the commit's step, which is no reason to sleep until it
+    // has: nothing after a commit waits for it.
+    const bool ahead = core_->soon == Soon::Done;
+    if (!ahead)
+        settle();
+    committed_ = true;
     if (core_->soon.exchange(Soon::NotAsked) == Soon::Done)
         return core_->soonOutcome;
     return core_->commitNow(taken);
@@ -498,7 +505,7 @@ QString PartialFile::sha256() {
 void PartialFile::discard() {
     // An open not handed over yet made nothing.
     opening_ = nullptr;
-    if (!open_ && !busy())
+    if (!open_ && (committed_ || !busy()))
         return;
     open_ = kept_ = false;
     post([](Core& core) { core.file.discard(); });

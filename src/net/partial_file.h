@@ -89,6 +89,7 @@ private:
     std::shared_ptr<const FolderDescriptor> in_;
     bool open_ = false;
     bool kept_ = false;
+    bool committed_ = false; // since the last open: what is left on the worker needs no wait
 };
 
 } // namespace quarrix
