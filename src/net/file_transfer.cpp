@@ -121,8 +121,9 @@ bool FileTransfer::openFile() {
     if (request_->status() != 200)
         return false;
     received_ = taken_ = resumeFrom_ = 0;
-    const bool large =
-        WholeNumericValue(QString::fromLatin1(request_->header("Content-Length"))) > kKeptFromBytes;
+    const qint64 length =
+        WholeNumericValue(QString::fromLatin1(request_->header("Content-Length")));
+    const bool large = length > kKeptFromBytes;
     resume_.reset();
     resumeLater_ = !large;
     if (large)
@@ -137,6 +138,8 @@ bool FileTransfer::openFile() {
             ForgetKeptPart(partPath_, in_.get());
         staleKept_ = false;
         fileError_ = file_.open(filePath_);
+        if (length > 0 && !large)
+            file_.hashWithWrites();
     }
     return fileError_ == 0;
 }

@@ -389,7 +389,7 @@ int PartialFile::open(const QString& targetPath) {
     opening_ = nullptr;
     settle();
     core_->error = 0;
-    committed_ = false;
+    committed_ = hashWithWrites_ = false;
     open_ = true;
     kept_ = false;
     hashAfresh_ = true;
@@ -405,7 +405,7 @@ int PartialFile::openKept(const QString& targetPath, const QString& partPath, qi
     opening_ = nullptr;
     settle();
     core_->error = 0;
-    committed_ = false;
+    committed_ = hashWithWrites_ = false;
     open_ = true;
     kept_ = true;
     hashAfresh_ = true;
@@ -435,6 +435,18 @@ int PartialFile::write(const char* data, qsizetype size) {
         return error;
     // One copy, shared by the write and the hash.
     const QByteArray bytes(data, size);
+    if (hashWithWrites_) {
+        post(
+            [bytes, afresh = std::exchange(hashAfresh_, false)](Core& core) {
+                if (afresh)
+                    core.resetHash();
+                EVP_DigestUpdate(core.hash.get(), bytes.constData(), size_t(bytes.size()));
+                if (!core.error)
+                    core.error = core.file.write(bytes.constData(), bytes.size());
+            },
+            size);
+        return 0;
+    }
     post(
         [bytes](Core& core) {
             if (core.error)

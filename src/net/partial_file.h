@@ -53,6 +53,9 @@ public:
     // and it is written on there. Done at once: its outcome is returned.
     int keepAs(const QString& partPath);
     bool isOpen() const { return open_; }
+    // The body is small: its hash is taken in the steps of its writes, which spares waking the
+    // hash's own thread for each file. Asked after an open, before the first write.
+    void hashWithWrites() { hashWithWrites_ = true; }
     int write(const char* data, qsizetype size);
     // Gives what was written the target's name. A file there (a file, or a link that leads to no
     // folder) is replaced, or with NameTaken::Keep kept and kNameTaken returned; anything else in
@@ -90,6 +93,7 @@ private:
     bool open_ = false;
     bool kept_ = false;
     bool committed_ = false; // since the last open: what is left on the worker needs no wait
+    bool hashWithWrites_ = false;
 };
 
 } // namespace quarrix

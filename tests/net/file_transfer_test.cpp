@@ -350,11 +350,14 @@ TEST_F(FileTransferTest, TheHashIsThatOfTheSavedBytes) {
     site.file("/chunked.mp3", patterned(600000), {.chunked = true});
     site.file("/kept.mp3", patterned(3 << 20), {.etag = "\"v1\""});
     site.file("/empty.mp3", "");
+    // Small with a length: hashed in the steps of its writes.
+    site.file("/small.mp3", patterned(2048));
     struct Case {
         const char* path;
         int code;
     };
-    const Case cases[] = {{"/chunked.mp3", 0}, {"/kept.mp3", 0}, {"/empty.mp3", 0}};
+    const Case cases[] = {
+        {"/chunked.mp3", 0}, {"/kept.mp3", 0}, {"/empty.mp3", 0}, {"/small.mp3", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         FileTransfer transfer(site.url(c.path), target(), {});
@@ -389,6 +392,37 @@ TEST_F(FileTransferTest, TheHashStartsOverAtEachOpen) {
     EXPECT_EQ(file.sha256(), sha("again"));
     ASSERT_EQ(file.commit(), 0);
     EXPECT_EQ(contentOf(target()), "again");
+}
+
+// The same with the hash taken in the steps of the writes, as for a small body; a write that
+// fails there still fails the file.
+TEST_F(FileTransferTest, TheHashTakenWithTheWritesStartsOverAtEachOpenToo) {
+    const auto sha = [](const QByteArray& bytes) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    };
+    PartialFile file;
+    ASSERT_EQ(file.open(target()), 0);
+    file.hashWithWrites();
+    ASSERT_EQ(file.write("first", 5), 0);
+    EXPECT_EQ(file.sha256(), sha("first"));
+    file.discard();
+    ASSERT_EQ(file.open(target()), 0);
+    file.hashWithWrites();
+    EXPECT_EQ(file.sha256(), sha(""));
+    ASSERT_EQ(file.write("again", 5), 0);
+    ASSERT_EQ(file.write(" more", 5), 0);
+    ASSERT_EQ(file.commit(), 0);
+    EXPECT_EQ(file.sha256(), sha("again more"));
+    EXPECT_EQ(contentOf(target()), "again more");
+    ASSERT_EQ(file.open(target("g.mp3")), 0);
+    file.hashWithWrites();
+    PartialFile::setWriteFailureHook([] { return ENOSPC; });
+    ASSERT_EQ(file.write("lost", 4), 0);
+    file.settle();
+    PartialFile::setWriteFailureHook(nullptr);
+    EXPECT_EQ(file.commit(), FileErrorNumber(ENOSPC));
+    EXPECT_EQ(folderNames(), QStringList{"f.mp3"});
 }
 
 TEST_F(FileTransferTest, AFullDiskGivesSixtyOneAndNoFile) {
