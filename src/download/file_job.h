@@ -64,6 +64,8 @@ public:
     const QString& folder() const { return folder_; }
     // The row, the modified time asked for the date prefix included.
     const FileListRow& fileRow() const { return fileRow_; }
+    // For the record of its outcome, after which the job has no more use for it.
+    FileListRow takeFileRow() { return std::move(fileRow_); }
     // A URL without "/" gives no outcome at all.
     bool hasUrl() const { return url_.contains(u'/'); }
     // Streams go to the outside capture tool, one at a time.

@@ -318,11 +318,11 @@ private:
     }
 
     // Records a file whose outcome is known.
-    void settle(const FileJob& job) {
+    void settle(FileJob& job) {
         // The row's mark and its deselection reach the list's views as one change.
         const FileListBatch batch(list_);
         const qsizetype i = job.row();
-        record(i, job.fileRow(), job.url(), job.folder(), job.serverGaveNothing(),
+        record(i, job.takeFileRow(), job.url(), job.folder(), job.serverGaveNothing(),
                job.savedBytes());
         if (afterCode(lastCode_) == After::NextFile) {
             RunStatus& status = runStatus();
@@ -332,15 +332,16 @@ private:
         }
     }
 
-    void record(qsizetype i, const FileListRow& row, const QString& url, const QString& folder,
+    void record(qsizetype i, FileListRow row, const QString& url, const QString& folder,
                 bool serverGaveNothing, qint64 savedBytes) {
         RunState& state = runState();
         if (lastCode_ == CodeDiskFull)
             siteText_ = DiskFullText(FreeSpaceOf(folder));
         else
             AppendLogRecord(siteText_, lastCode_, url, folder, state.CancelRequested);
-        list_.setRow(i, lastCode_ == CodeFailedDownload ? FailedDownloadRow(row)
-                                                        : MarkFileRow(row, markFor(lastCode_)));
+        list_.setRow(i, lastCode_ == CodeFailedDownload
+                            ? FailedDownloadRow(row)
+                            : MarkFileRow(std::move(row), markFor(lastCode_)));
         runTally().count(lastCode_, serverGaveNothing, url, savedBytes);
         if (isRunError(lastCode_))
             state.RunHadErrors = true;
