@@ -1,5 +1,6 @@
 #include "net/page_fetch.h"
 
+#include "core/work_thread.h"
 #include "net/event_pacing.h"
 #include "net/failure_notice.h"
 #include "net/html_markup.h"
@@ -10,10 +11,6 @@
 #include "net/page_charset.h"
 #include "net/retry_rule.h"
 
-#include <QThread>
-#include <QThreadPool>
-
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -104,17 +101,16 @@ std::optional<HtmlDocument> documentOf(HttpRequest& request, const CancelCheck& 
     return documentWith(markupOf(pageTextOf(request), yieldBetweenSteps, cancelled), request);
 }
 
-// Pages are read beside the window's thread by a few threads of their own.
-QThreadPool& readingThreads() {
-    static QThreadPool threads;
+// Pages are read beside the window's thread, in the order they came, on a thread of their own.
+WorkThread& readingThread() {
+    static WorkThread thread;
+    // Once before the thread parses, as the parser asks.
     static const bool prepared = [] {
-        // Once before any of them parses, as the parser asks.
         PrepareHtmlMarkupThreads();
-        threads.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
         return true;
     }();
     Q_UNUSED(prepared);
-    return threads;
+    return thread;
 }
 
 int requestPageText(const QString& url, QString& text, const QString& ifModifiedSince,
@@ -158,7 +154,7 @@ void PageFetch::readAhead() {
     auto reading = std::make_shared<Reading>();
     reading->pageBytes = document_->bufferedBytes();
     reading_ = reading;
-    readingThreads().start([reading, page = pageTextOf(*document_)]() mutable {
+    readingThread().push([reading, page = pageTextOf(*document_)]() mutable {
         QString markup = markupOf(std::move(page), {}, [&reading] { return reading->stop.load(); });
         const std::lock_guard lock(reading->mutex);
         reading->markup = std::move(markup);
