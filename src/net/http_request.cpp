@@ -22,6 +22,14 @@ constexpr long kBufferSize = 256 * 1024;
 // What a sink's transfer brings ahead of the caller taking it.
 constexpr qint64 kHandOverBytes = 2 * 1024 * 1024;
 
+constexpr char kNoCache[] = "Cache-Control: no-cache";
+
+// Most requests send only this: one list for all of them, never freed, instead of one each.
+curl_slist* noCacheList() {
+    static curl_slist* const list = curl_slist_append(nullptr, kNoCache);
+    return list;
+}
+
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -96,22 +104,11 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     curl_easy_setopt(easy_, CURLOPT_URL, urlBytes_.constData());
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
     const RequestPolicy& policy = requestPolicy();
-    curl_easy_setopt(easy_, CURLOPT_USERAGENT, UserAgentText().constData());
-    if (!session.trustedCaFile.isEmpty()) {
-        const QByteArray ca = session.trustedCaFile.toLocal8Bit();
-        curl_easy_setopt(easy_, CURLOPT_CAINFO, ca.constData()); // libcurl copies option strings
-    }
-    // Without a proxy of its own, libcurl takes the environment's (http_proxy, https_proxy,
-    // all_proxy, no_proxy) itself.
-    if (const std::optional<QByteArray> proxy = ProxyFor(policy.proxy, url))
-        curl_easy_setopt(easy_, CURLOPT_PROXY, proxy->constData());
-    if (!policy.noProxy.isEmpty())
-        curl_easy_setopt(easy_, CURLOPT_NOPROXY, policy.noProxy.toUtf8().constData());
-    // Sign-in: the address's own user and password (the handle allows Basic and Digest), else
-    // ~/.netrc's for the host when it has one.
-    if (const QByteArray& netrc = session.netrcFile(); !netrc.isEmpty()) {
-        curl_easy_setopt(easy_, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
-        curl_easy_setopt(easy_, CURLOPT_NETRC_FILE, netrc.constData());
+    // A proxy the policy names is the handle's already. Without one libcurl takes the
+    // environment's (http_proxy, https_proxy, all_proxy, no_proxy) itself.
+    if (policy.proxy.isEmpty()) {
+        if (const std::optional<QByteArray> proxy = ProxyFor(policy.proxy, url))
+            curl_easy_setopt(easy_, CURLOPT_PROXY, proxy->constData());
     }
     if (policy.referer) {
         const QByteArray referer = RefererFor(options_.foundOn, url);
@@ -129,11 +126,14 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     }
     if (options_.totalTimeoutMs > 0)
         curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeoutMs));
-    QList<QByteArray> headers = options_.extraHeaders;
-    if (options_.bypassCaches)
-        headers.append("Cache-Control: no-cache");
-    for (const QByteArray& line : headers)
+    for (const QByteArray& line : options_.extraHeaders)
         headerList_ = curl_slist_append(headerList_, line.constData());
+    if (options_.bypassCaches) {
+        if (headerList_)
+            headerList_ = curl_slist_append(headerList_, kNoCache);
+        else
+            curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, noCacheList());
+    }
     if (headerList_)
         curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
@@ -153,8 +153,8 @@ HttpRequest::~HttpRequest() {
     remains.buffers[0].swap(body_);
     remains.buffers[1].swap(arrived_.body);
     remains.buffers[2].swap(spare_);
+    remains.headerList = std::exchange(headerList_, nullptr);
     sharedHttpSession().returnHandle(easy_, std::move(remains));
-    curl_slist_free_all(headerList_);
 }
 
 void HttpRequest::step(int waitMs) {
@@ -345,6 +345,8 @@ void HttpRequest::restartIgnoringLength() {
     lengthIgnored_ = true;
     curl_easy_setopt(easy_, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+    if (!headerList_ && options_.bypassCaches)
+        headerList_ = curl_slist_append(nullptr, kNoCache);
     headerList_ = curl_slist_append(headerList_, "Connection: close");
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
     headers_.clear();

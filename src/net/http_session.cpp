@@ -81,11 +81,14 @@ HttpSession::~HttpSession() {
     }
     thread_.join();
     for (const Command& command : commands_) {
-        if (command.kind == Command::Recycle)
-            spare_.push_back(command.easy);
+        if (command.kind == Command::Recycle) {
+            wipe(command.easy);
+            curl_easy_cleanup(command.easy);
+            curl_slist_free_all(command.remains.headerList);
+        }
     }
-    for (CURL* easy : spare_)
-        curl_easy_cleanup(easy);
+    for (const Spare& spare : spare_)
+        curl_easy_cleanup(spare.easy);
     curl_multi_cleanup(multi_);
     curl_share_cleanup(share_);
     curl_global_cleanup();
@@ -117,24 +120,67 @@ void HttpSession::wakeLocked() {
     curl_multi_wakeup(multi_);
 }
 
-void HttpSession::prepare(CURL* easy) {
+void HttpSession::prepare(CURL* easy, const HandleSettings& settings) {
     curl_easy_setopt(easy, CURLOPT_SHARE, share_);
     // The cookie engine on, over the shared store; "" reads no file.
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     HttpRequest::setUpHandle(easy);
+    // libcurl copies option strings.
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.userAgent.constData());
+    if (!settings.caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.constData());
+    if (settings.proxy)
+        curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxy->constData());
+    if (!settings.noProxy.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, settings.noProxy.constData());
+    // Sign-in: the address's own user and password (the handle allows Basic and Digest), else
+    // ~/.netrc's for the host when it has one.
+    if (!settings.netrcFile.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+        curl_easy_setopt(easy, CURLOPT_NETRC_FILE, settings.netrcFile.constData());
+    }
+}
+
+void HttpSession::refreshSettings() {
+    const RequestPolicy& policy = requestPolicy();
+    auto next = std::make_shared<HandleSettings>();
+    next->generation = settings_ ? settings_->generation + 1 : 1;
+    next->caFileSource = trustedCaFile;
+    next->userAgent = UserAgentText();
+    next->caFile = trustedCaFile.toLocal8Bit();
+    // Without one the address picks it (net/request_address.h); the request sets that one.
+    if (!policy.proxy.isEmpty())
+        next->proxy = ProxyFor(policy.proxy, {});
+    next->noProxy = policy.noProxy.toUtf8();
+    // Looked for once per policy, so libcurl does not look for it on every request.
+    next->netrcFile = policy.netrc ? homeNetrc() : QByteArray();
+    const std::lock_guard guard(mutex_);
+    settings_ = std::move(next);
+    settingsStale_ = false;
 }
 
 CURL* HttpSession::takeHandle() {
+    if (settingsStale_ || trustedCaFile != settings_->caFileSource)
+        refreshSettings();
+    CURL* stale = nullptr;
     {
         const std::lock_guard guard(mutex_);
         if (!spare_.empty()) {
-            CURL* easy = spare_.back();
+            const Spare spare = spare_.back();
             spare_.pop_back();
-            return easy;
+            if (spare.generation == settings_->generation)
+                return spare.easy;
+            stale = spare.easy;
         }
     }
+    // Wiped with settings that changed since.
+    if (stale) {
+        wipe(stale);
+        prepare(stale, *settings_);
+        return stale;
+    }
     CURL* easy = curl_easy_init();
-    prepare(easy);
+    prepare(easy, *settings_);
     return easy;
 }
 
@@ -159,14 +205,8 @@ void HttpSession::loadCookies(const QString& cookieFile) {
     curl_easy_cleanup(loader);
 }
 
-const QByteArray& HttpSession::netrcFile() {
-    if (!netrcFile_)
-        netrcFile_ = requestPolicy().netrc ? homeNetrc() : QByteArray();
-    return *netrcFile_;
-}
-
 void HttpSession::policyChanged() {
-    netrcFile_.reset();
+    settingsStale_ = true;
     const RequestPolicy& policy = requestPolicy();
     Command command(Command::NewPace);
     command.pace = {policy.rateLimitBytes, policy.rateHours};
@@ -351,7 +391,7 @@ void HttpSession::carryOut(const Command& command) {
     case Command::Barrier:
         break;
     case Command::Recycle:
-        recycleNow(command.easy);
+        recycleNow(command.easy, command.remains.headerList);
         break;
     }
 }
@@ -408,25 +448,31 @@ void HttpSession::resumeNow(CURL* easy) {
         request->resumeIfRoom();
 }
 
-void HttpSession::recycleNow(CURL* easy) {
+void HttpSession::wipe(CURL* easy) {
     // The request that owned the buffer is gone.
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
     // libcurl keeps the list of cookie files past the transfer and a reset: dropped here.
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
-    bool full = false;
+    // Also what the transfer left behind (sign-in state, retry counts) goes.
+    curl_easy_reset(easy);
+}
+
+void HttpSession::recycleNow(CURL* easy, curl_slist* headerList) {
+    std::shared_ptr<const HandleSettings> settings;
     {
         const std::lock_guard guard(mutex_);
-        full = spare_.size() >= kSpareHandles;
+        if (spare_.size() < kSpareHandles)
+            settings = settings_;
     }
-    if (full) {
+    wipe(easy);
+    curl_slist_free_all(headerList);
+    if (!settings) {
         curl_easy_cleanup(easy);
         return;
     }
-    // Also what the transfer left behind (sign-in state, retry counts) goes.
-    curl_easy_reset(easy);
-    prepare(easy);
+    prepare(easy, *settings);
     const std::lock_guard guard(mutex_);
-    spare_.push_back(easy);
+    spare_.push_back({easy, settings->generation});
 }
 
 void HttpSession::end(CURL* easy, int curlResult) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -20,6 +21,7 @@
 typedef void CURLM;
 typedef void CURL;
 typedef void CURLSH;
+struct curl_slist;
 
 namespace quarrix {
 
@@ -31,6 +33,19 @@ struct RequestRemains {
     QHash<QByteArray, QByteArray> headers;
     QHash<QByteArray, QByteArray> arrivedHeaders;
     QByteArray buffers[3];
+    curl_slist* headerList = nullptr; // freed once the handle no longer points to it
+};
+
+// What every request's handle has whatever its address, from the run's policy and the trusted
+// certificates: set when a handle is made or wiped, so a request sets only its own options.
+struct HandleSettings {
+    quint64 generation = 0;
+    QString caFileSource; // trustedCaFile as it was when these were made
+    QByteArray userAgent;
+    QByteArray caFile;
+    std::optional<QByteArray> proxy; // a proxy that does not depend on the address
+    QByteArray noProxy;
+    QByteArray netrcFile;
 };
 
 class HttpSession {
@@ -50,7 +65,8 @@ public:
     void resume(CURL* easy);
     // Handles for requests: a few are kept for the next requests, which saves setting one up for
     // every file of a long list, also when several run at once. A handle taken shares the
-    // session's cookies; one handed back is wiped on the transfer thread before it is kept.
+    // session's cookies and has the current HandleSettings; one handed back is wiped on the
+    // transfer thread before it is kept.
     CURL* takeHandle();
     void returnHandle(CURL* easy, RequestRemains remains = {});
 
@@ -70,10 +86,6 @@ public:
     // Waits up to `waitMs` for the transfers to bring something, then hands each request what came
     // for it, its end included.
     void drive(int waitMs);
-
-    // The ~/.netrc requests sign in with, decided once per policy: "" when sign-in from it is off
-    // or there is none, so libcurl does not look for it on every request.
-    const QByteArray& netrcFile();
 
     // Certificate authorities trusted instead of the system's ("" for the system's own).
     QString trustedCaFile;
@@ -126,7 +138,7 @@ private:
     void addNow(const Command& command);
     void removeNow(CURL* easy);
     void resumeNow(CURL* easy);
-    void recycleNow(CURL* easy);
+    void recycleNow(CURL* easy, curl_slist* headerList);
     bool fallAsleep(); // false: commands came meanwhile
     void performAndCollect();
     void transferDone(CURL* easy, int curlResult); // out of the multi, then end()
@@ -139,7 +151,10 @@ private:
     void refill();
     int releaseHeld(); // ms until held requests can go on; -1 none held
 
-    void prepare(CURL* easy);
+    static void wipe(CURL* easy);
+    void prepare(CURL* easy, const HandleSettings& settings);
+    // On the window's thread, when the policy or the trusted certificates changed.
+    void refreshSettings();
 
     std::mutex mutex_;
     // Guards the shared cookie store across the threads that set up and run handles.
@@ -155,7 +170,13 @@ private:
     bool asleep_ = false;                  // the transfer thread waits in the multi handle's poll
     bool wokenUp_ = false;                 // and was sent a wake-up since
     static constexpr size_t kSpareHandles = 16;
-    std::vector<CURL*> spare_; // wiped and ready for the next request
+    struct Spare {
+        CURL* easy;
+        quint64 generation; // of the settings it was given
+    };
+    std::vector<Spare> spare_; // wiped and ready for the next request
+    // Written on the window's thread under the lock; the transfer thread copies it under the lock.
+    std::shared_ptr<const HandleSettings> settings_;
     std::thread thread_;
 
     // The window's thread's side.
@@ -164,7 +185,7 @@ private:
     // Added since the last drive: a request goes out once the session is driven, so one made and
     // dropped before that (a run cancelled meanwhile) never reaches its server.
     std::vector<Command> added_;
-    std::optional<QByteArray> netrcFile_;
+    bool settingsStale_ = true;
 
     // The transfer thread's side.
     CURLM* multi_ = nullptr;

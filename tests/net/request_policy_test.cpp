@@ -7,6 +7,7 @@
 #include "net/request_address.h"
 #include "net/request_policy.h"
 #include "support/qt_printers.h"
+#include "support/raw_reply_server.h"
 #include "support/scoped_env.h"
 #include "support/scripted_ports.h"
 #include "support/test_server.h"
@@ -17,6 +18,7 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -157,6 +159,126 @@ TEST_F(RequestPolicyTest, TheRefererIsThePageWithoutItsPasswordAndNoneFromHttpsT
     EXPECT_EQ(seen[0].header("User-Agent"), "Quarrix/" QUARRIX_VERSION);
     EXPECT_EQ(seen[1].header("Referer"), "");
     EXPECT_EQ(seen[1].header("User-Agent"), "Browser/1.0");
+}
+
+// Handles are kept and wiped for the next requests with what the policy was then: a policy or a
+// trusted certificate set later still reaches the very next request, on a kept handle or a new one.
+TEST_F(RequestPolicyTest, SettingsChangedMidRunReachTheNextRequestsOnKeptHandles) {
+    TestSite site;
+    site.file(u"/f.bin"_s, "data");
+    TestSite proxy;
+    TestSite secure(TestSite::Scheme::Https);
+    secure.file(u"/s.bin"_s, "secret");
+    struct Step {
+        QString userAgent;
+        QString proxy;
+        QString noProxy;
+        bool trusted = false;
+        QByteArray agentSeen; // "" the request went to the proxy, not to the site
+    };
+    const QByteArray own = "Quarrix/" QUARRIX_VERSION;
+    const Step steps[] = {
+        {u"agent-one"_s, {}, {}, false, "agent-one"},
+        {u"agent-two"_s, {}, {}, true, "agent-two"},
+        {{}, {}, {}, false, own},
+        {{}, proxy.url(), {}, true, ""},
+        {u"agent-three"_s, proxy.url(), u"127.0.0.1"_s, false, "agent-three"},
+        {{}, u"direct"_s, {}, true, own},
+        {u"agent-one"_s, {}, {}, false, "agent-one"},
+    };
+    // Three at once and then one: the pool holds several handles when the settings change.
+    const auto fetchSeveral = [&](const QString& url) {
+        std::vector<std::unique_ptr<HttpRequest>> requests;
+        for (int i = 0; i < 3; ++i)
+            requests.push_back(std::make_unique<HttpRequest>(url, HttpRequestOptions{}));
+        for (int rounds = 0; rounds < 100000; ++rounds) {
+            if (std::all_of(requests.begin(), requests.end(),
+                            [](const auto& r) { return r->finished(); }))
+                break;
+            sharedHttpSession().drive(10);
+        }
+        for (const auto& request : requests)
+            EXPECT_TRUE(request->finished() && !request->failed()) << url.toStdString();
+        requests.clear();
+        HttpRequest last(url, {});
+        return test::FetchBody(last);
+    };
+    qsizetype siteSeen = 0;
+    qsizetype proxySeen = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.userAgent.toStdString() + " " + step.proxy.toStdString());
+        RequestPolicy policy;
+        policy.userAgent = step.userAgent;
+        policy.proxy = step.proxy;
+        policy.noProxy = step.noProxy;
+        setRequestPolicy(policy);
+        sharedHttpSession().trustedCaFile = step.trusted ? secure.certificateFile() : QString();
+        fetchSeveral(site.url(u"/f.bin"_s));
+        const QList<test::SeenRequest> atSite = site.seen();
+        const QList<test::SeenRequest> atProxy = proxy.seen();
+        if (step.agentSeen.isEmpty()) {
+            EXPECT_EQ(atSite.size(), siteSeen);
+            ASSERT_EQ(atProxy.size(), proxySeen + 4);
+            for (qsizetype i = proxySeen; i < atProxy.size(); ++i)
+                EXPECT_EQ(atProxy[i].target, site.url(u"/f.bin"_s).toUtf8());
+        } else {
+            EXPECT_EQ(atProxy.size(), proxySeen);
+            ASSERT_EQ(atSite.size(), siteSeen + 4);
+            for (qsizetype i = siteSeen; i < atSite.size(); ++i)
+                EXPECT_EQ(atSite[i].header("User-Agent"), step.agentSeen);
+        }
+        siteSeen = atSite.size();
+        proxySeen = atProxy.size();
+        // The certificate is trusted exactly while it is named (the test's proxy does no CONNECT).
+        if (step.agentSeen.isEmpty())
+            continue;
+        HttpRequest fromSecure(secure.url(u"/s.bin"_s), {});
+        const QByteArray body = test::FetchBody(fromSecure);
+        if (step.trusted) {
+            EXPECT_EQ(body, "secret");
+        } else {
+            EXPECT_EQ(fromSecure.failure(), HttpFailure::Untrusted);
+        }
+    }
+    sharedHttpSession().trustedCaFile.clear();
+}
+
+// The caller's headers and the no-cache line go out in that order, also on a request made again
+// because its length was no number, which adds its own line.
+TEST_F(RequestPolicyTest, EveryRequestSendsItsOwnHeadersAlsoWhenMadeAgain) {
+    struct Case {
+        QList<QByteArray> extra;
+        bool bypassCaches;
+        QList<QByteArray> sent; // in this order, among the request's lines
+    };
+    const Case cases[] = {
+        {{}, true, {"Cache-Control: no-cache"}},
+        {{"X-One: 1", "X-Two: 2"}, true, {"X-One: 1", "X-Two: 2", "Cache-Control: no-cache"}},
+        {{"X-One: 1"}, false, {"X-One: 1"}},
+        {{}, false, {}},
+    };
+    const auto linesOf = [](const QByteArray& head) {
+        QList<QByteArray> lines;
+        for (const QByteArray& line : head.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (trimmed.startsWith("X-") || trimmed.startsWith("Cache-Control") ||
+                trimmed.startsWith("Connection:"))
+                lines.append(trimmed);
+        }
+        return lines;
+    };
+    for (const Case& c : cases) {
+        test::RawReplyServer odd({"HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\nbody"});
+        HttpRequestOptions options;
+        options.extraHeaders = c.extra;
+        options.bypassCaches = c.bypassCaches;
+        HttpRequest request(odd.url(u"/f.bin"_s), options);
+        EXPECT_EQ(test::FetchBody(request), "body");
+        const QList<QByteArray> heads = odd.requests();
+        ASSERT_EQ(heads.size(), 2);
+        EXPECT_EQ(linesOf(heads[0]), c.sent);
+        EXPECT_EQ(linesOf(heads[1]), c.sent + QList<QByteArray>{"Connection: close"});
+    }
 }
 
 TEST_F(RequestPolicyTest, ThePasswordIsTakenOutOfAnAddressAndNothingElseChanges) {
