@@ -106,10 +106,9 @@ HttpRequest::HttpRequest(const QString& url, const HttpRequestOptions& options)
     const RequestPolicy& policy = requestPolicy();
     // A proxy the policy names is the handle's already. Without one libcurl takes the
     // environment's (http_proxy, https_proxy, all_proxy, no_proxy) itself.
-    if (policy.proxy.isEmpty()) {
-        if (const std::optional<QByteArray> proxy = ProxyFor(policy.proxy, url))
-            curl_easy_setopt(easy_, CURLOPT_PROXY, proxy->constData());
-    }
+    const std::optional<QByteArray>& httpProxy = session.handleSettings().httpProxy;
+    if (httpProxy && url.startsWith(u"http:", Qt::CaseInsensitive))
+        curl_easy_setopt(easy_, CURLOPT_PROXY, httpProxy->constData());
     if (policy.referer) {
         const QByteArray referer = RefererFor(options_.foundOn, url);
         if (!referer.isEmpty())

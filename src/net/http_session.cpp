@@ -148,9 +148,11 @@ void HttpSession::refreshSettings() {
     next->caFileSource = trustedCaFile;
     next->userAgent = UserAgentText();
     next->caFile = trustedCaFile.toLocal8Bit();
-    // Without one the address picks it (net/request_address.h); the request sets that one.
+    // The environment is read once per policy, not for every request.
     if (!policy.proxy.isEmpty())
         next->proxy = ProxyFor(policy.proxy, {});
+    else
+        next->httpProxy = ProxyFor({}, QStringLiteral("http:"));
     next->noProxy = policy.noProxy.toUtf8();
     // Looked for once per policy, so libcurl does not look for it on every request.
     next->netrcFile = policy.netrc ? homeNetrc() : QByteArray();

@@ -44,6 +44,9 @@ struct HandleSettings {
     QByteArray userAgent;
     QByteArray caFile;
     std::optional<QByteArray> proxy; // a proxy that does not depend on the address
+    // Where the policy names none: the environment's for http: addresses that libcurl does not
+    // read itself, set by each such request.
+    std::optional<QByteArray> httpProxy;
     QByteArray noProxy;
     QByteArray netrcFile;
 };
@@ -68,6 +71,8 @@ public:
     // session's cookies and has the current HandleSettings; one handed back is wiped on the
     // transfer thread before it is kept.
     CURL* takeHandle();
+    // What the handles taken now have; valid until the next takeHandle.
+    const HandleSettings& handleSettings() const { return *settings_; }
     void returnHandle(CURL* easy, RequestRemains remains = {});
 
     // The cookies requests start with: those of a Netscape cookies.txt ("" none), read once; the

@@ -174,7 +174,8 @@ TEST_F(RequestPolicyTest, SettingsChangedMidRunReachTheNextRequestsOnKeptHandles
         QString proxy;
         QString noProxy;
         bool trusted = false;
-        QByteArray agentSeen; // "" the request went to the proxy, not to the site
+        QByteArray agentSeen;          // "" the request went to the proxy, not to the site
+        bool environmentProxy = false; // HTTP_PROXY names the proxy when the policy is set
     };
     const QByteArray own = "Quarrix/" QUARRIX_VERSION;
     const Step steps[] = {
@@ -184,8 +185,12 @@ TEST_F(RequestPolicyTest, SettingsChangedMidRunReachTheNextRequestsOnKeptHandles
         {{}, proxy.url(), {}, true, ""},
         {u"agent-three"_s, proxy.url(), u"127.0.0.1"_s, false, "agent-three"},
         {{}, u"direct"_s, {}, true, own},
+        {{}, {}, {}, false, "", true},
+        {u"agent-two"_s, {}, {}, false, "agent-two"},
         {u"agent-one"_s, {}, {}, false, "agent-one"},
     };
+    test::ScopedEnv env;
+    env.unset("http_proxy");
     // Three at once and then one: the pool holds several handles when the settings change.
     const auto fetchSeveral = [&](const QString& url) {
         std::vector<std::unique_ptr<HttpRequest>> requests;
@@ -211,6 +216,10 @@ TEST_F(RequestPolicyTest, SettingsChangedMidRunReachTheNextRequestsOnKeptHandles
         policy.userAgent = step.userAgent;
         policy.proxy = step.proxy;
         policy.noProxy = step.noProxy;
+        if (step.environmentProxy)
+            env.set("HTTP_PROXY", proxy.url().toUtf8());
+        else
+            env.unset("HTTP_PROXY");
         setRequestPolicy(policy);
         sharedHttpSession().trustedCaFile = step.trusted ? secure.certificateFile() : QString();
         fetchSeveral(site.url(u"/f.bin"_s));
