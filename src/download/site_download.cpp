@@ -44,7 +44,7 @@ constexpr size_t kRowsAheadPerTransfer = 4;
 // How long one step waits for the network when nothing is due.
 constexpr int kStepWaitMs = 10;
 // Rounds the record of a file lets its commit on the file worker run before it waits for it.
-constexpr int kCommitRoundsAtMost = 16;
+constexpr int kCommitRoundsAtMost = 64;
 
 // What the run does after a file.
 enum class After { NextFile, EndLoop, FatalStop };
