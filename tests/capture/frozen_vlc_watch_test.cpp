@@ -38,6 +38,16 @@ qint64 startedVlc() {
     return 0;
 }
 
+// The state letter of /proc/PID/stat ('T' once stopped); 0 when the process is gone.
+char processState(qint64 pid) {
+    QFile stat("/proc/" + QString::number(pid) + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(") ");
+    return end < 0 || end + 2 >= line.size() ? char(0) : line.at(end + 2);
+}
+
 class CountedPasses final : public WatchedCapture {
 public:
     explicit CountedPasses(WatchedCapture& tool) : tool_(tool) {}
@@ -58,7 +68,8 @@ TEST(FrozenVlcWatchTest, AFrozenVlcIsStalledAfterTheLimitInRealTime) {
     QTemporaryDir work;
     test::OpenToEveryone(work.path());
     SetProgramFolderOverride(work.path());
-    const QString wrapper = test::WriteVlcWrapper(work.filePath("bin"));
+    const QString wrapper =
+        test::WriteVlcWrapper(work.filePath("bin"), test::VlcSession::OwnSession);
     ASSERT_FALSE(wrapper.isEmpty()) << "VLC is not installed";
     test::TestSite site;
     site.file("/long.wav", test::ToneWav(60), {.contentType = "audio/wav"});
@@ -90,10 +101,15 @@ TEST(FrozenVlcWatchTest, AFrozenVlcIsStalledAfterTheLimitInRealTime) {
         pid = startedVlc();
     }
     ASSERT_GT(pid, 0);
-    ::kill(static_cast<pid_t>(pid), SIGSTOP);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+    // The stop takes hold only when VLC is next scheduled; until then it may still answer.
+    for (int waited = 0; processState(pid) != 'T' && waited < 10000; waited += 20)
+        QThread::msleep(20);
+    ASSERT_EQ(processState(pid), 'T');
 
     CountedPasses counted(vlc);
-    EXPECT_EQ(WatchCapture(counted), WatchEnd::Stalled);
+    EXPECT_EQ(WatchCapture(counted), WatchEnd::Stalled)
+        << "after " << counted.passes << " passes, VLC's state '" << processState(pid) << "'";
     // Each pass waits two seconds for an answer and half a second after it: twenty seconds are
     // eight passes, not the forty a count of half seconds would make them.
     EXPECT_LE(counted.passes, kStallBeforeRatioMs / (2000 + kWatchPeriodMs) + 1);

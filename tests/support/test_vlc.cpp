@@ -21,7 +21,7 @@ QString InstalledVlc() {
     return QStandardPaths::findExecutable(QStringLiteral("vlc"));
 }
 
-QString WriteVlcWrapper(const QString& folder) {
+QString WriteVlcWrapper(const QString& folder, VlcSession session) {
     const QString vlc = InstalledVlc();
     if (vlc.isEmpty())
         return {};
@@ -32,10 +32,12 @@ QString WriteVlcWrapper(const QString& folder) {
         return {};
     QByteArray text = "#!/bin/sh\n"
                       "unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY\n";
+    text += "exec ";
+    // A child of ours leads no process group, so setsid makes the session without a fork.
+    if (session == VlcSession::OwnSession)
+        text += "setsid ";
     if (geteuid() == 0)
-        text += "exec setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-    else
-        text += "exec ";
+        text += "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
     text += QFile::encodeName(vlc) + " \"$@\"\n";
     script.write(text);
     script.close();

@@ -9,9 +9,15 @@ namespace quarrix::test {
 // The installed VLC; "" when it is not installed.
 QString InstalledVlc();
 
+// Where the wrapper's VLC runs: in the test's process group, or in a session of its own. A test
+// that stops VLC needs the latter: when the group of a stopped process is orphaned (the shell or
+// runner that started the test ends first), the kernel sends the whole group SIGHUP and SIGCONT.
+enum class VlcSession { Shared, OwnSession };
+
 // Writes the wrapper into `folder` and returns its path; "" without an installed VLC. The wrapper
-// also keeps VLC off any proxy of the environment: the tests' servers are on 127.0.0.1.
-QString WriteVlcWrapper(const QString& folder);
+// also keeps VLC off any proxy of the environment: the tests' servers are on 127.0.0.1. VLC keeps
+// the wrapper's process id either way.
+QString WriteVlcWrapper(const QString& folder, VlcSession session = VlcSession::Shared);
 
 // Makes the folder, and every folder above it, passable by everyone, and the folder itself
 // writable by everyone.
