@@ -111,9 +111,12 @@ bool ShootWindow(MainWindow& window, const QString& name, const QString& file, b
     }();
     if (!open)
         return false;
-    grabLater(window, file, kSettleMs + (name == u"progress" ? kDownloadMs : kSettleMs),
-              wholeScreen);
-    QTimer::singleShot(kSettleMs, &window, open);
+    // The grab is timed from the opening, not from the start: on a loaded machine the main
+    // window's first paint may take most of the settling time.
+    QTimer::singleShot(kSettleMs, &window, [&window, open, file, wholeScreen, name] {
+        grabLater(window, file, name == u"progress" ? kDownloadMs : kSettleMs, wholeScreen);
+        open();
+    });
     return true;
 }
 

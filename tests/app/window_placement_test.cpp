@@ -25,27 +25,31 @@ void PrintTo(const PlacementCase& c, std::ostream* out) {
 
 class WindowPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
-// The window of that process and title once it has been visible a moment (the placement is
-// checked again after the window manager has framed it); an empty rectangle when it never shows.
-QRect settledRectangle(X11Windows& x11, qint64 pid, const QString& title, QProcess& program) {
+// Where the window of that process and title stood when last seen shown: the program closes it by
+// itself, and on a loaded machine the window manager may frame and place it late, or the window
+// may live only a moment. An empty rectangle when it never shows.
+QRect lastShownRectangle(X11Windows& x11, qint64 pid, const QString& title) {
     QDeadlineTimer deadline(60000);
-    std::optional<QDeadlineTimer> settled;
     std::uint32_t found = 0;
-    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+    QRect last;
+    while (!deadline.hasExpired()) {
         if (!found) {
             for (std::uint32_t window : x11.topLevelWindows()) {
                 if (x11.processId(window) == pid && x11.title(window) == title &&
                     x11.isVisible(window))
                     found = window;
             }
-            if (found)
-                settled.emplace(500);
-        } else if (settled->hasExpired()) {
-            return x11.exists(found) ? x11.rectangle(found) : QRect();
+        } else {
+            const QRect rectangle = x11.rectangle(found);
+            // A window gone between the questions may have answered for its parent's place.
+            if (x11.exists(found) && x11.isVisible(found))
+                last = rectangle;
+            else
+                break;
         }
         QThread::msleep(20);
     }
-    return QRect();
+    return last;
 }
 
 TEST_P(WindowPlacementTest, TheWindowOpensInsideTheScreen) {
@@ -70,8 +74,7 @@ TEST_P(WindowPlacementTest, TheWindowOpensInsideTheScreen) {
     StartProgram(program, env, arguments);
     X11Windows x11;
     ASSERT_TRUE(x11.connected());
-    const QRect shown =
-        settledRectangle(x11, program.processId(), QString::fromUtf8(c.title), program);
+    const QRect shown = lastShownRectangle(x11, program.processId(), QString::fromUtf8(c.title));
     const ProgramEnd end = WaitForEnd(program);
     EXPECT_EQ(end.exitCode, 0) << end.errors.constData();
     ASSERT_FALSE(shown.isEmpty()) << "the window never showed: " << end.errors.constData();
