@@ -3,6 +3,8 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <array>
+
 namespace quarrix {
 
 std::optional<QByteArray> ProxyFor(const QString& setting, const QString& url) {
@@ -23,25 +25,41 @@ std::optional<QByteArray> ProxyFor(const QString& setting, const QString& url) {
 QByteArray RefererFor(const QString& page, const QString& target) {
     if (page.isEmpty())
         return {};
-    // Every file of a page names the same page: it is read once.
-    thread_local QString lastPage;
-    thread_local QByteArray lastReferer;
-    thread_local bool lastHttps = false;
-    if (page != lastPage) {
+    // The files and child pages of a page name the same page, and a crawl goes back and forth
+    // between a few pages: the last few are read once each.
+    struct Known {
+        QString page;
+        QByteArray referer;
+        bool https = false;
+    };
+    constexpr size_t kKnown = 8;
+    thread_local std::array<Known, kKnown> known;
+    thread_local size_t next = 0;
+    const Known* found = nullptr;
+    for (const Known& entry : known) {
+        if (entry.page == page) {
+            found = &entry;
+            break;
+        }
+    }
+    if (!found) {
+        Known& entry = known[next];
+        next = (next + 1) % kKnown;
         QUrl from(page);
         const QString scheme = from.scheme().toLower();
-        lastHttps = scheme == u"https";
-        lastReferer.clear();
-        if (from.isValid() && (scheme == u"http" || lastHttps)) {
+        entry.https = scheme == u"https";
+        entry.referer.clear();
+        if (from.isValid() && (scheme == u"http" || entry.https)) {
             from.setUserInfo({});
             from.setFragment({});
-            lastReferer = from.toEncoded();
+            entry.referer = from.toEncoded();
         }
-        lastPage = page;
+        entry.page = page;
+        found = &entry;
     }
-    if (lastHttps && !target.startsWith(u"https:", Qt::CaseInsensitive))
+    if (found->https && !target.startsWith(u"https:", Qt::CaseInsensitive))
         return {};
-    return lastReferer;
+    return found->referer;
 }
 
 QByteArray ServerOf(const QString& url) {

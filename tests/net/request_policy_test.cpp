@@ -144,6 +144,13 @@ TEST_F(RequestPolicyTest, TheRefererIsThePageWithoutItsPasswordAndNoneFromHttpsT
     };
     for (const Case& c : cases)
         EXPECT_EQ(RefererFor(c.page, c.target), c.referer) << c.page.toStdString();
+    // Pages read before answer the same when asked again, in another order, among others.
+    for (int round = 0; round < 20; ++round) {
+        const Case& c = cases[(round * 5) % std::size(cases)];
+        const QString other = u"http://other.test/%1.html"_s.arg(round);
+        EXPECT_EQ(RefererFor(other, c.target), other.toUtf8());
+        EXPECT_EQ(RefererFor(c.page, c.target), c.referer) << c.page.toStdString();
+    }
 
     TestSite site;
     site.file(u"/f.bin"_s, "data");
