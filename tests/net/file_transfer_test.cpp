@@ -39,6 +39,10 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+QString sha256Of(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 class RecordedProgress final : public TransferProgressPort {
 public:
     void setFileProgress(const QString& fraction) override {
@@ -367,29 +371,22 @@ TEST_F(FileTransferTest, TheHashIsThatOfTheSavedBytes) {
         ASSERT_EQ(*code, c.code);
         const QString hash = transfer.sha256();
         ASSERT_EQ(transfer.commit(), 0);
-        EXPECT_EQ(
-            hash,
-            QString::fromLatin1(
-                QCryptographicHash::hash(contentOf(target()), QCryptographicHash::Sha256).toHex()));
+        EXPECT_EQ(hash, sha256Of(contentOf(target())));
     }
 }
 
 // A file opened again, as a retry does, hashes only what it is given after that open, nothing
 // included (the hash starts over with the first step handed over after the open).
 TEST_F(FileTransferTest, TheHashStartsOverAtEachOpen) {
-    const auto sha = [](const QByteArray& bytes) {
-        return QString::fromLatin1(
-            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    };
     PartialFile file;
     ASSERT_EQ(file.open(target()), 0);
     ASSERT_EQ(file.write("first", 5), 0);
-    EXPECT_EQ(file.sha256(), sha("first"));
+    EXPECT_EQ(file.sha256(), sha256Of("first"));
     file.discard();
     ASSERT_EQ(file.open(target()), 0);
-    EXPECT_EQ(file.sha256(), sha(""));
+    EXPECT_EQ(file.sha256(), sha256Of(""));
     ASSERT_EQ(file.write("again", 5), 0);
-    EXPECT_EQ(file.sha256(), sha("again"));
+    EXPECT_EQ(file.sha256(), sha256Of("again"));
     ASSERT_EQ(file.commit(), 0);
     EXPECT_EQ(contentOf(target()), "again");
 }
@@ -397,23 +394,19 @@ TEST_F(FileTransferTest, TheHashStartsOverAtEachOpen) {
 // The same with the hash taken in the steps of the writes, as for a small body; a write that
 // fails there still fails the file.
 TEST_F(FileTransferTest, TheHashTakenWithTheWritesStartsOverAtEachOpenToo) {
-    const auto sha = [](const QByteArray& bytes) {
-        return QString::fromLatin1(
-            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    };
     PartialFile file;
     ASSERT_EQ(file.open(target()), 0);
     file.hashWithWrites();
     ASSERT_EQ(file.write("first", 5), 0);
-    EXPECT_EQ(file.sha256(), sha("first"));
+    EXPECT_EQ(file.sha256(), sha256Of("first"));
     file.discard();
     ASSERT_EQ(file.open(target()), 0);
     file.hashWithWrites();
-    EXPECT_EQ(file.sha256(), sha(""));
+    EXPECT_EQ(file.sha256(), sha256Of(""));
     ASSERT_EQ(file.write("again", 5), 0);
     ASSERT_EQ(file.write(" more", 5), 0);
     ASSERT_EQ(file.commit(), 0);
-    EXPECT_EQ(file.sha256(), sha("again more"));
+    EXPECT_EQ(file.sha256(), sha256Of("again more"));
     EXPECT_EQ(contentOf(target()), "again more");
     ASSERT_EQ(file.open(target("g.mp3")), 0);
     file.hashWithWrites();
